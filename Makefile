@@ -1,0 +1,53 @@
+# The two commands of the README: `make run` builds and starts Zarvix, `make test` builds
+# and runs every test. Both first install what they need (scripts/install-deps).
+JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
+CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 30
+
+.PHONY: run build test test-asan test-tsan test-fuzz bench deps clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS)
+
+run: build
+	@if [ -x build/zarvix ]; then exec build/zarvix; \
+	else echo "Zarvix has no main window yet: the libraries are built, but there is no program to start."; fi
+
+test: deps test-asan test-tsan test-fuzz
+
+# Every test, with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVIX_SANITIZE=address -DZARVIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The tests of threaded code once more, under ThreadSanitizer.
+test-tsan:
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARVIX_SANITIZE=thread -DZARVIX_THREADED_TESTS_ONLY=ON -DZARVIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure --no-tests=ignore -j $(JOBS)
+
+# The fuzz targets, built by clang, each run for a short while.
+test-fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DZARVIX_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/tests/fuzz/*_fuzz; do \
+	  [ -x "$$f" ] || continue; \
+	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
+	  mkdir -p build-fuzz/corpus/$$(basename $$f); \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$(basename $$f) 2>build-fuzz/$$(basename $$f).log \
+	    || { tail -n 40 build-fuzz/$$(basename $$f).log; exit 1; }; \
+	done
+
+bench: build
+	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

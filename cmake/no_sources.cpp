@@ -1,0 +1,1 @@
+// CMake needs one source for a library whose folders are still empty.

@@ -1,0 +1,118 @@
+// The one interface the window stand-in needs from a display. pmwin composes every
+// top-level window into a pixel buffer of its own; a driver only shows those buffers,
+// moves and stacks them, delivers input and wake-ups, and rings the bell.
+//
+// Every entry point has a do-nothing default, so the base class is the null driver and a
+// driver overrides only what its host can do. Coordinates are program pels with the origin
+// at the top left of the screen or surface (pmwin converts to PM's bottom-left origin); a
+// driver that scales for a high-DPI screen hides the scale factor from its caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace os2drv {
+
+using SurfaceId = std::uint32_t;  // 0 is no surface
+
+// A rectangle of pels, top-left origin: x, y inclusive, x + width, y + height exclusive.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A composed window picture: 0x00RRGGBB pels, row 0 at the top, stride in pels.
+struct Pixmap {
+  const std::uint32_t *pixels = nullptr;
+  int width = 0, height = 0, stride = 0;
+};
+
+struct ScreenInfo {
+  int width = 0, height = 0;  // program pels
+  int dpi = 96;               // the resolution the program sees
+};
+
+struct SurfaceDesc {
+  int x = 0, y = 0, width = 0, height = 0;  // screen position, top-left origin
+  const char *title = "";                   // the window's name for the window manager
+  const char *className = "";               // its class (X11 WM_CLASS), may be empty
+};
+
+enum class Key : std::uint32_t {
+  None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other
+};
+
+enum class EventKind {
+  None,
+  Wake,          // another thread called Wake()
+  ButtonDown,    // button: 1 left, 2 right, 3 middle (PM's numbering)
+  ButtonUp,
+  Motion,
+  KeyDown,       // key and/or ch (a Unicode character, 0 for none)
+  KeyUp,
+  Expose,        // rect of the surface needs presenting again
+  CloseRequest,  // the window manager asked to close the surface
+  FocusIn,
+  FocusOut,
+};
+
+enum Modifier : std::uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+struct Event {
+  EventKind kind = EventKind::None;
+  SurfaceId surface = 0;
+  int x = 0, y = 0;              // pointer position in the surface, top-left origin
+  int screenX = 0, screenY = 0;  // pointer position on the screen
+  int button = 0;
+  Key key = Key::None;
+  std::uint32_t ch = 0;
+  std::uint32_t modifiers = 0;
+  Rect rect;                     // Expose
+  std::uint32_t time = 0;        // milliseconds, monotonic
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // Connects to the display; false when it cannot (no display), and nothing else works.
+  virtual bool Open() { return true; }
+  virtual void Close() {}
+  virtual ScreenInfo Screen() { return {640, 480, 96}; }
+
+  virtual SurfaceId CreateSurface(const SurfaceDesc &desc) { return 0; }
+  virtual void DestroySurface(SurfaceId id) {}
+  virtual void ShowSurface(SurfaceId id, bool visible) {}
+  virtual void MoveSurface(SurfaceId id, int x, int y, int width, int height) {}
+  virtual void RaiseSurface(SurfaceId id) {}  // put on top of the others
+  virtual void SetTitle(SurfaceId id, const char *title) {}
+  // The window's icon for the task bar: 32-bit pels like a Pixmap.
+  virtual void SetIcon(SurfaceId id, const Pixmap &icon) {}
+
+  // Shows rect of the picture at the same place of the surface.
+  virtual void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) {}
+
+  // Pointer capture while a button is held, across surfaces.
+  virtual void GrabPointer(SurfaceId id) {}
+  virtual void UngrabPointer() {}
+
+  // Main thread only: waits up to timeoutMs (-1: no limit) for the next event. Returns
+  // false when the time ran out with no event.
+  virtual bool WaitEvent(Event *event, int timeoutMs) { return false; }
+  // Any thread, never blocks: makes a WaitEvent in progress (or the next one) return a
+  // Wake event at once.
+  virtual void Wake() {}
+
+  virtual void Bell() {}
+
+  // Told when pmwin shows a message box on a surface (the headless driver records it).
+  virtual void MessageBoxShown(SurfaceId id, const char *caption, const char *text) {}
+};
+
+// The driver that WinInitialize opened, or nullptr before then. ZARVIX_DRIVER chooses:
+// "x11" (the default) or "headless".
+Driver *ActiveDriver();
+
+// Creates the driver of that name ("x11", "headless"); nullptr for an unknown name.
+std::unique_ptr<Driver> CreateDriver(const char *name);
+
+}  // namespace os2drv
