@@ -19,6 +19,9 @@ typedef STR8 *PSTR8;
 #define OD_INFO 6
 #define OD_METAFILE 7
 #define OD_MEMORY 8
+#define DEV_ERROR 0
+#define DEV_OK 1
+#define HDC_ERROR ((HDC)-1)
 
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PVOID pdopData, HDC hdcComp);
 HMF DevCloseDC(HDC hdc);
@@ -155,6 +158,7 @@ struct BITMAPINFO2 {
 typedef BITMAPINFO2 *PBITMAPINFO2;
 
 #define CBM_INIT 0x0004
+#define HBM_ERROR ((HBITMAP)-1)
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
                         PBITMAPINFO2 pbmiInfoTable);
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);

@@ -1,5 +1,6 @@
 // The window manager's way into the rasteriser: a presentation space that draws into a
-// top-level window's pixel buffer at a child window's place, clipped to a rectangle.
+// top-level window's pixel buffer at a child window's place, clipped to a rectangle, and
+// the few drawing helpers that controls need whatever the PS's colour mode.
 // pmwin uses it for WinBeginPaint and WinGetPS; nothing in the program sees it.
 #pragma once
 
@@ -15,17 +16,50 @@ struct PixelBuffer {
   std::vector<std::uint32_t> pels;
   int width = 0;
   int height = 0;
+  // Keeps the pels where the old and the new size overlap (from the top left); new pels
+  // are black.
   void Resize(int w, int h);
 };
 
 // A presentation space on buffer whose PM origin (window coordinate (0, 0), y up) lies at
 // buffer pel (originX, buffer->height - 1 - originY) seen from the bottom-left corner:
 // originX and originY are the window's bottom-left corner in the buffer, y counted upward.
-// Drawing is clipped to clip, given in window coordinates. The buffer must outlive the PS.
+// Drawing is clipped to clip, given in window coordinates, and to the buffer. The buffer
+// must outlive the PS; it may be resized meanwhile (the PS reads its size at each call).
+// The PS has a device context of its own (GpiQueryDevice answers it), closed with it.
 HPS CreateWindowPS(PixelBuffer *buffer, LONG originX, LONG originY, const RECTL &clip);
 void DestroyWindowPS(HPS hps);
+// Moves a window PS to another window place and clip rectangle; FALSE for another PS.
+BOOL SetWindowPSPlace(HPS hps, LONG originX, LONG originY, const RECTL &clip);
 
 // The width in pels that the PS's current font gives a run of text.
 LONG TextWidth(HPS hps, PCCH text, LONG length);
+
+// Fills rect (inclusive-exclusive, PS coordinates) with an RGB colour, whatever the PS's
+// colour mode. Leaves the PS's colours and position alone.
+BOOL FillRectRgb(HPS hps, const RECTL &rect, ULONG rgb);
+// Fills rect with a colour as the PS's colour table reads it (an index, an RGB value in
+// RGB mode, CLR_* or SYSCLR_*): WinFillRect's meaning.
+BOOL FillRectColor(HPS hps, const RECTL &rect, LONG color);
+// Draws count characters in the PS's current font, baseline starting at baseline, in an
+// RGB colour. Returns the x just after the text, or -1 for a bad PS; leaves the PS's
+// colours and position alone.
+LONG DrawStringRgb(HPS hps, POINTL baseline, PCCH text, LONG count, ULONG rgb);
+// A line with both end points, in an RGB colour.
+BOOL DrawLineRgb(HPS hps, POINTL from, POINTL to, ULONG rgb);
+
+// Resolves a colour through the PS's colour table (as FillRectColor would read it).
+BOOL ColorToRgb(HPS hps, LONG color, ULONG *rgb);
+
+// The window manager supplies the values of SYSCLR_* colours; until it does, they are
+// refused. The function returns false for a colour it does not know.
+using SystemColorFn = bool (*)(LONG sysColor, std::uint32_t *rgb);
+void SetSystemColorSource(SystemColorFn fn);
+
+// Creates logical font lcid from a face name and a point size, the way a presentation
+// parameter "8.Helv" names a font: the raster font of that nominal size at 96 DPI, else
+// the face's outline font at that size, else the default font. Returns FONT_MATCH,
+// FONT_DEFAULT or GPI_ERROR (bad PS or identifier).
+LONG CreateLogFontByName(HPS hps, LONG lcid, PCSZ facename, LONG points, USHORT fsSelection);
 
 }  // namespace os2gpi

@@ -1,0 +1,25 @@
+#include "pmgpi/canvas.h"
+
+namespace os2gpi {
+
+RECTL Intersect(const RECTL &a, const RECTL &b) {
+  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) r = RECTL{0, 0, 0, 0};
+  return r;
+}
+
+Canvas MakeCanvas(std::uint32_t *pels, int width, int height, LONG originX, LONG originY,
+                  const RECTL &clip) {
+  Canvas canvas;
+  canvas.pels = pels;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.originX = originX;
+  canvas.originY = originY;
+  RECTL buffer{-originX, -originY, width - originX, height - originY};
+  canvas.clip = pels ? Intersect(buffer, clip) : RECTL{0, 0, 0, 0};
+  return canvas;
+}
+
+}  // namespace os2gpi

@@ -1,0 +1,64 @@
+#include "pmgpi/objects.h"
+
+namespace os2gpi {
+
+HandleTable<DeviceContext, kTagDC> &DeviceContexts() {
+  static HandleTable<DeviceContext, kTagDC> table;
+  return table;
+}
+
+HandleTable<PresentationSpace, kTagPS> &PresentationSpaces() {
+  static HandleTable<PresentationSpace, kTagPS> table;
+  return table;
+}
+
+HandleTable<Bitmap, kTagBitmap> &Bitmaps() {
+  static HandleTable<Bitmap, kTagBitmap> table;
+  return table;
+}
+
+Canvas CanvasOf(const PresentationSpace &ps) {
+  if (ps.buffer) {
+    PixelBuffer &b = *ps.buffer;
+    return MakeCanvas(b.pels.data(), b.width, b.height, ps.originX, ps.originY, ps.clip);
+  }
+  if (Bitmap *bitmap = ps.bitmap ? FindBitmap(ps.bitmap) : nullptr) {
+    PixelBuffer &b = bitmap->image;
+    return MakeCanvas(b.pels.data(), b.width, b.height, 0, 0, RECTL{0, 0, b.width, b.height});
+  }
+  return Canvas{};
+}
+
+bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb) {
+  return ResolveColor(ps.colors, ps.color, ColorRole::Foreground, rgb);
+}
+
+const Font &CurrentFont(const PresentationSpace &ps) {
+  auto it = ps.logicalFonts.find(ps.charSet);
+  return it == ps.logicalFonts.end() ? DefaultFont() : *it->second;
+}
+
+POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text, LONG length,
+                std::uint32_t rgb) {
+  POINTL pen = start;
+  for (LONG i = 0; i < length; ++i) {
+    const Glyph &g = font.GlyphFor(static_cast<unsigned char>(text[i]));
+    LONG x0 = pen.x + g.left;
+    LONG yTop = pen.y + g.top - 1;
+    bool visible = x0 + g.width > canvas.clip.xLeft && x0 < canvas.clip.xRight &&
+                   yTop >= canvas.clip.yBottom && yTop - g.height < canvas.clip.yTop;
+    for (int row = 0; visible && row < g.height; ++row) {
+      LONG y = yTop - row;
+      if (y < canvas.clip.yBottom || y >= canvas.clip.yTop) continue;
+      const std::uint8_t *ink = &g.ink[static_cast<std::size_t>(row) * g.width];
+      for (int col = 0; col < g.width; ++col) {
+        LONG x = x0 + col;
+        if (ink[col] && x >= canvas.clip.xLeft && x < canvas.clip.xRight) *canvas.At(x, y) = rgb;
+      }
+    }
+    pen.x += g.advance;
+  }
+  return pen;
+}
+
+}  // namespace os2gpi

@@ -1,0 +1,76 @@
+// The records behind the handles: device contexts, presentation spaces and bitmaps, and
+// the tables that hold them. Everything in pmgpi reaches them through these lookups.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "pmgpi/canvas.h"
+#include "pmgpi/colors.h"
+#include "pmgpi/font.h"
+#include "pmgpi/handles.h"
+#include "pmgpi/raster.h"
+#include "pmgpi/window_ps.h"
+
+namespace os2gpi {
+
+enum class DeviceKind { Memory, Window, Info };
+
+struct DeviceContext {
+  DeviceKind kind = DeviceKind::Memory;
+  HPS associated = NULLHANDLE;  // the presentation space associated with it, if any
+};
+
+struct Bitmap {
+  PixelBuffer image;
+  USHORT bitCount = 24;
+  HPS selectedIn = NULLHANDLE;  // the memory presentation space it is selected into
+};
+
+struct PresentationSpace {
+  HDC hdc = NULLHANDLE;
+  bool ownsDC = false;  // a window PS closes the context it was made with
+
+  // Window PS: the buffer and the window's place in it; memory PS: the selected bitmap.
+  PixelBuffer *buffer = nullptr;
+  LONG originX = 0;
+  LONG originY = 0;
+  RECTL clip{};
+  HBITMAP bitmap = NULLHANDLE;
+
+  ColorTable colors;
+  LONG color = CLR_DEFAULT;
+  LONG backColor = CLR_DEFAULT;
+  POINTL position{0, 0};
+
+  bool inArea = false;
+  ULONG areaOptions = 0;
+  std::vector<Figure> figures;
+
+  std::map<LONG, const Font *> logicalFonts;  // local identifier -> font
+  LONG charSet = LCID_DEFAULT;
+};
+
+HandleTable<DeviceContext, kTagDC> &DeviceContexts();
+HandleTable<PresentationSpace, kTagPS> &PresentationSpaces();
+HandleTable<Bitmap, kTagBitmap> &Bitmaps();
+
+inline PresentationSpace *FindPS(HPS hps) { return PresentationSpaces().Find(hps); }
+inline DeviceContext *FindDC(HDC hdc) { return DeviceContexts().Find(hdc); }
+inline Bitmap *FindBitmap(HBITMAP hbm) { return Bitmaps().Find(hbm); }
+
+// Where the presentation space draws now; an empty canvas when it has no target (a
+// memory PS without a bitmap).
+Canvas CanvasOf(const PresentationSpace &ps);
+
+// The current foreground colour as RGB; false when the colour table cannot give it.
+bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb);
+
+// The font of the current character set (the built-in font for LCID_DEFAULT).
+const Font &CurrentFont(const PresentationSpace &ps);
+
+// Draws text with its baseline starting at start; returns the pen position after it.
+POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text, LONG length,
+                std::uint32_t rgb);
+
+}  // namespace os2gpi

@@ -1,0 +1,49 @@
+// A scene of everything the rasteriser draws, saved as a picture for a person to look at
+// (build-*/test-pictures/pmgpi_scene.png); the checks here are only that it was drawn.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/png_writer.h"
+#include "surface.h"
+
+using namespace pmgpi_test;
+
+namespace {
+
+void Area(HPS hps, std::initializer_list<POINTL> points) {
+  std::vector<POINTL> p(points);
+  GpiBeginArea(hps, BA_NOBOUNDARY | BA_ALTERNATE);
+  GpiMove(hps, &p.back());
+  GpiPolyLine(hps, static_cast<LONG>(p.size()), p.data());
+  GpiEndArea(hps);
+}
+
+void Text(HPS hps, LONG x, LONG y, const char *text) {
+  POINTL at{x, y};
+  GpiCharStringAt(hps, &at, static_cast<LONG>(std::strlen(text)), text);
+}
+
+}  // namespace
+
+TEST(Scene, SavedForAPersonToLookAt) {
+  Surface s(240, 120);
+  UseRgb(s.hps);
+  GpiSetColor(s.hps, 0xFFFF00);
+  Text(s.hps, 4, 106, "The quick brown fox jumps");
+  Text(s.hps, 4, 94, "0123456789 !\"#$%&'()*+,-./:;<=>?@");
+  Text(s.hps, 4, 82, "ABCDEFGHIJKLMNOPQRSTUVWXYZ [\\]^_`");
+  Text(s.hps, 4, 70, "abcdefghijklmnopqrstuvwxyz {|}~");
+  GpiSetColor(s.hps, 0x00FFFF);
+  Area(s.hps, {{10, 10}, {40, 10}, {36, 14}, {14, 14}});
+  Area(s.hps, {{10, 20}, {40, 20}, {40, 20}, {10, 20}});
+  Area(s.hps, {{120, 60}, {132, 22}, {101, 46}, {139, 46}, {108, 22}});
+  GpiSetColor(s.hps, 0xFF0000);
+  for (int i = 0; i < 8; ++i) {
+    POINTL from{160, 10}, to{160 + i * 10, 60 - i * 6};
+    GpiMove(s.hps, &from);
+    GpiLine(s.hps, &to);
+  }
+  EXPECT_GT(s.Count(0xFFFF00), 200);
+  EXPECT_TRUE(test_png::WritePng(test_png::PicturePath("pmgpi_scene.png"), s.buffer.pels.data(), 240, 120, 240));
+}

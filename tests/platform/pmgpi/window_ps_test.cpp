@@ -1,0 +1,123 @@
+// The window PS that pmwin paints through: where its origin lies in the buffer, what its
+// clip rectangle lets through, and the RGB helpers that ignore the PS's colour mode.
+#include <gtest/gtest.h>
+
+#include "surface.h"
+
+using namespace pmgpi_test;
+
+TEST(WindowPS, OriginIsTheWindowsBottomLeftInTheBuffer) {
+  os2gpi::PixelBuffer buffer;
+  buffer.Resize(8, 6);
+  HPS hps = os2gpi::CreateWindowPS(&buffer, 2, 1, RECTL{0, 0, 4, 3});
+  ASSERT_NE(hps, NULLHANDLE);
+  EXPECT_TRUE(os2gpi::FillRectRgb(hps, RECTL{0, 0, 1, 1}, 0xFF0000));
+  EXPECT_TRUE(os2gpi::FillRectRgb(hps, RECTL{3, 2, 4, 3}, 0x00FF00));
+  // Rows from the top: the window spans columns 2..5 and buffer rows 4..2 from the top.
+  EXPECT_EQ(buffer.pels[(6 - 1 - 1) * 8 + 2], 0xFF0000u);
+  EXPECT_EQ(buffer.pels[(6 - 1 - 3) * 8 + 5], 0x00FF00u);
+  EXPECT_EQ(std::count(buffer.pels.begin(), buffer.pels.end(), 0u), 46);
+  os2gpi::DestroyWindowPS(hps);
+}
+
+TEST(WindowPS, DrawingStaysInsideClipAndBuffer) {
+  os2gpi::PixelBuffer buffer;
+  buffer.Resize(6, 4);
+  // The window reaches past the buffer's left edge; the clip past its top.
+  HPS hps = os2gpi::CreateWindowPS(&buffer, -2, 0, RECTL{1, 1, 6, 10});
+  os2gpi::FillRectRgb(hps, RECTL{-100, -100, 100, 100}, 0xFFFFFF);
+  std::string picture;
+  for (int row = 0; row < 4; ++row, picture += '\n')
+    for (int col = 0; col < 6; ++col) picture += buffer.pels[row * 6 + col] ? '#' : '.';
+  EXPECT_EQ(picture,
+            "####..\n"
+            "####..\n"
+            "####..\n"
+            "......\n");
+  os2gpi::DestroyWindowPS(hps);
+}
+
+TEST(WindowPS, PlaceCanMoveAndTheBufferCanGrow) {
+  os2gpi::PixelBuffer buffer;
+  buffer.Resize(2, 2);
+  HPS hps = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 100, 100});
+  buffer.Resize(4, 4);
+  ASSERT_TRUE(os2gpi::SetWindowPSPlace(hps, 3, 3, RECTL{0, 0, 1, 1}));
+  os2gpi::FillRectRgb(hps, RECTL{0, 0, 5, 5}, 0x0000FF);
+  EXPECT_EQ(buffer.pels[3], 0x0000FFu);  // top right
+  EXPECT_EQ(std::count(buffer.pels.begin(), buffer.pels.end(), 0x0000FFu), 1);
+  os2gpi::DestroyWindowPS(hps);
+}
+
+TEST(WindowPS, ResizeKeepsTheOverlap) {
+  os2gpi::PixelBuffer buffer;
+  buffer.Resize(2, 2);
+  buffer.pels = {1, 2, 3, 4};
+  buffer.Resize(3, 1);
+  EXPECT_EQ(buffer.pels, (std::vector<std::uint32_t>{1, 2, 0}));
+}
+
+TEST(WindowPS, HasItsOwnDeviceContextClosedWithIt) {
+  Surface s(4, 4);
+  HDC hdc = GpiQueryDevice(s.hps);
+  ASSERT_NE(hdc, NULLHANDLE);
+  ASSERT_NE(hdc, HDC_ERROR);
+  LONG caps[2] = {};
+  EXPECT_TRUE(DevQueryCaps(hdc, CAPS_HORIZONTAL_FONT_RES, 2, caps));
+  EXPECT_EQ(caps[0], 96);
+  EXPECT_EQ(caps[1], 96);
+  os2gpi::DestroyWindowPS(s.hps);
+  EXPECT_FALSE(DevQueryCaps(hdc, CAPS_HORIZONTAL_FONT_RES, 1, caps));
+  EXPECT_FALSE(GpiSetColor(s.hps, CLR_RED));
+  s.hps = NULLHANDLE;
+}
+
+TEST(WindowPS, RgbHelpersIgnoreTheColourModeAndLeaveStateAlone) {
+  Surface s(12, 12);
+  ASSERT_TRUE(GpiSetColor(s.hps, CLR_RED));  // index mode
+  POINTL start{3, 3};
+  GpiMove(s.hps, &start);
+  EXPECT_TRUE(os2gpi::FillRectRgb(s.hps, RECTL{0, 0, 2, 2}, 0x123456));
+  EXPECT_TRUE(os2gpi::DrawLineRgb(s.hps, POINTL{0, 11}, POINTL{11, 11}, 0x654321));
+  LONG end = os2gpi::DrawStringRgb(s.hps, POINTL{0, 3}, "A", 1, 0xABCDEF);
+  EXPECT_EQ(end, os2gpi::TextWidth(s.hps, "A", 1));
+  EXPECT_EQ(s.Count(0x123456), 4);
+  EXPECT_EQ(s.Count(0x654321), 12);
+  EXPECT_GT(s.Count(0xABCDEF), 0);
+  EXPECT_EQ(GpiQueryColor(s.hps), CLR_RED);
+  // The current position is where GpiMove left it: a line from it starts at (3, 3).
+  POINTL to{3, 3};
+  GpiLine(s.hps, &to);
+  EXPECT_EQ(s.At(3, 3), 0xFF0000u);
+}
+
+TEST(WindowPS, FillRectColorReadsTheColourTable) {
+  Surface s(3, 1);
+  EXPECT_TRUE(os2gpi::FillRectColor(s.hps, RECTL{0, 0, 1, 1}, CLR_BLUE));
+  EXPECT_FALSE(os2gpi::FillRectColor(s.hps, RECTL{1, 0, 2, 1}, 0x00FF00));  // no such index
+  UseRgb(s.hps);
+  EXPECT_TRUE(os2gpi::FillRectColor(s.hps, RECTL{1, 0, 2, 1}, 0x00FF00));
+  EXPECT_TRUE(os2gpi::FillRectColor(s.hps, RECTL{2, 0, 3, 1}, CLR_WHITE));
+  EXPECT_EQ(s.At(0, 0), 0x0000FFu);
+  EXPECT_EQ(s.At(1, 0), 0x00FF00u);
+  EXPECT_EQ(s.At(2, 0), 0xFFFFFFu);
+}
+
+namespace {
+bool FakeSystemColor(LONG sys, std::uint32_t *rgb) {
+  if (sys != SYSCLR_DIALOGBACKGROUND) return false;
+  *rgb = 0xCCCCCC;
+  return true;
+}
+}  // namespace
+
+TEST(WindowPS, SystemColoursComeFromTheWindowManager) {
+  Surface s(1, 1);
+  os2gpi::SetSystemColorSource(nullptr);
+  EXPECT_FALSE(os2gpi::FillRectColor(s.hps, RECTL{0, 0, 1, 1}, SYSCLR_DIALOGBACKGROUND));
+  os2gpi::SetSystemColorSource(FakeSystemColor);
+  EXPECT_TRUE(os2gpi::FillRectColor(s.hps, RECTL{0, 0, 1, 1}, SYSCLR_DIALOGBACKGROUND));
+  EXPECT_FALSE(GpiSetColor(s.hps, SYSCLR_WINDOWTEXT));
+  os2gpi::SetSystemColorSource(nullptr);
+  EXPECT_EQ(s.At(0, 0), 0xCCCCCCu);
+}
