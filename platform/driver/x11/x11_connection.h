@@ -1,0 +1,94 @@
+// The X11 driver's state: the connection, the surfaces and their windows. Shared by the
+// files that implement the driver (surfaces, events); nothing outside this folder uses it.
+#pragma once
+
+#include "driver/x11/x11_names.h"
+
+#include <X11/Xlib.h>
+
+#include <map>
+#include <memory>
+
+#include "driver/driver.h"
+#include "driver/x11/x11_driver.h"
+#include "driver/x11/x11_image.h"
+#include "driver/x11/x11_properties.h"
+#include "driver/x11/x11_wake.h"
+
+namespace os2drv::x11 {
+
+struct Surface {
+  SurfaceId id = 0;
+  Window window = 0;
+  XIC inputContext = nullptr;
+  int x = 0, y = 0, width = 0, height = 0;  // program pels
+  SurfaceImage image;
+  bool exposed = false;  // an expose series is being gathered into exposedRect
+  Rect exposedRect;      // screen pels
+};
+
+class X11Driver final : public Driver {
+ public:
+  explicit X11Driver(const X11Options &options);
+  ~X11Driver() override;
+
+  bool Open() override;
+  void Close() override;
+  ScreenInfo Screen() override;
+
+  SurfaceId CreateSurface(const SurfaceDesc &desc) override;
+  void DestroySurface(SurfaceId id) override;
+  void ShowSurface(SurfaceId id, bool visible) override;
+  void MoveSurface(SurfaceId id, int x, int y, int width, int height) override;
+  void RaiseSurface(SurfaceId id) override;
+  void SetTitle(SurfaceId id, const char *title) override;
+  void SetIcon(SurfaceId id, const Pixmap &icon) override;
+  void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) override;
+  void GrabPointer(SurfaceId id) override;
+  void UngrabPointer() override;
+  bool WaitEvent(Event *event, int timeoutMs) override;
+  void Wake() override;
+  void Bell() override;
+
+  X11Status QueryStatus() const;
+  void Sync();
+
+ private:
+  bool ChooseVisual();
+  void OpenInputMethod();
+  Surface *Find(SurfaceId id);
+  Surface *FindByWindow(Window window);
+  bool ResizeImage(Surface &surface);
+
+  // x11_events.cpp
+  bool NextQueuedEvent(Event *event);
+  bool Translate(XEvent &xevent, Event *event);
+  bool TranslateButton(const XButtonEvent &xevent, Surface &surface, Event *event);
+  bool TranslateMotion(XEvent &xevent, Surface &surface, Event *event);
+  bool TranslateKey(XKeyEvent &xevent, Surface &surface, Event *event);
+  bool TranslateExpose(const XExposeEvent &xevent, Surface &surface, Event *event);
+  bool TranslateClientMessage(const XClientMessageEvent &xevent, Surface &surface, Event *event);
+
+  X11Options options_;
+  WakePipe wake_;
+  Display *display_ = nullptr;
+  int screen_ = 0;
+  Window root_ = 0;
+  Visual *visual_ = nullptr;
+  int depth_ = 0;
+  Colormap colormap_ = 0;
+  bool ownColormap_ = false;
+  GC gc_ = nullptr;
+  XIM inputMethod_ = nullptr;
+  Atoms atoms_{};
+  int scale_ = 1;
+  SharedMemory shm_ = SharedMemory::Unavailable;
+  std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
+  SurfaceId nextId_ = 1;
+  Key pressedKeys_[256] = {};  // by keycode: what the press said, for its release
+};
+
+// Milliseconds on the monotonic clock, the time of every event.
+std::uint32_t NowMs();
+
+}  // namespace os2drv::x11
