@@ -1,0 +1,118 @@
+#include "doscalls/drives/block_checks.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "doscalls/drives/geometry.h"
+#include "doscalls/drives/sys.h"
+#include "os2/errors.h"
+
+namespace drives {
+namespace {
+
+std::string DeviceDir(dev_t rdev) {
+  return std::string(sys::SysfsRoot()) + "/dev/block/" + std::to_string(major(rdev)) + ":" +
+         std::to_string(minor(rdev));
+}
+
+bool ReadNumber(const std::string &path, std::uint64_t *value) {
+  std::string text;
+  if (!sys::ReadTextFile(path, &text)) return false;
+  char *end = nullptr;
+  *value = std::strtoull(text.c_str(), &end, 10);
+  return end != text.c_str();
+}
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return sys::Stat(path.c_str(), &st) == 0;
+}
+
+// "major:minor" of the device and of each of its partitions.
+std::vector<std::string> DeviceNumbers(dev_t rdev) {
+  std::vector<std::string> numbers{std::to_string(major(rdev)) + ":" + std::to_string(minor(rdev))};
+  std::string dir = DeviceDir(rdev);
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *entry = readdir(d)) {
+      std::string sub = dir + "/" + entry->d_name;
+      std::string dev;
+      if (entry->d_name[0] != '.' && Exists(sub + "/partition") && sys::ReadTextFile(sub + "/dev", &dev)) {
+        while (!dev.empty() && (dev.back() == '\n' || dev.back() == ' ')) dev.pop_back();
+        numbers.push_back(dev);
+      }
+    }
+    closedir(d);
+  }
+  return numbers;
+}
+
+bool HasHolders(dev_t rdev) {
+  bool any = false;
+  std::string dir = DeviceDir(rdev) + "/holders";
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *entry = readdir(d))
+      if (entry->d_name[0] != '.') any = true;
+    closedir(d);
+  }
+  return any;
+}
+
+}  // namespace
+
+bool DisketteCapacity(std::uint64_t bytes) {
+  if (bytes == 0 || StandardFormatBySize(bytes)) return true;
+  // The further capacities of USB diskette drives: 640K, 1.2M of 1024-byte sectors (1232K).
+  return bytes == 655360 || bytes == 1261568;
+}
+
+bool DeviceInUse(dev_t rdev) {
+  std::vector<std::string> numbers = DeviceNumbers(rdev);
+  auto ours = [&](const std::string &n) {
+    for (const std::string &m : numbers)
+      if (m == n) return true;
+    return false;
+  };
+  std::string text;
+  if (!sys::ReadTextFile(std::string(sys::ProcRoot()) + "/self/mountinfo", &text)) return true;
+  std::istringstream mounts(text);
+  for (std::string line; std::getline(mounts, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, number;
+    if (fields >> id >> parent >> number && ours(number)) return true;
+  }
+  if (sys::ReadTextFile(std::string(sys::ProcRoot()) + "/swaps", &text)) {
+    std::istringstream swaps(text);
+    std::string line;
+    std::getline(swaps, line);  // the heading
+    while (std::getline(swaps, line)) {
+      std::istringstream fields(line);
+      std::string path;
+      struct stat st;
+      if (fields >> path && sys::Stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
+        std::string n = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+        if (ours(n)) return true;
+      }
+    }
+  }
+  return HasHolders(rdev);
+}
+
+APIRET CheckDisketteDevice(dev_t rdev) {
+  std::string dir = DeviceDir(rdev);
+  std::uint64_t removable = 0, sectors = 0;
+  // A partition has no removable flag of its own; it is no diskette drive either way.
+  if (Exists(dir + "/partition") || !ReadNumber(dir + "/removable", &removable) || removable != 1)
+    return ERROR_DRIVE_FIXED_DISK;
+  if (!ReadNumber(dir + "/size", &sectors) || !DisketteCapacity(sectors * 512))
+    return ERROR_DRIVE_TOO_LARGE;
+  if (DeviceInUse(rdev)) return ERROR_DRIVE_MOUNTED;
+  return NO_ERROR;
+}
+
+}  // namespace drives

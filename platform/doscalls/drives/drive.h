@@ -1,0 +1,72 @@
+// One small interface over the three kinds of drive (image file, Linux floppy device,
+// removable block device). The disk IOCtls check their packets and turn them into these
+// calls; every call returns 0 or an OS/2 error number.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "doscalls/drives/geometry.h"
+#include "os2/base.h"
+
+namespace drives {
+
+// Consecutive sectors of one track: sector numbers first .. first + count - 1.
+struct Extent {
+  std::uint16_t cylinder = 0;
+  std::uint16_t head = 0;
+  std::uint16_t firstSector = 1;
+  std::uint16_t count = 0;
+  std::uint16_t sectorBytes = 0;
+
+  std::uint32_t Bytes() const { return std::uint32_t{count} * sectorBytes; }
+};
+
+// A track to format: sectors 1 .. sectors of sectorBytes each.
+struct TrackShape {
+  std::uint16_t cylinder = 0;
+  std::uint16_t head = 0;
+  std::uint16_t sectors = 0;
+  std::uint16_t sectorBytes = 0;
+};
+
+// The byte a freshly formatted sector holds, as the Linux floppy driver writes it.
+constexpr std::uint8_t kFillerByte = 0xF6;
+// The highest cylinder count any diskette drive reaches.
+constexpr std::uint16_t kMaxCylinders = 86;
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // The parameter block of the medium now in the drive (detected afresh).
+  virtual APIRET QueryMedium(BIOSPARAMETERBLOCK *block) = 0;
+  virtual APIRET Read(const Extent &e, void *buf) = 0;
+  virtual APIRET Write(const Extent &e, const void *buf) = 0;
+  // Formats one track with the filler and checks that it reads back.
+  virtual APIRET Format(const TrackShape &t) = 0;
+
+  // Reads the sectors back from the medium (past any cache) and compares them with
+  // `expected`: ERROR_CRC when they differ.
+  APIRET Verify(const Extent &e, const void *expected);
+
+ protected:
+  // Reads the sectors from the medium itself, not from a cache of this process or the
+  // kernel's, into `buf`.
+  virtual APIRET ReadBack(const Extent &e, void *buf) = 0;
+  // A buffer of at least `bytes`, reused from call to call.
+  std::uint8_t *Scratch(std::size_t bytes);
+
+ private:
+  std::vector<std::uint8_t> scratch_;
+};
+
+// Checks an extent against a medium of geometry `g`: ERROR_SECTOR_NOT_FOUND when a sector
+// of it is not on the medium (cylinders up to `cylinderLimit`).
+APIRET CheckExtent(const Geometry &g, std::uint16_t cylinderLimit, const Extent &e);
+
+// Byte offset of the extent's first sector on a medium of geometry `g`.
+std::uint64_t ExtentOffset(const Geometry &g, const Extent &e);
+
+}  // namespace drives

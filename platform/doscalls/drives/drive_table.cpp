@@ -1,0 +1,87 @@
+#include "doscalls/drives/drive_table.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "doscalls/drives/block_checks.h"
+#include "doscalls/drives/block_drive.h"
+#include "doscalls/drives/errno_map.h"
+#include "doscalls/drives/floppy_drive.h"
+#include "doscalls/drives/image_drive.h"
+#include "doscalls/drives/sys.h"
+#include "os2/errors.h"
+
+namespace drives {
+namespace {
+
+constexpr unsigned kFloppyMajor = 2;
+
+std::string DataFolder() {
+  const char *xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zarvix";
+  const char *home = std::getenv("HOME");
+  if (!home || !home[0]) {
+    const passwd *pw = getpwuid(getuid());
+    home = pw ? pw->pw_dir : "/";
+  }
+  return std::string(home) + "/.local/share/zarvix";
+}
+
+// mkdir -p, best effort: a folder that cannot be made shows as an empty drive later.
+void MakeFolders(const std::string &path) {
+  for (std::size_t at = 1; at <= path.size(); ++at)
+    if (at == path.size() || path[at] == '/') sys::Mkdir(path.substr(0, at).c_str(), 0755);
+}
+
+std::mutex refusalsMutex;
+struct Refusal {
+  std::string path;
+  APIRET error = NO_ERROR;
+} refusals[2];
+
+}  // namespace
+
+std::string DrivePath(char letter) {
+  const char name[] = {'Z', 'A', 'R', 'V', 'I', 'X', '_', 'D', 'R', 'I', 'V', 'E', '_', letter, 0};
+  if (const char *set = std::getenv(name)) return set;
+  std::string device = std::string("/dev/fd") + char('0' + (letter - 'A'));
+  struct stat st;
+  if (sys::Stat(device.c_str(), &st) == 0) return device;
+  std::string folder = DataFolder();
+  MakeFolders(folder);
+  return folder + "/" + letter + ".img";
+}
+
+APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
+  struct stat st;
+  if (sys::Stat(path.c_str(), &st) != 0) {
+    // No file: the drive is empty. Anything else that hides the path is reported as is.
+    return ErrorFromErrno(errno, Op::Open);
+  }
+  if (S_ISREG(st.st_mode)) return OpenImageDrive(path, write, out);
+  if (S_ISDIR(st.st_mode)) return ERROR_DRIVE_IS_FOLDER;
+  if (!S_ISBLK(st.st_mode)) return ERROR_DRIVE_NOT_DISKETTE;
+  if (major(st.st_rdev) == kFloppyMajor) return OpenFloppyDrive(path, st.st_rdev, write, out);
+  if (APIRET rc = CheckDisketteDevice(st.st_rdev)) return rc;
+  return OpenBlockDrive(path, st.st_rdev, write, out);
+}
+
+void NoteRefusal(char letter, const std::string &path, APIRET error) {
+  std::lock_guard lock(refusalsMutex);
+  refusals[letter - 'A'] = Refusal{path, error};
+}
+
+std::string LastRefusedPath(char letter, APIRET *error) {
+  std::lock_guard lock(refusalsMutex);
+  *error = refusals[letter - 'A'].error;
+  return refusals[letter - 'A'].path;
+}
+
+}  // namespace drives

@@ -1,0 +1,210 @@
+// The image file's semantics: a zero-length file is an unformatted diskette, a file without
+// write bits a write-protected one; the geometry comes from the boot sector's BPB where it
+// is valid, else from the size. Tracks are laid out cylinder by cylinder, head by head, and
+// a sector past the end of the file does not exist (a short image never reads as zeros).
+#include "doscalls/drives/image_drive.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "doscalls/drives/errno_map.h"
+#include "doscalls/drives/sys.h"
+#include "os2/errors.h"
+
+namespace drives {
+namespace {
+
+class ImageDrive final : public Drive {
+ public:
+  ImageDrive(int fd, bool writeProtected) : fd_(fd), writeProtected_(writeProtected) {}
+  ~ImageDrive() override { sys::Close(fd_); }  // also drops the lock
+
+  APIRET Detect(BIOSPARAMETERBLOCK *block);
+  APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
+  APIRET Read(const Extent &e, void *buf) override { return Transfer(e, buf, Op::Read); }
+  APIRET Write(const Extent &e, const void *buf) override;
+  APIRET Format(const TrackShape &t) override;
+
+ protected:
+  APIRET ReadBack(const Extent &e, void *buf) override { return Transfer(e, buf, Op::Verify); }
+
+ private:
+  APIRET Transfer(const Extent &e, void *buf, Op op);
+  APIRET StartMedium(const TrackShape &t);
+  APIRET PlaceTrack(const TrackShape &t);
+  APIRET WriteFiller(std::uint64_t from, std::uint64_t to);
+  APIRET Sync();
+
+  int fd_;
+  bool writeProtected_;
+  std::uint64_t fileBytes_ = 0;
+  Geometry geometry_;        // the medium's shape; invalid while unformatted
+  bool formatting_ = false;  // a new medium was started by formatting track 0
+  bool headsDecided_ = false;
+  std::vector<std::uint8_t> filler_;
+};
+
+APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
+  struct stat st;
+  if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
+  fileBytes_ = std::uint64_t(st.st_size);
+  std::uint8_t boot[512];
+  ssize_t got = fileBytes_ ? sys::PreadAll(fd_, boot, sizeof boot, 0) : 0;
+  if (got < 0) return ErrorFromErrno(errno, Op::Query);
+
+  if (formatting_) {
+    // Mid-format the medium has the shape formatting gave it; the boot sector the program
+    // wrote to track 0 describes it once it is of that shape.
+    BIOSPARAMETERBLOCK boot_block;
+    if (BlockFromBootSector(boot, std::size_t(got), &boot_block)) {
+      Geometry g = GeometryOfBlock(boot_block);
+      if (g.bytesPerSector == geometry_.bytesPerSector &&
+          g.sectorsPerTrack == geometry_.sectorsPerTrack && g.heads == geometry_.heads) {
+        *block = boot_block;
+        return NO_ERROR;
+      }
+    }
+    *block = BlockFromGeometry(geometry_);
+    return NO_ERROR;
+  }
+  if (fileBytes_ == 0) {
+    geometry_ = Geometry{};
+    return ERROR_READ_FAULT;
+  }
+  switch (ClassifyImage(boot, std::size_t(got), fileBytes_, block)) {
+    case ImageKind::Diskette:
+      geometry_ = GeometryOfBlock(*block);
+      return NO_ERROR;
+    case ImageKind::TooLarge:
+      geometry_ = Geometry{};
+      return ERROR_IMAGE_TOO_LARGE;
+    case ImageKind::Unknown:
+      break;
+  }
+  geometry_ = Geometry{};
+  return ERROR_IMAGE_UNKNOWN;
+}
+
+APIRET ImageDrive::QueryMedium(BIOSPARAMETERBLOCK *block) {
+  APIRET rc = Detect(block);
+  // A file that stopped being a diskette image since the open cannot be read as one.
+  return rc == ERROR_IMAGE_TOO_LARGE || rc == ERROR_IMAGE_UNKNOWN ? ERROR_READ_FAULT : rc;
+}
+
+APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
+  if (APIRET rc = CheckExtent(geometry_, geometry_.cylinders, e)) return rc;
+  std::uint64_t at = ExtentOffset(geometry_, e);
+  if (at + e.Bytes() > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
+  ssize_t got = sys::PreadAll(fd_, buf, e.Bytes(), off_t(at));
+  if (got < 0) return ErrorFromErrno(errno, op);
+  return std::uint32_t(got) == e.Bytes() ? NO_ERROR : ERROR_SECTOR_NOT_FOUND;
+}
+
+APIRET ImageDrive::Sync() {
+  return sys::Fdatasync(fd_) == 0 ? NO_ERROR : ErrorFromErrno(errno, Op::Write);
+}
+
+APIRET ImageDrive::Write(const Extent &e, const void *buf) {
+  if (writeProtected_) return ERROR_WRITE_PROTECT;
+  if (APIRET rc = CheckExtent(geometry_, geometry_.cylinders, e)) return rc;
+  std::uint64_t at = ExtentOffset(geometry_, e);
+  // Writing past a gap would leave a hole that reads as zeros: those tracks do not exist.
+  if (at > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
+  if (sys::PwriteAll(fd_, buf, e.Bytes(), off_t(at)) < 0) return ErrorFromErrno(errno, Op::Write);
+  fileBytes_ = std::max(fileBytes_, at + e.Bytes());
+  return Sync();
+}
+
+APIRET ImageDrive::WriteFiller(std::uint64_t from, std::uint64_t to) {
+  while (from < to) {
+    std::size_t n = std::size_t(std::min<std::uint64_t>(to - from, filler_.size()));
+    if (sys::PwriteAll(fd_, filler_.data(), n, off_t(from)) < 0)
+      return ErrorFromErrno(errno, Op::Format);
+    from += n;
+    fileBytes_ = std::max(fileBytes_, from);
+  }
+  return NO_ERROR;
+}
+
+// Formatting the first track starts a new, blank medium of the table's shape: one head
+// until a track of head 1 is formatted on the first cylinder.
+APIRET ImageDrive::StartMedium(const TrackShape &t) {
+  if (sys::Ftruncate(fd_, 0) != 0) return ErrorFromErrno(errno, Op::Format);
+  fileBytes_ = 0;
+  formatting_ = true;
+  headsDecided_ = false;
+  geometry_ = Geometry{t.sectorBytes, t.sectors, 1, 1, t.sectors};
+  return NO_ERROR;
+}
+
+// Fits the track into the medium's shape, growing the head count or the cylinders.
+APIRET ImageDrive::PlaceTrack(const TrackShape &t) {
+  Geometry &g = geometry_;
+  if (!g.Valid() || t.sectorBytes != g.bytesPerSector || t.sectors != g.sectorsPerTrack)
+    return ERROR_FORMAT_LAYOUT;
+  if (t.head >= g.heads) {
+    // A second side is possible only while the first cylinder is all there is.
+    if (!formatting_ || headsDecided_ || t.cylinder != 0) return ERROR_FORMAT_LAYOUT;
+    g.heads = 2;
+  }
+  if (t.cylinder > 0 && formatting_) headsDecided_ = true;
+  g.cylinders = std::max<std::uint16_t>(g.cylinders, std::uint16_t(t.cylinder + 1));
+  g.totalSectors = std::uint32_t{g.cylinders} * g.heads * g.sectorsPerTrack;
+  return NO_ERROR;
+}
+
+APIRET ImageDrive::Format(const TrackShape &t) {
+  if (writeProtected_) return ERROR_WRITE_PROTECT;
+  Geometry before = geometry_;
+  bool wasFormatting = formatting_, wasDecided = headsDecided_;
+  APIRET rc = t.cylinder == 0 && t.head == 0 ? StartMedium(t) : NO_ERROR;
+  if (rc == NO_ERROR) rc = PlaceTrack(t);
+  std::uint64_t trackBytes = std::uint64_t{t.sectors} * t.sectorBytes;
+  std::uint64_t at = (std::uint64_t{t.cylinder} * geometry_.heads + t.head) * trackBytes;
+  if (rc == NO_ERROR && at + trackBytes > kMaxImageBytes) rc = ERROR_FORMAT_LAYOUT;
+  if (rc != NO_ERROR) {
+    if (rc == ERROR_FORMAT_LAYOUT) {
+      geometry_ = before;
+      formatting_ = wasFormatting;
+      headsDecided_ = wasDecided;
+    }
+    return rc;
+  }
+  if (filler_.size() < trackBytes) filler_.assign(trackBytes, kFillerByte);
+  // A gap before the track (tracks formatted out of order) is formatted too, so that no
+  // part of the file reads as zeros.
+  if ((rc = WriteFiller(std::min(at, fileBytes_), at + trackBytes))) return rc;
+  if ((rc = Sync())) return rc;
+  Extent whole{t.cylinder, t.head, 1, t.sectors, t.sectorBytes};
+  return Verify(whole, filler_.data());
+}
+
+}  // namespace
+
+APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
+  struct stat st;
+  if (sys::Stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, Op::Open);
+  bool writeProtected = !write || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  int fd = sys::Open(path.c_str(), (writeProtected ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES && !writeProtected) {
+    writeProtected = true;
+    fd = sys::Open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  }
+  if (fd < 0) return ErrorFromErrno(errno, Op::Open);
+  auto drive = std::make_unique<ImageDrive>(fd, writeProtected);
+  // The path may have been swapped for something else since it was looked at.
+  if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;
+  if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
+  BIOSPARAMETERBLOCK block;
+  APIRET rc = drive->Detect(&block);
+  if (rc == ERROR_IMAGE_TOO_LARGE || rc == ERROR_IMAGE_UNKNOWN) return rc;
+  *out = std::move(drive);
+  return NO_ERROR;
+}
+
+}  // namespace drives
