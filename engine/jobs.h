@@ -2,6 +2,9 @@
 // slots, the job states and the messages that workers post to the main window.
 #pragma once
 
+#include <atomic>
+#include <type_traits>
+
 #include "os2.h"
 
 // Job states (CopyJob.state).
@@ -22,8 +25,10 @@
 #define WM_READ_DONE 0x1003
 #define WM_WRITE_DONE 0x1004
 
-// The program's own result code: the target has another geometry than the source.
+// The program's own result codes, at the top of the 16-bit range where no system number
+// lies: the target has another geometry than the source; a write found no complete read.
 #define ERR_TARGET_FORMAT 0xFFBF
+#define ERR_NO_SOURCE_IMAGE 0xFFBE
 
 #define JOB_COUNT 20
 #define SLOT_COUNT 5
@@ -58,3 +63,43 @@ extern WorkerSlot WorkerSlots[SLOT_COUNT];
 extern HAB hab;
 extern HWND hwndMain;
 extern HWND hwndPanel;
+
+// Whether record j's image holds a whole diskette: set by a read that completed, cleared
+// when a read releases the buffers. A write refuses a record without one.
+extern BOOL JobImageComplete[JOB_COUNT];
+
+// A field that a worker may write while the main thread reads it (the progress fields,
+// `state`, the verify option) is only ever touched through these two, as a relaxed
+// atomic: no lock, no data race, and the value read is the latest or one just before it.
+template <typename T>
+inline T ReadShared(const T &field) {
+  return std::atomic_ref<T>(const_cast<T &>(field)).load(std::memory_order_relaxed);
+}
+template <typename T>
+inline VOID WriteShared(T &field, std::type_identity_t<T> value) {
+  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+// ---- Jobs and worker slots (main thread) ---------------------------------------------
+// Starts a read (kind JOB_READING) or a write (JOB_WRITING) on record 0 from drive 'A'
+// or 'B'; formatOption is used by a write only; priority is PRTYC_IDLETIME,
+// PRTYC_REGULAR or PRTYC_TIMECRITICAL. Reports its own failures by message box.
+VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
+// After a worker's last message: waits for its thread to end and frees the slot.
+VOID ReleaseWorkerSlot(ULONG slot);
+
+// ---- Worker side ---------------------------------------------------------------------
+VOID ReadDisketteJob(ULONG slot);
+VOID WriteDisketteJob(ULONG slot);
+// Posts message for slot to the main window, then ends the job.
+[[noreturn]] VOID AbortJob(ULONG message, ULONG slot, HFILE handle);
+// Unlocks and closes the drive, turns hard-error pop-ups back on, ends the thread.
+[[noreturn]] VOID EndJob(HFILE handle);
+// Posts a worker message (mp1 = slot, mp2 = 0) to the main window.
+VOID PostJobMessage(ULONG message, ULONG slot);
+
+// ---- The job clock: time of day in hundredths of a second ----------------------------
+ULONG ClockValue(const DATETIME *time);
+ULONG JobClock(VOID);
+// Whole seconds from start to end; an end before the start lies on the next day.
+ULONG ElapsedSeconds(ULONG start, ULONG end);

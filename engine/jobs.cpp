@@ -1,0 +1,109 @@
+// The job table and the worker slots, starting a job on a free slot, how a worker ends,
+// the job clock, and reclaiming a slot after a worker's last message.
+#include "engine/jobs.h"
+
+#include <cstring>
+
+#include "engine/disk_ops.h"
+#include "engine/error_report.h"
+
+CopyJob JobTable[JOB_COUNT];
+WorkerSlot WorkerSlots[SLOT_COUNT];
+BOOL JobImageComplete[JOB_COUNT];
+HAB hab;
+HWND hwndMain;
+HWND hwndPanel;
+
+#define WORKER_STACK_SIZE 4096
+#define HUNDREDTHS_PER_DAY 8640000UL
+
+// A record that a worker serves must not be touched by another job: a second job would
+// share its buffers, its track layout and its progress fields.
+static BOOL JobRecordBusy(USHORT j) {
+  for (ULONG slot = 0; slot < SLOT_COUNT; slot++)
+    if (WorkerSlots[slot].threadId != 0 && WorkerSlots[slot].jobIndex == j) return TRUE;
+  return FALSE;
+}
+
+static ULONG FirstFreeSlot(VOID) {
+  ULONG slot = 0;
+  while (slot < SLOT_COUNT && WorkerSlots[slot].threadId != 0) slot++;
+  return slot;
+}
+
+VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
+  PCSZ caption = kind == JOB_READING ? "Drive Read" : "Drive Write";
+  USHORT j = 0;
+  if (JobRecordBusy(j)) {
+    ShowMessage(caption, "A diskette job is already running.");
+    return;
+  }
+  CopyJob *job = &JobTable[j];
+  job->drive = drive;
+  if (kind == JOB_WRITING) job->formatOption = formatOption;
+  WriteShared(job->state, kind);
+  std::memcpy(job->imageName, "TEMP", 4);
+
+  ULONG slot = FirstFreeSlot();
+  if (slot == SLOT_COUNT) {
+    ShowMessage(caption, "Out of program thread resources.");
+    return;
+  }
+  WorkerSlot *worker = &WorkerSlots[slot];
+  worker->jobIndex = j;
+  PFNTHREAD procedure = kind == JOB_READING ? ReadDisketteJob : WriteDisketteJob;
+  if (DosCreateThread(&worker->threadId, procedure, slot, CREATE_READY | STACK_SPARSE,
+                      WORKER_STACK_SIZE) != NO_ERROR) {
+    worker->threadId = 0;
+    ShowMessage(caption, "DosCreateThread failed.");
+    return;
+  }
+  if (priority == PRTYC_IDLETIME)
+    DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
+  else if (priority == PRTYC_TIMECRITICAL)
+    DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
+}
+
+VOID PostJobMessage(ULONG message, ULONG slot) {
+  WinPostMsg(hwndMain, message, MPFROMLONG(slot), MPVOID);
+}
+
+VOID AbortJob(ULONG message, ULONG slot, HFILE handle) {
+  PostJobMessage(message, slot);
+  EndJob(handle);
+}
+
+VOID EndJob(HFILE handle) {
+  DiskUnlock(handle);
+  if (handle != 0) DiskClose(handle);
+  DosError(FERR_ENABLEHARDERR);
+  DosExit(EXIT_THREAD, 0);
+}
+
+ULONG ClockValue(const DATETIME *time) {
+  return time->hours * 360000UL + time->minutes * 6000UL + time->seconds * 100UL +
+         time->hundredths;
+}
+
+ULONG JobClock(VOID) {
+  DATETIME now = {};
+  DosGetDateTime(&now);
+  return ClockValue(&now);
+}
+
+ULONG ElapsedSeconds(ULONG start, ULONG end) {
+  if (end < start) end += HUNDREDTHS_PER_DAY;
+  return (end - start) / 100;
+}
+
+VOID ReleaseWorkerSlot(ULONG slot) {
+  WorkerSlot *worker = &WorkerSlots[slot];
+  if (worker->threadId == 0) return;  // nothing runs there: nothing to wait for
+  TID thread = worker->threadId;
+  DosWaitThread(&thread, DCWW_WAIT);
+  USHORT j = worker->jobIndex;
+  worker->jobIndex = NO_JOB;
+  worker->result = NO_ERROR;
+  worker->threadId = 0;
+  if (j < JOB_COUNT) WriteShared(JobTable[j].state, (ULONG)JOB_IDLE);
+}
