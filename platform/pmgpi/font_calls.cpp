@@ -48,7 +48,7 @@ LONG GpiCreateLogFont(HPS hps, PSTR8 pName, LONG lLcid, PFATTRS pfatAttrs) {
   attrs.szFacename[FACESIZE - 1] = '\0';
   const Font *font = nullptr;
   if (attrs.lMatch != 0) {
-    font = RealizeFont(attrs.lMatch);
+    font = RealizeFont(attrs.lMatch, attrs.fsSelection);
     if (font && !SameFace(font->Metrics().szFacename, attrs.szFacename)) font = nullptr;
   }
   if (!font) font = MatchFont(attrs);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "fonts.h"
 #include "tests/support/png_writer.h"
 #include "surface.h"
 
@@ -24,16 +25,33 @@ void Text(HPS hps, LONG x, LONG y, const char *text) {
   GpiCharStringAt(hps, &at, static_cast<LONG>(std::strlen(text)), text);
 }
 
+// A line of text in face at decipoints, then the default font again.
+void FontText(HPS hps, LONG x, LONG y, const char *face, LONG decipoints, const char *text) {
+  CreateFont(hps, 1, face, RasterMatch(hps, face, decipoints));
+  GpiSetCharSet(hps, 1);
+  Text(hps, x, y, text);
+  GpiSetCharSet(hps, LCID_DEFAULT);
+  GpiDeleteSetId(hps, 1);
+}
+
 }  // namespace
 
 TEST(Scene, SavedForAPersonToLookAt) {
-  Surface s(240, 120);
+  Surface s(320, 300);
   UseRgb(s.hps);
   GpiSetColor(s.hps, 0xFFFF00);
   Text(s.hps, 4, 106, "The quick brown fox jumps");
   Text(s.hps, 4, 94, "0123456789 !\"#$%&'()*+,-./:;<=>?@");
   Text(s.hps, 4, 82, "ABCDEFGHIJKLMNOPQRSTUVWXYZ [\\]^_`");
   Text(s.hps, 4, 70, "abcdefghijklmnopqrstuvwxyz {|}~");
+  GpiSetColor(s.hps, 0xFFFFFF);
+  LONG y = 286;
+  for (LONG size : kSizes) {
+    FontText(s.hps, 4, y, "Helv", size, "Formatting cylinder 12, head 1");
+    y -= size / 10 + 6;
+  }
+  FontText(s.hps, 4, y, "Courier", 100, "Courier 10: Copy 1.44M");
+  FontText(s.hps, 4, y - 14, "Tms Rmn", 100, "Tms Rmn 10: Done writing");
   GpiSetColor(s.hps, 0x00FFFF);
   Area(s.hps, {{10, 10}, {40, 10}, {36, 14}, {14, 14}});
   Area(s.hps, {{10, 20}, {40, 20}, {40, 20}, {10, 20}});
@@ -45,5 +63,5 @@ TEST(Scene, SavedForAPersonToLookAt) {
     GpiLine(s.hps, &to);
   }
   EXPECT_GT(s.Count(0xFFFF00), 200);
-  EXPECT_TRUE(test_png::WritePng(test_png::PicturePath("pmgpi_scene.png"), s.buffer.pels.data(), 240, 120, 240));
+  EXPECT_TRUE(test_png::WritePng(test_png::PicturePath("pmgpi_scene.png"), s.buffer.pels.data(), 320, 300, 320));
 }

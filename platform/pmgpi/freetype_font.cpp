@@ -1,0 +1,158 @@
+#include "pmgpi/freetype_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <mutex>
+
+namespace os2gpi {
+namespace {
+
+// FreeType's library and faces are not thread-safe; every FreeType call holds this.
+std::mutex freetypeMutex;
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    return lib;
+  }();
+  return library;
+}
+
+// Text is in code page 850; the upper half maps to these Unicode characters.
+constexpr char32_t kCodePage850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+char32_t ToUnicode(unsigned char code) { return code < 0x80 ? code : kCodePage850[code - 0x80]; }
+
+LONG Round26(FT_Pos v) { return static_cast<LONG>((v + 32) >> 6); }
+LONG Ceil26(FT_Pos v) { return static_cast<LONG>((v + 63) >> 6); }
+
+struct FaceCloser {
+  void operator()(FT_Face face) const {
+    std::lock_guard lock(freetypeMutex);
+    FT_Done_Face(face);
+  }
+};
+using FacePtr = std::shared_ptr<FT_FaceRec_>;
+
+// Opens file with its size set for decipoints at the display's resolution. Caller holds
+// freetypeMutex.
+FT_Face OpenSized(const FontFile &file, LONG decipoints) {
+  FT_Library lib = Library();
+  FT_Face face = nullptr;
+  if (!lib || FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
+  if (FT_Set_Char_Size(face, 0, decipoints * 64 / 10, kFontResolution, kFontResolution) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return face;
+}
+
+void FillMetrics(FT_Face face, LONG decipoints, FONTMETRICS *fm) {
+  const FT_Size_Metrics &m = face->size->metrics;
+  LONG ascent = Ceil26(m.ascender), descent = Ceil26(-m.descender);
+  LONG em = m.y_ppem;
+  auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  fm->usCodePage = 850;
+  fm->lEmHeight = em;
+  fm->lMaxAscender = ascent;
+  fm->lMaxDescender = descent;
+  fm->lMaxBaselineExt = ascent + descent;
+  fm->lInternalLeading = std::max<LONG>(0, ascent + descent - em);
+  fm->lExternalLeading = std::max<LONG>(0, Round26(m.height) - (ascent + descent));
+  fm->lXHeight = os2 && os2->version >= 2 && os2->sxHeight ? Round26(FT_MulFix(os2->sxHeight, m.y_scale))
+                                                            : em / 2;
+  fm->lLowerCaseAscent = ascent;
+  fm->lLowerCaseDescent = descent;
+  fm->lMaxCharInc = Round26(m.max_advance);
+  fm->lAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? Round26(FT_MulFix(os2->xAvgCharWidth, m.x_scale))
+                                                    : fm->lMaxCharInc / 2;
+  fm->lEmInc = m.x_ppem;
+  fm->usWeightClass = static_cast<USHORT>(os2 ? std::clamp(os2->usWeightClass / 100, 1, 9) : 5);
+  fm->usWidthClass = static_cast<USHORT>(os2 ? std::clamp<int>(os2->usWidthClass, 1, 9) : 5);
+  fm->sXDeviceRes = kFontResolution;
+  fm->sYDeviceRes = kFontResolution;
+  fm->sFirstChar = 0x20;
+  fm->sLastChar = 0xFF;
+  fm->sDefaultChar = '?' - 0x20;
+  fm->sBreakChar = 0;
+  fm->sNominalPointSize = static_cast<SHORT>(decipoints);
+  fm->sMinimumPointSize = static_cast<SHORT>(decipoints);
+  fm->sMaximumPointSize = static_cast<SHORT>(decipoints);
+  fm->fsType = FT_IS_FIXED_WIDTH(face) ? 0x0001 : 0;
+  fm->fsSelection = static_cast<USHORT>(((face->style_flags & FT_STYLE_FLAG_ITALIC) ? 0x0001 : 0) |
+                                        ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 0x0020 : 0));
+  fm->lUnderscoreSize = std::max<LONG>(1, Round26(FT_MulFix(face->underline_thickness, m.y_scale)));
+  fm->lUnderscorePosition = std::max<LONG>(1, Round26(FT_MulFix(-face->underline_position, m.y_scale)));
+  fm->lStrikeoutSize = fm->lUnderscoreSize;
+  fm->lStrikeoutPosition = fm->lXHeight / 2;
+}
+
+Glyph Render(FT_Face face, unsigned char code) {
+  Glyph glyph;
+  std::lock_guard lock(freetypeMutex);
+  FT_UInt index = FT_Get_Char_Index(face, ToUnicode(code));
+  if (index == 0) index = FT_Get_Char_Index(face, '?');
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return glyph;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
+  const FT_Bitmap &bm = slot->bitmap;
+  glyph.advance = Round26(slot->advance.x);
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO || !bm.buffer) return glyph;
+  glyph.width = static_cast<int>(bm.width);
+  glyph.height = static_cast<int>(bm.rows);
+  glyph.ink.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+  int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
+  for (int row = 0; row < glyph.height; ++row) {
+    const unsigned char *bits = bm.buffer + static_cast<std::ptrdiff_t>(row) * pitch;
+    for (int col = 0; col < glyph.width; ++col)
+      glyph.ink[static_cast<std::size_t>(row) * glyph.width + col] = (bits[col >> 3] >> (7 - (col & 7))) & 1;
+  }
+  return glyph;
+}
+
+}  // namespace
+
+bool ReadFontMetrics(const FontFile &file, LONG decipoints, FONTMETRICS *fm) {
+  std::lock_guard lock(freetypeMutex);
+  FT_Face face = OpenSized(file, decipoints);
+  if (!face) return false;
+  FillMetrics(face, decipoints, fm);
+  FT_Done_Face(face);
+  return true;
+}
+
+std::unique_ptr<Font> OpenFreeTypeFont(const FontFile &file, LONG decipoints, const FONTMETRICS &fm) {
+  FacePtr face;
+  {
+    std::lock_guard lock(freetypeMutex);
+    FT_Face raw = OpenSized(file, decipoints);
+    if (!raw) return nullptr;
+    face = FacePtr(raw, FaceCloser{});
+  }
+  return std::make_unique<Font>(fm, [face](unsigned char code) { return Render(face.get(), code); });
+}
+
+}  // namespace os2gpi
