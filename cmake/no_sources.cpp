@@ -1,1 +1,0 @@
-// CMake needs one source for a library whose folders are still empty.
