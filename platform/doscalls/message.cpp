@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -38,10 +39,8 @@ std::optional<std::string> ReadMessageFile(PCSZ name) {
   return std::nullopt;
 }
 
-}  // namespace
-
-APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
-                     PCSZ pszFile, PULONG pcbMsg) {
+APIRET GetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber, PCSZ pszFile,
+                  PULONG pcbMsg) {
   if (pBuf == nullptr || pcbMsg == nullptr || pszFile == nullptr || *pszFile == '\0')
     return ERROR_INVALID_PARAMETER;
   *pcbMsg = 0;
@@ -66,4 +65,15 @@ APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG
   if (text->size() < cbBuf) pBuf[text->size()] = '\0';
   *pcbMsg = static_cast<ULONG>(text->size());
   return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
+                     PCSZ pszFile, PULONG pcbMsg) {
+  try {
+    return GetMessage(pTable, cTable, pBuf, cbBuf, msgnumber, pszFile, pcbMsg);
+  } catch (const std::bad_alloc &) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "doscalls/thread_table.h"
 #include "os2.h"
@@ -45,14 +46,11 @@ APIRET CreateFailure(int error) {
   std::_Exit(static_cast<int>(result));
 }
 
-}  // namespace
-
-APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack) {
-  if (ptid == nullptr || pfn == nullptr) return ERROR_INVALID_PARAMETER;
-  // A suspended thread could never be resumed: there is no call to resume it.
-  if (flag & CREATE_SUSPENDED) return ERROR_INVALID_PARAMETER;
-
-  std::shared_ptr<ThreadRecord> record = Threads().Reserve(pfn, param);
+APIRET CreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG cbStack) {
+  // Allocated first, so that nothing can fail between taking an id and starting the thread.
+  auto argument = std::make_unique<std::shared_ptr<ThreadRecord>>();
+  *argument = Threads().Reserve(pfn, param);
+  const std::shared_ptr<ThreadRecord> record = *argument;
   if (record == nullptr) return ERROR_MAX_THRD_REACHED;
 
   pthread_attr_t attributes;
@@ -65,18 +63,30 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
   const TID previous = *ptid;
   *ptid = record->tid;
   pthread_t handle{};
-  auto *argument = new std::shared_ptr<ThreadRecord>(record);
-  if (error == 0) error = Host().create(&handle, &attributes, Trampoline, argument);
+  if (error == 0) error = Host().create(&handle, &attributes, Trampoline, argument.get());
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    delete argument;
     *ptid = previous;
     Threads().Release(record->tid);
     return CreateFailure(error);
   }
+  argument.release();  // the thread owns it now
   Threads().MarkCreated(*record, handle);
   Threads().AwaitStarted(*record);
   return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack) {
+  if (ptid == nullptr || pfn == nullptr) return ERROR_INVALID_PARAMETER;
+  // A suspended thread could never be resumed: there is no call to resume it.
+  if (flag & CREATE_SUSPENDED) return ERROR_INVALID_PARAMETER;
+  try {
+    return CreateThread(ptid, pfn, param, cbStack);
+  } catch (const std::bad_alloc &) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
 }
 
 APIRET DosWaitThread(PTID ptid, ULONG option) {

@@ -3,6 +3,7 @@
 // there is no system profile here). A null key names the list of an application's keys,
 // a null application the list of applications, as on the platform.
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,27 +72,41 @@ bool Edit(std::string &contents, PCSZ pszApp, PCSZ pszKey, const BYTE *data, ULO
   return true;
 }
 
+// Allocation failures end as FALSE: nothing is thrown across the platform's calls.
+template <typename Fn>
+BOOL Guarded(Fn fn) {
+  try {
+    return fn() ? TRUE : FALSE;
+  } catch (const std::exception &) {
+    return FALSE;
+  }
+}
+
 }  // namespace
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
   if (pulReqLen == nullptr) return FALSE;
-  const auto value = Lookup(hini, pszApp, pszKey);
-  if (!value) return FALSE;
-  *pulReqLen = static_cast<ULONG>(value->size());
-  return TRUE;
+  return Guarded([&] {
+    const auto value = Lookup(hini, pszApp, pszKey);
+    if (!value) return false;
+    *pulReqLen = static_cast<ULONG>(value->size());
+    return true;
+  });
 }
 
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLength) {
   if (pulBufferLength == nullptr) return FALSE;
-  const auto value = Lookup(hini, pszApp, pszKey);
-  // A value that does not fit cannot be read whole: it is not handed out in part.
-  if (!value || value->size() > *pulBufferLength) return FALSE;
-  if (!value->empty()) {
-    if (pBuffer == nullptr) return FALSE;
-    std::memcpy(pBuffer, value->data(), value->size());
-  }
-  *pulBufferLength = static_cast<ULONG>(value->size());
-  return TRUE;
+  return Guarded([&] {
+    const auto value = Lookup(hini, pszApp, pszKey);
+    // A value that does not fit cannot be read whole: it is not handed out in part.
+    if (!value || value->size() > *pulBufferLength) return false;
+    if (!value->empty()) {
+      if (pBuffer == nullptr) return false;
+      std::memcpy(pBuffer, value->data(), value->size());
+    }
+    *pulBufferLength = static_cast<ULONG>(value->size());
+    return true;
+  });
 }
 
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG cchDataLen) {
@@ -99,9 +114,7 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG
   if (pszKey != nullptr && !ValidKeyName(pszKey)) return FALSE;
   if (pData != nullptr && cchDataLen > kMaxValue) return FALSE;
   const auto *data = static_cast<const BYTE *>(pData);
-  return UpdateProfileFile([&](std::string &contents) {
-           return Edit(contents, pszApp, pszKey, data, cchDataLen);
-         })
-             ? TRUE
-             : FALSE;
+  return Guarded([&] {
+    return UpdateProfileFile([&](std::string &contents) { return Edit(contents, pszApp, pszKey, data, cchDataLen); });
+  });
 }

@@ -19,7 +19,7 @@ struct Worker {
   std::condition_variable changed;
   pid_t kernelTid = 0;
   bool release = false;
-  int ownPolicy = -1;
+  bool ownIdle = false;
 };
 Worker worker;
 
@@ -30,13 +30,14 @@ VOID Park(ULONG) {
   worker.changed.wait(lock, [] { return worker.release; });
 }
 
-VOID MakeSelfIdle(ULONG) {
-  DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
-  worker.ownPolicy = sched_getscheduler(0);
-}
-
+// Idle-time is SCHED_IDLE, or nice 19 where the system refuses that; 0 is the caller.
 bool IsIdle(pid_t tid) {
   return sched_getscheduler(tid) == SCHED_IDLE || getpriority(PRIO_PROCESS, tid) == 19;
+}
+
+VOID MakeSelfIdle(ULONG) {
+  DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
+  worker.ownIdle = IsIdle(0);
 }
 
 // Whether this process may run a thread SCHED_RR at all, tried on a scratch thread.
@@ -108,7 +109,7 @@ TEST_F(Priority, ThreadZeroIsTheCaller) {
   TID self = 0;
   ASSERT_EQ(DosCreateThread(&self, MakeSelfIdle, 0, 0, 4096), NO_ERROR);
   ASSERT_EQ(DosWaitThread(&self, DCWW_WAIT), NO_ERROR);
-  EXPECT_TRUE(worker.ownPolicy == SCHED_IDLE || worker.ownPolicy == SCHED_OTHER);
+  EXPECT_TRUE(worker.ownIdle);
   ExpectCallerUnchanged();
 }
 
