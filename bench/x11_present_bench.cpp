@@ -87,6 +87,28 @@ BENCHMARK(BM_PresentAndSync)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// Presents one after another with no XSync of ours: what a stream of repaints costs the
+// program's thread, the driver waiting only when it must reuse the shared segment.
+void BM_PresentStream(benchmark::State &state) {
+  Session session;
+  if (const char *error = StartSession(&session, state.range(0) != 0, 1)) {
+    state.SkipWithError(error);
+    return;
+  }
+  std::vector<std::uint32_t> a(kWidth * kHeight, 0x204080), b(kWidth * kHeight, 0xCCCCCC);
+  bool odd = false;
+  os2drv::Event event;
+  for (auto _ : state) {
+    os2drv::Pixmap picture{(odd ? a : b).data(), kWidth, kHeight, kWidth};
+    odd = !odd;
+    session.driver->Present(session.surface, picture, {0, 0, kWidth, kHeight});
+    session.driver->WaitEvent(&event, 0);  // the main loop reads its events in between
+  }
+  os2drv::X11Sync(session.driver.get());
+}
+
+BENCHMARK(BM_PresentStream)->ArgNames({"shm"})->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -25,6 +25,8 @@ struct Surface {
   SurfaceImage image;
   bool exposed = false;  // an expose series is being gathered into exposedRect
   Rect exposedRect;      // screen pels
+  bool viewable = false;
+  std::uint64_t focusStamp = 0;  // when it last took the keyboard; 0 never
 };
 
 class X11Driver final : public Driver {
@@ -60,6 +62,15 @@ class X11Driver final : public Driver {
   Surface *FindByWindow(Window window);
   bool ResizeImage(Surface &surface);
 
+  // x11_focus.cpp: without a window manager nobody gives windows the keyboard, so the
+  // driver does what one would: a window that is mapped or clicked takes it, and when the
+  // window with it goes, the one that had it before takes it back.
+  bool WindowManagerRunning();
+  void TakeFocus(Surface &surface);
+  void FocusMapped(Surface &surface);
+  void FocusClicked(Surface &surface);
+  void PassFocusOn(Surface &leaving);
+
   // x11_events.cpp
   bool NextQueuedEvent(Event *event);
   bool Translate(XEvent &xevent, Event *event);
@@ -85,6 +96,8 @@ class X11Driver final : public Driver {
   SharedMemory shm_ = SharedMemory::Unavailable;
   std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
   SurfaceId nextId_ = 1;
+  std::uint64_t focusCounter_ = 0;
+  SurfaceId focused_ = 0;  // the surface believed to have the keyboard
   Key pressedKeys_[256] = {};  // by keycode: what the press said, for its release
 };
 

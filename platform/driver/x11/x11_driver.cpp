@@ -192,6 +192,8 @@ void X11Driver::DestroySurface(SurfaceId id) {
   auto found = surfaces_.find(id);
   if (found == surfaces_.end()) return;
   Surface &surface = *found->second;
+  surface.viewable = false;
+  PassFocusOn(surface);
   surface.image.Destroy();
   if (surface.inputContext) XDestroyIC(surface.inputContext);
   XDestroyWindow(display_, surface.window);
@@ -203,7 +205,7 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
   Surface *surface = Find(id);
   if (!surface) return;
   if (visible) {
-    XMapRaised(display_, surface->window);
+    XMapWindow(display_, surface->window);
   } else {
     XWithdrawWindow(display_, surface->window, screen_);
   }

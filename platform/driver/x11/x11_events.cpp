@@ -87,8 +87,18 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
   event->time = NowMs();
   switch (xevent.type) {
     case ButtonPress:
+      FocusClicked(*surface);
+      return TranslateButton(xevent.xbutton, *surface, event);
     case ButtonRelease:
       return TranslateButton(xevent.xbutton, *surface, event);
+    case MapNotify:
+      surface->viewable = true;
+      FocusMapped(*surface);
+      return false;
+    case UnmapNotify:
+      surface->viewable = false;
+      PassFocusOn(*surface);
+      return false;
     case MotionNotify:
       return TranslateMotion(xevent, *surface, event);
     case KeyPress:
@@ -105,6 +115,11 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
         return false;
       }
       if (xevent.xfocus.detail == NotifyPointer) return false;
+      if (xevent.type == FocusIn) {
+        focused_ = surface->id;
+      } else if (focused_ == surface->id) {
+        focused_ = 0;
+      }
       if (surface->inputContext) {
         if (xevent.type == FocusIn) {
           XSetICFocus(surface->inputContext);

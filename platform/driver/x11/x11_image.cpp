@@ -107,7 +107,11 @@ void SurfaceImage::Destroy() {
 }
 
 void SurfaceImage::WaitForServer() {
-  if (shared_ && LastKnownRequestProcessed(display_) < lastPutSerial_) XSync(display_, False);
+  if (!shared_ || LastKnownRequestProcessed(display_) >= lastPutSerial_) return;
+  // The completion event of the last put has usually come in by now; reading it (without
+  // blocking) spares the round trip.
+  XEventsQueued(display_, QueuedAfterReading);
+  if (LastKnownRequestProcessed(display_) < lastPutSerial_) XSync(display_, False);
 }
 
 void SurfaceImage::Fill(const Pixmap &picture, const Rect &rect, int scale) {
@@ -168,7 +172,8 @@ void SurfaceImage::Put(Drawable drawable, GC gc, const Rect &rect) {
   if (!image_) return;
   if (shared_) {
     XShmPutImage(display_, drawable, gc, image_, rect.x, rect.y, rect.x, rect.y,
-                 static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), False);
+                 static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height),
+                 True);  // a completion event tells when the segment is free again
     lastPutSerial_ = NextRequest(display_) - 1;
   } else {
     XPutImage(display_, drawable, gc, image_, rect.x, rect.y, rect.x, rect.y,

@@ -339,6 +339,40 @@ TEST_F(X11DriverTest, KeysCarryKeyAndCharacter) {
   }
 }
 
+// With no window manager on the server, the driver hands out the keyboard itself: to a
+// window when it is shown or clicked, and back to the previous one when it goes.
+TEST_F(X11DriverTest, WithoutAWindowManagerTheKeyboardFollowsShowClickAndHide) {
+  SurfaceId main = OpenAndShow({100, 100, 60, 40, "main", "zarvix"});
+  ASSERT_TRUE(Xdotool({"mousemove", "900", "700"}));  // over no window: the pointer decides nothing
+  auto typedInto = [&](SurfaceId id) {
+    EXPECT_TRUE(Xdotool({"key", "x"}));
+    Event down;
+    return WaitFor(*driver_, [&](const Event &e) { return e.kind == EventKind::KeyDown; }, &down) &&
+           down.surface == id;
+  };
+  EXPECT_TRUE(typedInto(main));
+
+  SurfaceId box = driver_->CreateSurface({300, 300, 40, 20, "box", "zarvix"});
+  driver_->ShowSurface(box, true);
+  ASSERT_TRUE(WaitForKind(*driver_, os2drv::x11::kFocusInEvent, box, nullptr));
+  EXPECT_TRUE(typedInto(box));
+
+  Click(main, 110, 110, 1);
+  EXPECT_TRUE(typedInto(main));
+  Click(box, 310, 310, 1);
+  EXPECT_TRUE(typedInto(box));
+
+  driver_->ShowSurface(box, false);
+  ASSERT_TRUE(WaitForKind(*driver_, os2drv::x11::kFocusInEvent, main, nullptr));
+  ASSERT_TRUE(Xdotool({"mousemove", "900", "700"}));
+  EXPECT_TRUE(typedInto(main));
+  driver_->ShowSurface(box, true);
+  ASSERT_TRUE(WaitForKind(*driver_, os2drv::x11::kFocusInEvent, box, nullptr));
+  driver_->DestroySurface(box);
+  ASSERT_TRUE(WaitForKind(*driver_, os2drv::x11::kFocusInEvent, main, nullptr));
+  EXPECT_TRUE(typedInto(main));
+}
+
 TEST_F(X11DriverTest, RingsTheBellWithoutError) {
   OpenAndShow({10, 10, 20, 20, "bell", "zarvix"});
   int opcode, eventBase, errorBase, major = XkbMajorVersion, minor = XkbMinorVersion;

@@ -1,0 +1,42 @@
+// The keyboard focus when no window manager runs (a bare X server, as in tests and kiosks).
+// With a window manager all of this stands aside: focus is its business.
+#include "driver/x11/x11_connection.h"
+
+namespace os2drv::x11 {
+
+bool X11Driver::WindowManagerRunning() {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, root_, &attributes)) return false;
+  return (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+void X11Driver::TakeFocus(Surface &surface) {
+  XSetInputFocus(display_, surface.window, RevertToPointerRoot, CurrentTime);
+  surface.focusStamp = ++focusCounter_;
+  focused_ = surface.id;
+  XFlush(display_);
+}
+
+void X11Driver::FocusMapped(Surface &surface) {
+  if (!WindowManagerRunning()) TakeFocus(surface);
+}
+
+void X11Driver::FocusClicked(Surface &surface) {
+  if (focused_ != surface.id && !WindowManagerRunning()) TakeFocus(surface);
+}
+
+void X11Driver::PassFocusOn(Surface &leaving) {
+  // The server may already have moved the focus (and told us) when the unmap arrives.
+  bool hadIt = focused_ == leaving.id || (leaving.focusStamp != 0 && leaving.focusStamp == focusCounter_);
+  if (!hadIt) return;
+  if (focused_ == leaving.id) focused_ = 0;
+  if (WindowManagerRunning()) return;
+  Surface *next = nullptr;
+  for (auto &[id, surface] : surfaces_) {
+    if (surface.get() == &leaving || !surface->viewable) continue;
+    if (!next || surface->focusStamp > next->focusStamp) next = surface.get();
+  }
+  if (next) TakeFocus(*next);
+}
+
+}  // namespace os2drv::x11
