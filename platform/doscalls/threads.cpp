@@ -27,8 +27,10 @@ struct EndMark {
 };
 
 void *Trampoline(void *argument) {
-  std::shared_ptr<ThreadRecord> record(std::move(*static_cast<std::shared_ptr<ThreadRecord> *>(argument)));
-  delete static_cast<std::shared_ptr<ThreadRecord> *>(argument);
+  const std::shared_ptr<ThreadRecord> record = [argument] {
+    std::unique_ptr<std::shared_ptr<ThreadRecord>> start(static_cast<std::shared_ptr<ThreadRecord> *>(argument));
+    return std::move(*start);
+  }();
   SetCurrentThread(record.get());
   Threads().MarkStarted(*record, gettid());
   EndMark mark{*record};
