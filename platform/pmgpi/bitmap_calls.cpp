@@ -1,0 +1,138 @@
+// Bitmaps: creation (blank or from bits with a colour table), selection into a memory
+// presentation space, deletion, loading from the resource table, and their parameters.
+#include <cstring>
+
+#include "pmgpi/objects.h"
+#include "pmgpi/resource_table.h"
+
+using namespace os2gpi;
+
+namespace {
+
+// Larger requests are refused rather than allocated.
+constexpr ULONG kMaxSide = 16384;
+constexpr std::uint64_t kMaxPels = std::uint64_t{1} << 24;
+
+bool SupportedDepth(USHORT bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
+
+// Row r of the bits (bottom-up, each row padded to four bytes) into the bitmap's row.
+void DecodeRow(const BYTE *row, int width, USHORT bits, const RGB2 *palette, ULONG paletteSize,
+               std::uint32_t *out) {
+  auto colour = [&](ULONG index) -> std::uint32_t {
+    if (index >= paletteSize) return 0;
+    const RGB2 &c = palette[index];
+    return (std::uint32_t{c.bRed} << 16) | (std::uint32_t{c.bGreen} << 8) | c.bBlue;
+  };
+  for (int x = 0; x < width; ++x) {
+    switch (bits) {
+      case 1: out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1); break;
+      case 4: out[x] = colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
+      case 8: out[x] = colour(row[x]); break;
+      case 24: {
+        const BYTE *p = row + 3 * x;  // blue, green, red
+        out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        break;
+      }
+      default: {
+        const BYTE *p = row + 4 * x;
+        out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        break;
+      }
+    }
+  }
+}
+
+bool Decode(Bitmap &bitmap, const BYTE *bits, const BITMAPINFO2 *info) {
+  if (!bits || !info || info->cbFix < 16 || !SupportedDepth(info->cBitCount)) return false;
+  USHORT depth = info->cBitCount;
+  ULONG paletteSize = depth <= 8 ? (1u << depth) : 0;
+  if (depth <= 8 && info->cbFix >= 40 && info->cclrUsed > 0 && info->cclrUsed < paletteSize)
+    paletteSize = info->cclrUsed;
+  auto *palette = reinterpret_cast<const RGB2 *>(reinterpret_cast<const BYTE *>(info) + info->cbFix);
+  int width = bitmap.image.width, height = bitmap.image.height;
+  std::size_t stride = ((static_cast<std::size_t>(width) * depth + 31) / 32) * 4;
+  for (int r = 0; r < height; ++r)  // bits run bottom-up, the image top-down
+    DecodeRow(bits + r * stride, width, depth, palette, paletteSize,
+              bitmap.image.pels.data() + static_cast<std::size_t>(height - 1 - r) * width);
+  return true;
+}
+
+// Nearest-pel scaling of a top-down picture.
+std::vector<std::uint32_t> Scale(const std::vector<std::uint32_t> &pels, int w, int h, int toW, int toH) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(toW) * toH);
+  for (int y = 0; y < toH; ++y) {
+    int sy = static_cast<int>(static_cast<std::int64_t>(y) * h / toH);
+    for (int x = 0; x < toW; ++x)
+      out[static_cast<std::size_t>(y) * toW + x] =
+          pels[static_cast<std::size_t>(sy) * w + static_cast<std::int64_t>(x) * w / toW];
+  }
+  return out;
+}
+
+bool SizeAllowed(std::int64_t cx, std::int64_t cy) {
+  return cx > 0 && cy > 0 && cx <= kMaxSide && cy <= kMaxSide && static_cast<std::uint64_t>(cx * cy) <= kMaxPels;
+}
+
+}  // namespace
+
+HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
+                        PBITMAPINFO2 pbmiInfoTable) {
+  if (!FindPS(hps) || !pbmpNew || pbmpNew->cbFix < 16 || pbmpNew->cbFix > sizeof(BITMAPINFOHEADER2)) return GPI_ERROR;
+  if (!SizeAllowed(pbmpNew->cx, pbmpNew->cy) || pbmpNew->cPlanes != 1 || !SupportedDepth(pbmpNew->cBitCount))
+    return GPI_ERROR;
+  auto bitmap = std::make_unique<Bitmap>();
+  bitmap->bitCount = pbmpNew->cBitCount;
+  bitmap->image.Resize(static_cast<int>(pbmpNew->cx), static_cast<int>(pbmpNew->cy));
+  if ((flOptions & CBM_INIT) && !Decode(*bitmap, pbInitData, pbmiInfoTable)) return GPI_ERROR;
+  return Bitmaps().Add(std::move(bitmap));
+}
+
+HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
+  PresentationSpace *ps = FindPS(hps);
+  DeviceContext *dc = ps && ps->hdc ? FindDC(ps->hdc) : nullptr;
+  if (!dc || dc->kind != DeviceKind::Memory) return HBM_ERROR;
+  Bitmap *next = nullptr;
+  if (hbm) {
+    next = FindBitmap(hbm);
+    if (!next || (next->selectedIn && next->selectedIn != hps)) return HBM_ERROR;
+  }
+  HBITMAP previous = ps->bitmap;
+  if (Bitmap *old = previous ? FindBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
+  ps->bitmap = hbm;
+  if (next) next->selectedIn = hps;
+  return previous;
+}
+
+BOOL GpiDeleteBitmap(HBITMAP hbm) {
+  Bitmap *bitmap = FindBitmap(hbm);
+  // A bitmap selected into a presentation space stays until it is deselected.
+  if (!bitmap || bitmap->selectedIn) return FALSE;
+  Bitmaps().Remove(hbm);
+  return TRUE;
+}
+
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
+  LoadedResource resource;
+  if (!FindPS(hps) || lWidth < 0 || lHeight < 0 || !FindBitmapResource(hmod, idBitmap, &resource)) return GPI_ERROR;
+  int width = lWidth ? lWidth : resource.width;
+  int height = lHeight ? lHeight : resource.height;
+  if (!SizeAllowed(width, height)) return GPI_ERROR;
+  auto bitmap = std::make_unique<Bitmap>();
+  bitmap->image.width = width;
+  bitmap->image.height = height;
+  bitmap->image.pels = (width == resource.width && height == resource.height)
+                           ? std::move(resource.pels)
+                           : Scale(resource.pels, resource.width, resource.height, width, height);
+  return Bitmaps().Add(std::move(bitmap));
+}
+
+BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
+  Bitmap *bitmap = FindBitmap(hbm);
+  if (!bitmap || !pbmpData) return FALSE;
+  pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
+  pbmpData->cx = static_cast<USHORT>(bitmap->image.width);
+  pbmpData->cy = static_cast<USHORT>(bitmap->image.height);
+  pbmpData->cPlanes = 1;
+  pbmpData->cBitCount = bitmap->bitCount;
+  return TRUE;
+}

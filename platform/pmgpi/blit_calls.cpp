@@ -1,0 +1,140 @@
+// Copying pels between surfaces: GpiBitBlt between presentation spaces and WinDrawBitmap
+// of a bitmap into one. (WinDrawBitmap belongs to the window API but needs only bitmaps.)
+#include <algorithm>
+
+#include "pmgpi/objects.h"
+
+using namespace os2gpi;
+
+namespace {
+
+// A ternary raster operation on 24-bit colours: bit i of rop gives the result for the
+// pattern, source and destination bits (P, S, D) = (i & 4, i & 2, i & 1).
+std::uint32_t ApplyRop(ULONG rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+  switch (rop) {
+    case ROP_SRCCOPY: return s;
+    case ROP_PATCOPY: return p;
+    default: break;
+  }
+  std::uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if ((rop >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r & 0xFFFFFF;
+}
+
+bool UsesSource(ULONG rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
+
+RECTL Normalised(POINTL a, POINTL b) {
+  return RECTL{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Where a picture is read from: a canvas's buffer, in that canvas's coordinates; every
+// pel of the buffer can be read, whatever the canvas's clip.
+struct Source {
+  Canvas canvas;
+  bool Has(LONG x, LONG y) const {
+    LONG bx = canvas.originX + x, by = canvas.originY + y;
+    return bx >= 0 && by >= 0 && bx < canvas.width && by < canvas.height;
+  }
+};
+
+struct BlitArgs {
+  RECTL target{};  // in target coordinates, inclusive-exclusive
+  RECTL source{};  // in source coordinates, the same size or stretched
+  ULONG rop = ROP_SRCCOPY;
+  std::uint32_t pattern = 0;
+  bool halftone = false;  // only every other pel, in a checkerboard
+};
+
+// Copies with nearest-pel stretching; the source is snapshotted first, so a copy within
+// one buffer reads the picture as it was before.
+void Blit(const Canvas &to, const Source *from, const BlitArgs &a) {
+  RECTL t = Intersect(a.target, to.clip);
+  if (t.xLeft >= t.xRight) return;
+  std::int64_t tw = std::int64_t{a.target.xRight} - a.target.xLeft;
+  std::int64_t th = std::int64_t{a.target.yTop} - a.target.yBottom;
+  std::int64_t sw = std::int64_t{a.source.xRight} - a.source.xLeft;
+  std::int64_t sh = std::int64_t{a.source.yTop} - a.source.yBottom;
+  LONG w = t.xRight - t.xLeft, h = t.yTop - t.yBottom;
+  std::vector<std::uint32_t> snapshot;
+  std::vector<bool> present;
+  if (from) {
+    snapshot.resize(static_cast<std::size_t>(w) * h);
+    present.resize(snapshot.size());
+    for (LONG y = 0; y < h; ++y) {
+      LONG sy = static_cast<LONG>(a.source.yBottom + (std::int64_t{t.yBottom} + y - a.target.yBottom) * sh / th);
+      for (LONG x = 0; x < w; ++x) {
+        LONG sx = static_cast<LONG>(a.source.xLeft + (std::int64_t{t.xLeft} + x - a.target.xLeft) * sw / tw);
+        std::size_t i = static_cast<std::size_t>(y) * w + x;
+        if ((present[i] = from->Has(sx, sy))) snapshot[i] = *from->canvas.At(sx, sy);
+      }
+    }
+  }
+  for (LONG y = 0; y < h; ++y) {
+    LONG ty = t.yBottom + y;
+    for (LONG x = 0; x < w; ++x) {
+      LONG tx = t.xLeft + x;
+      std::size_t i = static_cast<std::size_t>(y) * w + x;
+      if ((from && !present[i]) || (a.halftone && ((tx + ty) & 1))) continue;
+      std::uint32_t *d = to.At(tx, ty);
+      *d = ApplyRop(a.rop, a.pattern, from ? snapshot[i] : 0, *d);
+    }
+  }
+}
+
+}  // namespace
+
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) {
+  PresentationSpace *target = FindPS(hpsTarget);
+  if (!target || !aptlPoints || lCount < 2 || lCount > 4 || lRop < 0 || lRop > 0xFF) return GPI_ERROR;
+  BlitArgs args;
+  args.rop = static_cast<ULONG>(lRop);
+  args.target = Normalised(aptlPoints[0], aptlPoints[1]);
+  if (args.target.xLeft == args.target.xRight || args.target.yBottom == args.target.yTop) return GPI_OK;
+  std::uint32_t pattern = 0;
+  ForegroundRgb(*target, &pattern);
+  args.pattern = pattern;
+  if (!UsesSource(args.rop)) {
+    Blit(CanvasOf(*target), nullptr, args);
+    return GPI_OK;
+  }
+  PresentationSpace *source = FindPS(hpsSource);
+  if (!source || lCount < 3) return GPI_ERROR;
+  Source from{CanvasOf(*source)};
+  if (!from.canvas.pels) return GPI_ERROR;  // a memory PS without a bitmap
+  POINTL s0 = aptlPoints[2];
+  POINTL s1 = lCount == 4 ? aptlPoints[3]
+                          : POINTL{s0.x + (args.target.xRight - args.target.xLeft),
+                                   s0.y + (args.target.yTop - args.target.yBottom)};
+  args.source = Normalised(s0, s1);
+  if (args.source.xLeft == args.source.xRight || args.source.yBottom == args.source.yTop) return GPI_OK;
+  Blit(CanvasOf(*target), &from, args);
+  return GPI_OK;
+}
+
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst, LONG clrFore,
+                   LONG clrBack, ULONG fl) {
+  PresentationSpace *ps = FindPS(hpsDst);
+  Bitmap *bitmap = FindBitmap(hbm);
+  if (!ps || !bitmap || !pptlDst) return FALSE;
+  const PixelBuffer &image = bitmap->image;
+  BlitArgs args;
+  args.source = pwrcSrc ? *pwrcSrc : RECTL{0, 0, image.width, image.height};
+  if (args.source.xLeft >= args.source.xRight || args.source.yBottom >= args.source.yTop) return FALSE;
+  if (fl & DBM_STRETCH) {
+    // With DBM_STRETCH the destination is a rectangle to fill.
+    args.target = *reinterpret_cast<const RECTL *>(pptlDst);
+    if (args.target.xLeft >= args.target.xRight || args.target.yBottom >= args.target.yTop) return TRUE;
+  } else {
+    args.target = RECTL{pptlDst->x, pptlDst->y, pptlDst->x + (args.source.xRight - args.source.xLeft),
+                        pptlDst->y + (args.source.yTop - args.source.yBottom)};
+  }
+  args.rop = (fl & DBM_INVERT) ? 0x33 : ROP_SRCCOPY;  // inverted source, or the source
+  args.halftone = (fl & DBM_HALFTONE) != 0;
+  // Every bitmap here is in colour, so neither clrFore and clrBack nor the image
+  // attributes (DBM_IMAGEATTRS) change what is drawn.
+  auto *pels = const_cast<std::uint32_t *>(image.pels.data());
+  Source from{MakeCanvas(pels, image.width, image.height, 0, 0, RECTL{0, 0, image.width, image.height})};
+  Blit(CanvasOf(*ps), &from, args);
+  return TRUE;
+}

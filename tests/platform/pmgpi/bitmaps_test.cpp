@@ -1,0 +1,276 @@
+// Device contexts, bitmaps and blits: an off-screen surface like the panel's, copied to a
+// window a rectangle at a time; bitmaps from bits and from the resource table.
+#include <gtest/gtest.h>
+
+#include "memory.h"
+#include "pmgpi/resources.h"
+#include "surface.h"
+
+using namespace pmgpi_test;
+
+TEST(Devices, MemoryContextAnswersTheScreensCapabilities) {
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  ASSERT_NE(hdc, NULLHANDLE);
+  LONG caps[CAPS_VERTICAL_FONT_RES + 1] = {};
+  ASSERT_TRUE(DevQueryCaps(hdc, 0, CAPS_VERTICAL_FONT_RES + 1, caps));
+  EXPECT_EQ(caps[CAPS_COLOR_PLANES], 1);
+  EXPECT_TRUE(caps[CAPS_COLOR_BITCOUNT] == 24 || caps[CAPS_COLOR_BITCOUNT] == 32);
+  EXPECT_EQ(caps[CAPS_HORIZONTAL_FONT_RES], 96);
+  EXPECT_EQ(caps[CAPS_VERTICAL_FONT_RES], 96);
+  EXPECT_FALSE(DevQueryCaps(hdc, 0, -1, caps));
+  EXPECT_EQ(DevCloseDC(hdc), DEV_OK);
+  EXPECT_EQ(DevCloseDC(hdc), DEV_ERROR);
+  EXPECT_EQ(DevOpenDC(NULLHANDLE, OD_QUEUED, "*", 0, nullptr, NULLHANDLE), NULLHANDLE);
+  EXPECT_EQ(DevOpenDC(NULLHANDLE, OD_MEMORY, "LPT1", 0, nullptr, NULLHANDLE), NULLHANDLE);
+}
+
+TEST(Devices, PresentationSpaceAssociationAndTeardown) {
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL page{0, 0};
+  HPS hps = GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIT_NORMAL | GPIA_ASSOC);
+  ASSERT_NE(hps, NULLHANDLE);
+  EXPECT_EQ(GpiQueryDevice(hps), hdc);
+  // One presentation space per context; the context stays while it is associated.
+  EXPECT_EQ(GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIA_ASSOC), NULLHANDLE);
+  EXPECT_EQ(DevCloseDC(hdc), DEV_ERROR);
+  EXPECT_EQ(GpiCreatePS(NULLHANDLE, hdc, &page, PU_LOMETRIC | GPIA_ASSOC), NULLHANDLE);
+  EXPECT_EQ(GpiQueryDevice(hdc), HDC_ERROR);  // a context is no presentation space
+  EXPECT_TRUE(GpiDestroyPS(hps));
+  EXPECT_FALSE(GpiDestroyPS(hps));
+  EXPECT_EQ(DevCloseDC(hdc), DEV_OK);
+}
+
+TEST(Bitmaps, SelectionRules) {
+  MemorySurface a(4, 4), b(4, 4);
+  ASSERT_NE(a.hbm, NULLHANDLE);
+  // Selected in a: not into b too, and not deleted.
+  EXPECT_EQ(GpiSetBitmap(b.hps, a.hbm), HBM_ERROR);
+  EXPECT_FALSE(GpiDeleteBitmap(a.hbm));
+  EXPECT_EQ(GpiSetBitmap(a.hps, NULLHANDLE), a.hbm);
+  EXPECT_EQ(GpiSetBitmap(a.hps, NULLHANDLE), NULLHANDLE);
+  EXPECT_EQ(GpiSetBitmap(a.hps, a.hbm), NULLHANDLE);
+  Surface window(2, 2);
+  EXPECT_EQ(GpiSetBitmap(window.hps, b.hbm), HBM_ERROR);
+  EXPECT_EQ(GpiSetBitmap(a.hps, 12345), HBM_ERROR);
+  BITMAPINFOHEADER info{};
+  ASSERT_TRUE(GpiQueryBitmapParameters(a.hbm, &info));
+  EXPECT_EQ(info.cx, 4);
+  EXPECT_EQ(info.cy, 4);
+  EXPECT_EQ(info.cPlanes, 1);
+  EXPECT_EQ(info.cBitCount, 24);
+}
+
+TEST(Bitmaps, BadHeadersAreRefused) {
+  MemorySurface s(1, 1);
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = sizeof header;
+  header.cPlanes = 1;
+  header.cBitCount = 24;
+  const struct {
+    ULONG cx, cy;
+    USHORT planes, bits;
+  } cases[] = {{0, 10, 1, 24}, {10, 0, 1, 24}, {100000, 10, 1, 24}, {10, 10, 2, 24}, {10, 10, 1, 7},
+               {16384, 16384, 1, 24}};
+  for (const auto &c : cases) {
+    header.cx = c.cx;
+    header.cy = c.cy;
+    header.cPlanes = c.planes;
+    header.cBitCount = c.bits;
+    EXPECT_EQ(GpiCreateBitmap(s.hps, &header, 0, nullptr, nullptr), NULLHANDLE) << c.cx << "x" << c.cy;
+  }
+  EXPECT_EQ(GpiCreateBitmap(s.hps, nullptr, 0, nullptr, nullptr), NULLHANDLE);
+}
+
+TEST(Bitmaps, InitialBitsRunBottomUpThroughTheColourTable) {
+  MemorySurface s(1, 1);
+  // 3 x 2 pels, 4 bits a pel: row 0 (the bottom) 0 1 2, row 1 (the top) 2 1 0.
+  BYTE bits[] = {0x01, 0x20, 0, 0, 0x21, 0x00, 0, 0};
+  struct {
+    BITMAPINFO2 info;
+    RGB2 more[15];
+  } table{};
+  table.info.cbFix = 64;  // the colour table follows the 64 bytes of the header
+  table.info.cx = 3;
+  table.info.cy = 2;
+  table.info.cPlanes = 1;
+  table.info.cBitCount = 4;
+  RGB2 *palette = table.info.argbColor;
+  palette[0] = {0x00, 0x00, 0xFF, 0};  // red (blue, green, red order)
+  palette[1] = {0x00, 0xFF, 0x00, 0};  // green
+  palette[2] = {0xFF, 0x00, 0x00, 0};  // blue
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = 16;
+  header.cx = 3;
+  header.cy = 2;
+  header.cPlanes = 1;
+  header.cBitCount = 4;
+  HBITMAP hbm = GpiCreateBitmap(s.hps, &header, CBM_INIT, bits, &table.info);
+  ASSERT_NE(hbm, NULLHANDLE);
+  Surface window(3, 2);
+  POINTL at{0, 0};
+  ASSERT_TRUE(WinDrawBitmap(window.hps, hbm, nullptr, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(window.At(0, 0), 0xFF0000u);
+  EXPECT_EQ(window.At(1, 0), 0x00FF00u);
+  EXPECT_EQ(window.At(2, 0), 0x0000FFu);
+  EXPECT_EQ(window.At(0, 1), 0x0000FFu);
+  EXPECT_EQ(window.At(2, 1), 0xFF0000u);
+  EXPECT_TRUE(GpiDeleteBitmap(hbm));
+}
+
+TEST(BitBlt, UpdateRectangleCopiedToTheWindowAndNothingElse) {
+  MemorySurface surface(500, 200);
+  surface.Fill(RECTL{0, 0, 40, 30}, 0x00FFFF);
+  Surface window(40, 30, 0x123456);
+  // Target (xLeft, yBottom), (xRight, yTop), source the same two points.
+  POINTL points[4] = {{10, 5}, {25, 12}, {10, 5}, {25, 12}};
+  ASSERT_EQ(GpiBitBlt(window.hps, surface.hps, 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      bool inside = x >= 10 && x < 25 && y >= 5 && y < 12;
+      ASSERT_EQ(window.At(x, y), inside ? 0x00FFFFu : 0x123456u) << x << "," << y;
+    }
+}
+
+TEST(BitBlt, SourcePositionAndTargetClip) {
+  MemorySurface surface(20, 20);
+  surface.Fill(RECTL{0, 0, 20, 20}, 0);
+  surface.Fill(RECTL{12, 12, 14, 14}, 0xFF0000);
+  os2gpi::PixelBuffer buffer;
+  buffer.Resize(10, 10);
+  HPS window = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 2, 10});
+  // Three points: the source's lower left only; copy (11, 11)-(15, 15) to (0, 0).
+  POINTL points[3] = {{0, 0}, {4, 4}, {11, 11}};
+  ASSERT_EQ(GpiBitBlt(window, surface.hps, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  auto at = [&](int x, int y) { return buffer.pels[(9 - y) * 10 + x]; };
+  EXPECT_EQ(at(1, 1), 0xFF0000u);
+  EXPECT_EQ(at(1, 2), 0xFF0000u);
+  EXPECT_EQ(at(2, 2), 0u);  // beyond the clip
+  EXPECT_EQ(at(0, 0), 0u);
+  EXPECT_EQ(std::count(buffer.pels.begin(), buffer.pels.end(), 0xFF0000u), 2);
+  os2gpi::DestroyWindowPS(window);
+}
+
+TEST(BitBlt, OverlappingCopyWithinOneBitmapReadsThePictureBefore) {
+  MemorySurface s(8, 1);
+  for (LONG x = 0; x < 8; ++x) s.Fill(RECTL{x, 0, x + 1, 1}, x + 1);
+  POINTL points[3] = {{2, 0}, {8, 1}, {0, 0}};
+  ASSERT_EQ(GpiBitBlt(s.hps, s.hps, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  Surface window(8, 1);
+  POINTL copy[3] = {{0, 0}, {8, 1}, {0, 0}};
+  GpiBitBlt(window.hps, s.hps, 3, copy, ROP_SRCCOPY, BBO_IGNORE);
+  const std::uint32_t expected[] = {1, 2, 1, 2, 3, 4, 5, 6};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(window.At(x, 0), expected[x]) << x;
+}
+
+TEST(BitBlt, RasterOperationsWithoutASource) {
+  Surface s(3, 1, 0x0F0F0F);
+  UseRgb(s.hps);
+  GpiSetColor(s.hps, 0xABCDEF);
+  POINTL zero[2] = {{0, 0}, {1, 1}}, one[2] = {{1, 0}, {2, 1}}, pattern[2] = {{2, 0}, {3, 1}};
+  EXPECT_EQ(GpiBitBlt(s.hps, NULLHANDLE, 2, zero, ROP_ZERO, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(GpiBitBlt(s.hps, NULLHANDLE, 2, one, ROP_ONE, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(GpiBitBlt(s.hps, NULLHANDLE, 2, pattern, ROP_PATCOPY, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(s.At(0, 0), 0u);
+  EXPECT_EQ(s.At(1, 0), 0xFFFFFFu);
+  EXPECT_EQ(s.At(2, 0), 0xABCDEFu);
+  // A source operation needs a source with a picture.
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL page{0, 0};
+  HPS empty = GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIA_ASSOC);
+  POINTL points[3] = {{0, 0}, {1, 1}, {0, 0}};
+  EXPECT_EQ(GpiBitBlt(s.hps, empty, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
+  EXPECT_EQ(GpiBitBlt(s.hps, NULLHANDLE, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
+  EXPECT_EQ(GpiBitBlt(s.hps, s.hps, 2, points, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
+  GpiDestroyPS(empty);
+  DevCloseDC(hdc);
+}
+
+TEST(BitBlt, FourPointsOfDifferentSizesStretch) {
+  MemorySurface s(2, 1);
+  s.Fill(RECTL{0, 0, 1, 1}, 0xFF0000);
+  s.Fill(RECTL{1, 0, 2, 1}, 0x0000FF);
+  Surface window(4, 2);
+  POINTL points[4] = {{0, 0}, {4, 2}, {0, 0}, {2, 1}};
+  GpiBitBlt(window.hps, s.hps, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+  EXPECT_EQ(window.Picture(kBlack, {{0xFF0000, 'r'}, {0x0000FF, 'b'}}), "rrbb\nrrbb\n");
+}
+
+namespace {
+
+// A 4 x 2 picture: top row red red blue blue, bottom row green white green white.
+constexpr std::uint32_t kPicture[] = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF,
+                                      0x00FF00, 0xFFFFFF, 0x00FF00, 0xFFFFFF};
+const std::map<std::uint32_t, char> kLegend = {
+    {0xFF0000, 'r'}, {0x0000FF, 'b'}, {0x00FF00, 'g'}, {0xFFFFFF, 'w'}, {0x000000, '.'}};
+
+class Resources : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    os2gpi::BitmapResource r{500, 4, 2, kPicture};
+    ASSERT_TRUE(os2gpi::RegisterBitmapResources(NULLHANDLE, {&r, 1}));
+  }
+  void TearDown() override { os2gpi::ClearBitmapResources(); }
+};
+
+}  // namespace
+
+TEST_F(Resources, LoadedAtTheirSizeOrScaled) {
+  Surface window(8, 4);
+  HBITMAP hbm = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 0, 0);
+  ASSERT_NE(hbm, NULLHANDLE);
+  BITMAPINFOHEADER info{};
+  GpiQueryBitmapParameters(hbm, &info);
+  EXPECT_EQ(info.cx, 4);
+  EXPECT_EQ(info.cy, 2);
+  POINTL at{0, 0};
+  WinDrawBitmap(window.hps, hbm, nullptr, &at, 0, 0, DBM_NORMAL);
+  GpiDeleteBitmap(hbm);
+  hbm = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 8, 2);
+  GpiQueryBitmapParameters(hbm, &info);
+  EXPECT_EQ(info.cx, 8);
+  POINTL above{0, 2};
+  WinDrawBitmap(window.hps, hbm, nullptr, &above, 0, 0, DBM_NORMAL);
+  GpiDeleteBitmap(hbm);
+  EXPECT_EQ(window.Picture(kBlack, kLegend),
+            "rrrrbbbb\n"
+            "ggwwggww\n"
+            "rrbb....\n"
+            "gwgw....\n");
+}
+
+TEST_F(Resources, UnknownIdsAndBadRecords) {
+  Surface window(1, 1);
+  EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 501, 0, 0), NULLHANDLE);
+  EXPECT_EQ(GpiLoadBitmap(window.hps, 7, 500, 0, 0), NULLHANDLE);  // another module's table
+  EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 500, -1, 0), NULLHANDLE);
+  os2gpi::BitmapResource wrong{502, 3, 3, kPicture};  // 9 pels wanted, 8 given
+  EXPECT_FALSE(os2gpi::RegisterBitmapResources(NULLHANDLE, {&wrong, 1}));
+  EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 502, 0, 0), NULLHANDLE);
+}
+
+TEST_F(Resources, DrawBitmapPartsStretchedHalftonedInverted) {
+  Surface window(4, 2);
+  HBITMAP hbm = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 0, 0);
+  // The bitmap's right half (its own coordinates, bottom-left origin) at (0, 0).
+  RECTL right{2, 0, 4, 2};
+  POINTL at{0, 0};
+  ASSERT_TRUE(WinDrawBitmap(window.hps, hbm, &right, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(window.Picture(kBlack, kLegend), "bb..\ngw..\n");
+  // Stretched into a rectangle: the top-left red pel fills a 2 x 1 box.
+  RECTL red{0, 1, 1, 2};
+  RECTL box{2, 0, 4, 1};
+  ASSERT_TRUE(WinDrawBitmap(window.hps, hbm, &red, reinterpret_cast<PPOINTL>(&box), 0, 0, DBM_STRETCH));
+  EXPECT_EQ(window.Picture(kBlack, kLegend), "bb..\ngwrr\n");
+
+  Surface half(4, 2);
+  POINTL origin{0, 0};
+  ASSERT_TRUE(WinDrawBitmap(half.hps, hbm, nullptr, &origin, 0, 0, DBM_HALFTONE | DBM_IMAGEATTRS));
+  EXPECT_EQ(half.Picture(kBlack, kLegend), ".r.b\ng.g.\n");
+
+  Surface inverted(1, 1);
+  RECTL white{1, 0, 2, 1};
+  ASSERT_TRUE(WinDrawBitmap(inverted.hps, hbm, &white, &origin, 0, 0, DBM_INVERT));
+  EXPECT_EQ(inverted.At(0, 0), 0u);
+  EXPECT_FALSE(WinDrawBitmap(inverted.hps, 999, nullptr, &origin, 0, 0, DBM_NORMAL));
+  GpiDeleteBitmap(hbm);
+}
