@@ -222,8 +222,12 @@ void X11Driver::MoveSurface(SurfaceId id, int x, int y, int width, int height) {
   surface->y = y;
   surface->width = width;
   surface->height = height;
-  SetPlacement(display_, surface->window, x * scale_, y * scale_, width * scale_,
-               height * scale_);
+  // The hints matter when the window manager places a window and when the size changes;
+  // a frame dragged across the screen spares a property change on every step.
+  if (resized || !surface->viewable) {
+    SetPlacement(display_, surface->window, x * scale_, y * scale_, width * scale_,
+                 height * scale_);
+  }
   if (resized) {
     ResizeImage(*surface);
     XMoveResizeWindow(display_, surface->window, x * scale_, y * scale_,

@@ -37,7 +37,8 @@ struct Picture {
   Picture(int w, int h) : width(w), height(h), pels(static_cast<size_t>(w) * h) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        pels[y * w + x] = (static_cast<std::uint32_t>(x * 6) << 16) | ((y * 8) << 8) | 0x5A;
+        pels[y * w + x] = (static_cast<std::uint32_t>(x * 6 & 0xFF) << 16) |
+                          ((y * 8 & 0xFF) << 8) | 0x5A;
       }
     }
   }
@@ -257,6 +258,65 @@ TEST_F(X11DriverTest, ScaleTwoEnlargesEveryPelAndScalesInputDown) {
   Geometry(window_, &x, &y, &width, &height);
   EXPECT_EQ(x, 60);
   EXPECT_EQ(y, 10);
+}
+
+TEST_F(X11DriverTest, MovedAndResizedSurfaceShowsTheNewPicture) {
+  SurfaceId id = OpenAndShow({100, 50, 40, 30, "resized", "zarvix"});
+  struct Case {
+    int x, y, width, height;
+  } cases[] = {{300, 200, 60, 20}, {10, 10, 8, 50}, {11, 12, 8, 50}};
+  for (const Case &c : cases) {
+    driver_->MoveSurface(id, c.x, c.y, c.width, c.height);
+    Picture picture(c.width, c.height);
+    // A picture larger than the surface is cut to it.
+    Picture larger(c.width + 5, c.height + 5);
+    driver_->Present(id, larger.pixmap(), {0, 0, c.width + 5, c.height + 5});
+    driver_->Present(id, picture.pixmap(), {0, 0, c.width, c.height});
+    X11Sync(driver_.get());
+    int x, y, width, height;
+    Geometry(window_, &x, &y, &width, &height);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    std::vector<std::uint32_t> shown = ReadPels(window_, c.width, c.height);
+    ASSERT_EQ(shown.size(), picture.pels.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_EQ(shown[i], picture.pels[i])
+          << c.width << "x" << c.height << ", pel " << i % c.width << "," << i / c.width;
+    }
+  }
+}
+
+// Without ZARVIX_SCALE the display's resolution chooses: the Xft.dpi resource, else the
+// screen's physical size.
+TEST_F(X11DriverTest, ScaleComesFromTheDisplaysResolution) {
+  TearDown();
+  StartServer({}, "2560x1600x24");  // Xvfb claims 100 DPI
+  if (HasFatalFailure() || IsSkipped()) return;
+  driver_ = CreateX11Driver();
+  ASSERT_TRUE(driver_->Open());
+  EXPECT_EQ(X11QueryStatus(driver_.get()).scale, 1);
+  driver_.reset();
+
+  const char resources[] = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+  XChangeProperty(probe_, DefaultRootWindow(probe_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char *>(resources),
+                  sizeof resources - 1);
+  XSync(probe_, False);
+  driver_ = CreateX11Driver();
+  ASSERT_TRUE(driver_->Open());
+  EXPECT_EQ(X11QueryStatus(driver_.get()).scale, 2);
+  EXPECT_EQ(driver_->Screen().width, 1280);
+  EXPECT_EQ(driver_->Screen().height, 800);
+  driver_.reset();
+
+  TearDown();
+  StartServer({"-dpi", "192"}, "2560x1600x24");
+  if (HasFatalFailure()) return;
+  driver_ = CreateX11Driver();
+  ASSERT_TRUE(driver_->Open());
+  EXPECT_EQ(X11QueryStatus(driver_.get()).scale, 2);
 }
 
 TEST_F(X11DriverTest, ClicksArriveWithPmButtonNumbers) {
