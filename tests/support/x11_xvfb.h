@@ -51,15 +51,18 @@ class Xvfb {
   Xvfb &operator=(const Xvfb &) = delete;
 
   // Starts "Xvfb -displayfd N -screen 0 geometry -nolisten tcp extra..." and waits (up to
-  // ten seconds) until it is ready for clients.
+  // ten seconds) until it is ready for clients. wrapper, when given, runs Xvfb (e.g.
+  // {"unshare", "--ipc"} for a server that cannot see our shared memory).
   StartResult Start(std::vector<std::string> extra = {},
-                    const std::string &geometry = "1024x768x24") {
+                    const std::string &geometry = "1024x768x24",
+                    std::vector<std::string> wrapper = {}) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return StartResult::Failed;
     const int childFd = fds[1] == 50 ? 51 : 50;  // dup2 onto another number drops CLOEXEC
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(childFd), "-screen",
                                      "0", geometry, "-nolisten", "tcp"};
     argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.insert(argv.begin(), wrapper.begin(), wrapper.end());
     std::vector<char *> args;
     for (auto &arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
@@ -69,7 +72,7 @@ class Xvfb {
     posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+    int spawned = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "driver/x11/x11_errors.h"
 #include "driver/x11/x11_input.h"
 #include "driver/x11/x11_scale.h"
 
@@ -258,6 +259,28 @@ TEST_F(X11DriverTest, ScaleTwoEnlargesEveryPelAndScalesInputDown) {
   Geometry(window_, &x, &y, &width, &height);
   EXPECT_EQ(x, 60);
   EXPECT_EQ(y, 10);
+}
+
+// A server that has MIT-SHM but cannot reach our segment (another machine, here another IPC
+// namespace) refuses the attach: the driver takes that quietly and puts images instead.
+TEST_F(X11DriverTest, RefusedSharedMemoryFallsBackToPutImage) {
+  if (x11test::RunClient(server_.display(), {"unshare", "--ipc", "true"}) != 0) {
+    GTEST_SKIP() << "cannot start a process in an IPC namespace of its own here (needs root)";
+  }
+  TearDown();
+  StartServer({}, "1024x768x24", {"unshare", "--ipc"});
+  if (HasFatalFailure()) return;
+  int opcode, event, error;
+  ASSERT_TRUE(XQueryExtension(probe_, "MIT-SHM", &opcode, &event, &error));
+  unsigned long errorsBefore = os2drv::x11::ErrorCount();
+
+  SurfaceId id = OpenAndShow({100, 50, 40, 30, "refused", "zarvix"});
+  EXPECT_FALSE(X11QueryStatus(driver_.get()).sharedMemory);
+  Picture picture(40, 30);
+  driver_->Present(id, picture.pixmap(), {0, 0, 40, 30});
+  X11Sync(driver_.get());
+  EXPECT_EQ(ReadPels(window_, 40, 30), picture.pels);
+  EXPECT_EQ(os2drv::x11::ErrorCount(), errorsBefore);  // the refusal is no error to report
 }
 
 TEST_F(X11DriverTest, MovedAndResizedSurfaceShowsTheNewPicture) {

@@ -37,8 +37,9 @@ class XServerTest : public ::testing::Test {
 
   // Starts the server with extra arguments, points DISPLAY at it and connects the probe.
   void StartServer(std::vector<std::string> extra,
-                   const std::string &geometry = "1024x768x24") {
-    switch (server_.Start(std::move(extra), geometry)) {
+                   const std::string &geometry = "1024x768x24",
+                   std::vector<std::string> wrapper = {}) {
+    switch (server_.Start(std::move(extra), geometry, std::move(wrapper))) {
       case StartResult::Missing:
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
       case StartResult::Failed:
