@@ -1,6 +1,8 @@
 // Copying pels between surfaces: GpiBitBlt between presentation spaces and WinDrawBitmap
 // of a bitmap into one. (WinDrawBitmap belongs to the window API but needs only bitmaps.)
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 #include "pmgpi/objects.h"
 
@@ -46,15 +48,40 @@ struct BlitArgs {
   bool halftone = false;  // only every other pel, in a checkerboard
 };
 
+// A copy of the same size with SRCCOPY: whole rows at a time. memmove, and rows taken in
+// the order that reads each before it is overwritten, so a copy within one buffer reads
+// the picture as it was.
+void CopyRows(const Canvas &to, const Source &from, const BlitArgs &a) {
+  std::int64_t dx = std::int64_t{a.source.xLeft} - a.target.xLeft;
+  std::int64_t dy = std::int64_t{a.source.yBottom} - a.target.yBottom;
+  // The part of the target whose source pels exist.
+  RECTL readable{static_cast<LONG>(std::max<std::int64_t>(INT32_MIN, -from.canvas.originX - dx)),
+                 static_cast<LONG>(std::max<std::int64_t>(INT32_MIN, -from.canvas.originY - dy)),
+                 static_cast<LONG>(std::min<std::int64_t>(INT32_MAX, from.canvas.width - from.canvas.originX - dx)),
+                 static_cast<LONG>(std::min<std::int64_t>(INT32_MAX, from.canvas.height - from.canvas.originY - dy))};
+  RECTL t = Intersect(Intersect(a.target, to.clip), readable);
+  if (t.xLeft >= t.xRight) return;
+  std::size_t width = static_cast<std::size_t>(t.xRight - t.xLeft);
+  // Buffer rows run downward as y runs upward: moving a picture up within one buffer
+  // (the source lower in it than the target) must start with its top row.
+  bool topFirst = from.canvas.originY + dy < to.originY;
+  for (LONG i = 0; i < t.yTop - t.yBottom; ++i) {
+    LONG y = topFirst ? t.yTop - 1 - i : t.yBottom + i;
+    std::memmove(to.At(t.xLeft, y), from.canvas.At(static_cast<LONG>(t.xLeft + dx), static_cast<LONG>(y + dy)),
+                 width * sizeof(std::uint32_t));
+  }
+}
+
 // Copies with nearest-pel stretching; the source is snapshotted first, so a copy within
 // one buffer reads the picture as it was before.
 void Blit(const Canvas &to, const Source *from, const BlitArgs &a) {
-  RECTL t = Intersect(a.target, to.clip);
-  if (t.xLeft >= t.xRight) return;
   std::int64_t tw = std::int64_t{a.target.xRight} - a.target.xLeft;
   std::int64_t th = std::int64_t{a.target.yTop} - a.target.yBottom;
   std::int64_t sw = std::int64_t{a.source.xRight} - a.source.xLeft;
   std::int64_t sh = std::int64_t{a.source.yTop} - a.source.yBottom;
+  if (from && a.rop == ROP_SRCCOPY && !a.halftone && tw == sw && th == sh) return CopyRows(to, *from, a);
+  RECTL t = Intersect(a.target, to.clip);
+  if (t.xLeft >= t.xRight) return;
   LONG w = t.xRight - t.xLeft, h = t.yTop - t.yBottom;
   std::vector<std::uint32_t> snapshot;
   std::vector<bool> present;

@@ -1,12 +1,19 @@
 // Handle tables: each kind of object (device context, presentation space, bitmap) lives in
 // a table of its own and is known to callers by a 32-bit number. The top bits of a handle
 // name its kind, so a bitmap handle passed where a presentation space is expected is
-// refused rather than mistaken for another object.
+// refused rather than mistaken for another object; a generation count in the middle bits
+// makes a stale handle miss even after its slot is reused.
+//
+// Lookups take no lock (every drawing call makes one, several times); adding and removing
+// do. As with PM's own objects, a handle is used by one thread at a time: removing an
+// object while another thread still draws with it is the caller's error.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 #include "os2.h"
 
@@ -19,42 +26,62 @@ inline constexpr ULONG kTagBitmap = 0x30000000;
 template <typename T, ULONG Tag>
 class HandleTable {
  public:
+  static constexpr ULONG kSlotBits = 14;
+  static constexpr ULONG kSlots = 1u << kSlotBits;
+  static constexpr ULONG kGenerationMask = (0x0FFFFFFFu >> kSlotBits);
+
+  HandleTable() {
+    free_.reserve(kSlots);
+    for (ULONG slot = kSlots; slot-- > 1;) free_.push_back(slot);  // slot 0 unused
+  }
+
+  ~HandleTable() {
+    for (Slot &s : slots_) delete s.object.load();
+  }
+  HandleTable(const HandleTable &) = delete;
+  HandleTable &operator=(const HandleTable &) = delete;
+
+  // NULLHANDLE when the table is full.
   ULONG Add(std::unique_ptr<T> object) {
     std::lock_guard lock(mutex_);
-    do {
-      next_ = (next_ + 1) & 0x0FFFFFFF;
-    } while (next_ == 0 || objects_.contains(Tag | next_));
-    ULONG handle = Tag | next_;
-    objects_.emplace(handle, std::move(object));
-    return handle;
+    if (free_.empty()) return NULLHANDLE;
+    ULONG slot = free_.back();
+    free_.pop_back();
+    Slot &s = slots_[slot];
+    ULONG generation = (s.generation.load(std::memory_order_relaxed) + 1) & kGenerationMask;
+    if (generation == 0) generation = 1;
+    s.generation.store(generation, std::memory_order_relaxed);
+    s.object.store(object.release(), std::memory_order_release);
+    return Tag | (generation << kSlotBits) | slot;
   }
 
   // The object, or nullptr for a handle that is not (or no longer) of this table.
-  T *Find(ULONG handle) {
-    std::lock_guard lock(mutex_);
-    auto it = objects_.find(handle);
-    return it == objects_.end() ? nullptr : it->second.get();
+  T *Find(ULONG handle) const {
+    if ((handle & 0xF0000000u) != Tag) return nullptr;
+    const Slot &s = slots_[handle & (kSlots - 1)];
+    T *object = s.object.load(std::memory_order_acquire);
+    if (!object || s.generation.load(std::memory_order_relaxed) != ((handle & 0x0FFFFFFFu) >> kSlotBits))
+      return nullptr;
+    return object;
   }
 
   std::unique_ptr<T> Remove(ULONG handle) {
     std::lock_guard lock(mutex_);
-    auto it = objects_.find(handle);
-    if (it == objects_.end()) return nullptr;
-    std::unique_ptr<T> object = std::move(it->second);
-    objects_.erase(it);
+    if (!Find(handle)) return nullptr;
+    ULONG slot = handle & (kSlots - 1);
+    std::unique_ptr<T> object(slots_[slot].object.exchange(nullptr, std::memory_order_acq_rel));
+    free_.push_back(slot);
     return object;
   }
 
-  template <typename Fn>
-  void ForEach(Fn fn) {
-    std::lock_guard lock(mutex_);
-    for (auto &[handle, object] : objects_) fn(handle, *object);
-  }
-
  private:
+  struct Slot {
+    std::atomic<T *> object{nullptr};
+    std::atomic<ULONG> generation{0};
+  };
+  std::array<Slot, kSlots> slots_{};
+  std::vector<ULONG> free_;
   std::mutex mutex_;
-  std::unordered_map<ULONG, std::unique_ptr<T>> objects_;
-  ULONG next_ = 0;
 };
 
 }  // namespace os2gpi

@@ -52,7 +52,10 @@ BOOL GpiBeginArea(HPS hps, ULONG flOptions) {
   if (!ps || ps->inArea) return FALSE;
   ps->inArea = true;
   ps->areaOptions = flOptions;
-  ps->figures.assign(1, Figure{ps->position});
+  // The figure vectors keep their storage from area to area.
+  ps->figures.resize(1);
+  ps->figures[0].clear();
+  ps->figures[0].push_back(ps->position);
   return TRUE;
 }
 
@@ -60,13 +63,11 @@ LONG GpiEndArea(HPS hps) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || !ps->inArea) return GPI_ERROR;
   ps->inArea = false;
-  std::vector<Figure> figures = std::move(ps->figures);
-  ps->figures.clear();
   std::uint32_t rgb;
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
   // The boundary is part of the area whether or not BA_BOUNDARY asks for its lines, and
   // both are drawn in the one current colour, so the option changes no pel.
-  FillArea(CanvasOf(*ps), figures, (ps->areaOptions & BA_WINDING) != 0, rgb);
+  FillArea(CanvasOf(*ps), ps->figures, (ps->areaOptions & BA_WINDING) != 0, rgb);
   return GPI_OK;
 }
 

@@ -15,10 +15,23 @@ T FloorDiv(T n, T d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 template <typename T>
 T CeilDiv(T n, T d) { return -FloorDiv(-n, d); }
 
-// The minor coordinate at major step s of a line that advances d along the minor axis
-// over m (> 0) major steps: the nearest integer, halves rounded down.
-i64 Minor(i64 s, i64 d, i64 m) {
-  return static_cast<i64>(FloorDiv<i128>(2 * i128{s} * d + m - 1, 2 * i128{m}));
+// Walks the pels of a line along its major axis from step `from` to step `to` (inclusive)
+// of m steps, calling put(step, minor offset). The minor offset at step s is
+// floor((2 s d + m - 1) / (2 m)), kept as quotient and remainder so that each step costs
+// an addition.
+template <typename Put>
+void Walk(i64 from, i64 to, i64 d, i64 m, Put put) {
+  if (from > to) return;
+  i128 n = 2 * i128{from} * d + m - 1;
+  i64 twoM = 2 * m;
+  i64 q = static_cast<i64>(FloorDiv<i128>(n, twoM));
+  i64 r = static_cast<i64>(n - i128{q} * twoM);
+  for (i64 s = from; s <= to; ++s) {
+    put(s, q);
+    r += 2 * d;
+    if (r >= twoM) r -= twoM, ++q;
+    else if (r < 0) r += twoM, --q;
+  }
 }
 
 }  // namespace
@@ -26,45 +39,50 @@ i64 Minor(i64 s, i64 d, i64 m) {
 void DrawLine(const Canvas &canvas, POINTL a, POINTL b, std::uint32_t rgb) {
   if (canvas.Empty()) return;
   i64 dx = i64{b.x} - a.x, dy = i64{b.y} - a.y;
-  if (dx == 0 && dy == 0) {
-    canvas.Put(a.x, a.y, rgb);
+  if (dy == 0) {  // the common horizontal and vertical cases, without stepping
+    canvas.Span(a.y, std::min(a.x, b.x), std::max(a.x, b.x), rgb);
+    return;
+  }
+  if (dx == 0) {
+    if (a.x < canvas.clip.xLeft || a.x >= canvas.clip.xRight) return;
+    LONG y0 = std::max(std::min(a.y, b.y), canvas.clip.yBottom), y1 = std::min(std::max(a.y, b.y), canvas.clip.yTop - 1);
+    for (LONG y = y0; y <= y1; ++y) *canvas.At(a.x, y) = rgb;
     return;
   }
   if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
     if (dx < 0) std::swap(a, b), dx = -dx, dy = -dy;
-    i64 from = std::max<i64>(a.x, canvas.clip.xLeft), to = std::min<i64>(b.x, canvas.clip.xRight - 1);
-    for (i64 x = from; x <= to; ++x)
-      canvas.Put(static_cast<LONG>(x), static_cast<LONG>(a.y + Minor(x - a.x, dy, dx)), rgb);
+    i64 from = std::max<i64>(0, i64{canvas.clip.xLeft} - a.x);
+    i64 to = std::min<i64>(dx, i64{canvas.clip.xRight} - 1 - a.x);
+    Walk(from, to, dy, dx, [&](i64 s, i64 minor) {
+      canvas.Put(static_cast<LONG>(a.x + s), static_cast<LONG>(a.y + minor), rgb);
+    });
   } else {
     if (dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
-    i64 from = std::max<i64>(a.y, canvas.clip.yBottom), to = std::min<i64>(b.y, canvas.clip.yTop - 1);
-    for (i64 y = from; y <= to; ++y)
-      canvas.Put(static_cast<LONG>(a.x + Minor(y - a.y, dx, dy)), static_cast<LONG>(y), rgb);
+    i64 from = std::max<i64>(0, i64{canvas.clip.yBottom} - a.y);
+    i64 to = std::min<i64>(dy, i64{canvas.clip.yTop} - 1 - a.y);
+    Walk(from, to, dx, dy, [&](i64 s, i64 minor) {
+      canvas.Put(static_cast<LONG>(a.x + minor), static_cast<LONG>(a.y + s), rgb);
+    });
   }
 }
 
 namespace {
 
 // Where an edge crosses a row: x = num / den exactly (den > 0), and the edge's direction.
+// Wide is a type in which num * den of any two crossings fits.
+template <typename Wide>
 struct Crossing {
-  i128 num;
-  i128 den;
+  Wide num;
+  Wide den;
   int direction;
 };
 
-bool Before(const Crossing &p, const Crossing &q) {
-  // |num| < 2^64 and den < 2^33, so the products fit.
-  return p.num * q.den < q.num * p.den;
-}
-
-void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool winding,
-                  std::uint32_t rgb) {
-  i64 low = INT64_MAX, high = INT64_MIN;
-  for (const Figure &f : figures)
-    for (const POINTL &p : f) low = std::min<i64>(low, p.y), high = std::max<i64>(high, p.y);
+template <typename Wide>
+void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool winding, std::uint32_t rgb,
+                  i64 low, i64 high) {
   low = std::max<i64>(low, canvas.clip.yBottom);
   high = std::min<i64>(high, canvas.clip.yTop - 1);
-  std::vector<Crossing> crossings;
+  thread_local std::vector<Crossing<Wide>> crossings;
   for (i64 y = low; y <= high; ++y) {
     crossings.clear();
     for (const Figure &f : figures) {
@@ -75,11 +93,16 @@ void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool wi
         if (p.y > q.y) std::swap(p, q);
         // Half-open in y, so a vertex shared by two edges counts once.
         if (y < p.y || y >= q.y) continue;
-        i64 den = i64{q.y} - p.y;
-        crossings.push_back({i128{p.x} * den + i128{y - p.y} * (i64{q.x} - p.x), den, direction});
+        Wide den = Wide{q.y} - p.y;
+        crossings.push_back({Wide{p.x} * den + Wide{y - p.y} * (Wide{q.x} - p.x), den, direction});
       }
     }
-    std::sort(crossings.begin(), crossings.end(), Before);
+    auto before = [](const Crossing<Wide> &u, const Crossing<Wide> &v) { return u.num * v.den < v.num * u.den; };
+    if (crossings.size() == 2) {  // every row of a convex figure
+      if (before(crossings[1], crossings[0])) std::swap(crossings[0], crossings[1]);
+    } else {
+      std::sort(crossings.begin(), crossings.end(), before);
+    }
     int wind = 0;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
       wind += winding ? crossings[i].direction : 1;
@@ -99,7 +122,17 @@ void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool wi
 void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding,
               std::uint32_t rgb) {
   if (canvas.Empty()) return;
-  FillInterior(canvas, figures, winding, rgb);
+  i64 low = INT64_MAX, high = INT64_MIN, extent = 0;
+  for (const Figure &f : figures)
+    for (const POINTL &p : f) {
+      low = std::min<i64>(low, p.y), high = std::max<i64>(high, p.y);
+      extent = std::max<i64>({extent, p.x < 0 ? -i64{p.x} : p.x, p.y < 0 ? -i64{p.y} : p.y});
+    }
+  // Coordinates below 2^18 keep every product of the crossing arithmetic within 64 bits.
+  if (extent < (i64{1} << 18))
+    FillInterior<i64>(canvas, figures, winding, rgb, low, high);
+  else
+    FillInterior<i128>(canvas, figures, winding, rgb, low, high);
   for (const Figure &f : figures)
     for (std::size_t i = 0; i < f.size(); ++i) DrawLine(canvas, f[i], f[(i + 1) % f.size()], rgb);
 }

@@ -274,3 +274,22 @@ TEST_F(Resources, DrawBitmapPartsStretchedHalftonedInverted) {
   EXPECT_FALSE(WinDrawBitmap(inverted.hps, 999, nullptr, &origin, 0, 0, DBM_NORMAL));
   GpiDeleteBitmap(hbm);
 }
+
+TEST(Handles, StaleAndForeignHandlesMiss) {
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL page{0, 0};
+  HPS first = GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIA_ASSOC);
+  ASSERT_TRUE(GpiDestroyPS(first));
+  // The next PS may reuse the slot, never the handle.
+  HPS second = GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIA_ASSOC);
+  ASSERT_NE(second, NULLHANDLE);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(GpiSetColor(first, CLR_RED));
+  EXPECT_TRUE(GpiSetColor(second, CLR_RED));
+  // A device context's handle is no presentation space, and the reverse.
+  EXPECT_FALSE(GpiSetColor(hdc, CLR_RED));
+  LONG caps = 0;
+  EXPECT_FALSE(DevQueryCaps(second, CAPS_COLOR_PLANES, 1, &caps));
+  GpiDestroyPS(second);
+  DevCloseDC(hdc);
+}
