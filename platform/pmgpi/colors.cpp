@@ -49,7 +49,8 @@ bool ResolveColor(const ColorTable &table, LONG color, ColorRole role, std::uint
   }
   if (color < 0) {
     SystemColorFn fn = systemColors.load();
-    return color >= SYSCLR_BUTTONLIGHT && color <= SYSCLR_HILITEFOREGROUND && fn && fn(color, rgb);
+    // Which negative values are system colours is the window manager's to say.
+    return color != CLR_TRUE && color != CLR_FALSE && fn && fn(color, rgb);
   }
   if (table.rgb) {
     if (static_cast<ULONG>(color) > 0xFFFFFF) return false;

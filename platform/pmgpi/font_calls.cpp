@@ -52,7 +52,7 @@ LONG GpiCreateLogFont(HPS hps, PSTR8 pName, LONG lLcid, PFATTRS pfatAttrs) {
     if (font && !SameFace(font->Metrics().szFacename, attrs.szFacename)) font = nullptr;
   }
   if (!font) font = MatchFont(attrs);
-  ps->logicalFonts[lLcid] = font ? font : &DefaultFont();
+  ps->logicalFonts[lLcid] = {font ? font : &DefaultFont(), attrs.fsSelection};
   return font ? FONT_MATCH : FONT_DEFAULT;
 }
 
@@ -95,7 +95,8 @@ LONG GpiCharString(HPS hps, LONG lCount, PCCH pchString) {
   if (!ps || lCount < 0 || (lCount > 0 && !pchString)) return GPI_ERROR;
   std::uint32_t rgb;
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
-  ps->position = DrawText(CanvasOf(*ps), CurrentFont(*ps), ps->position, pchString, lCount, rgb);
+  ps->position =
+      DrawText(CanvasOf(*ps), CurrentFont(*ps), ps->position, pchString, lCount, rgb, CurrentSelection(*ps));
   return GPI_OK;
 }
 
@@ -118,6 +119,6 @@ LONG os2gpi::CreateLogFontByName(HPS hps, LONG lcid, PCSZ facename, LONG points,
   PresentationSpace *ps = FindPS(hps);
   if (!ps || lcid < 1 || lcid > 254 || ps->logicalFonts.contains(lcid)) return GPI_ERROR;
   const Font *font = facename && points > 0 ? FontBySize(facename, points * 10, fsSelection) : nullptr;
-  ps->logicalFonts[lcid] = font ? font : &DefaultFont();
+  ps->logicalFonts[lcid] = {font ? font : &DefaultFont(), fsSelection};
   return font ? FONT_MATCH : FONT_DEFAULT;
 }

@@ -3,8 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
 #include <mutex>
 
 namespace os2gpi {
@@ -68,6 +72,23 @@ FT_Face OpenSized(const FontFile &file, LONG decipoints) {
   return face;
 }
 
+// The widest advance over every character the font draws, and the average advance over
+// the printable ASCII characters that text mostly consists of, in pels, hinted as the
+// glyphs are drawn.
+void Advances(FT_Face face, LONG *widest, LONG *average) {
+  LONG max = 0, sum = 0, count = 0;
+  for (int code = 0x20; code <= 0xFF; ++code) {
+    FT_UInt index = FT_Get_Char_Index(face, ToUnicode(static_cast<unsigned char>(code)));
+    FT_Fixed units = 0;
+    if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO, &units) != 0) continue;
+    LONG pels = static_cast<LONG>((units + 0x8000) >> 16);
+    max = std::max(max, pels);
+    if (code < 0x7F) sum += pels, ++count;
+  }
+  *widest = max;
+  *average = count ? (sum + count / 2) / count : 0;
+}
+
 void FillMetrics(FT_Face face, LONG decipoints, FONTMETRICS *fm) {
   const FT_Size_Metrics &m = face->size->metrics;
   LONG ascent = Ceil26(m.ascender), descent = Ceil26(-m.descender);
@@ -84,9 +105,7 @@ void FillMetrics(FT_Face face, LONG decipoints, FONTMETRICS *fm) {
                                                             : em / 2;
   fm->lLowerCaseAscent = ascent;
   fm->lLowerCaseDescent = descent;
-  fm->lMaxCharInc = Round26(m.max_advance);
-  fm->lAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? Round26(FT_MulFix(os2->xAvgCharWidth, m.x_scale))
-                                                    : fm->lMaxCharInc / 2;
+  Advances(face, &fm->lMaxCharInc, &fm->lAveCharWidth);
   fm->lEmInc = m.x_ppem;
   fm->usWeightClass = static_cast<USHORT>(os2 ? std::clamp(os2->usWeightClass / 100, 1, 9) : 5);
   fm->usWidthClass = static_cast<USHORT>(os2 ? std::clamp<int>(os2->usWidthClass, 1, 9) : 5);
@@ -135,12 +154,23 @@ Glyph Render(FT_Face face, unsigned char code) {
 
 }  // namespace
 
+// Measuring a size walks every glyph's hinted advance, so each file and size is measured
+// once (several PM faces share a file, and realising a font measures it again).
 bool ReadFontMetrics(const FontFile &file, LONG decipoints, FONTMETRICS *fm) {
   std::lock_guard lock(freetypeMutex);
+  static auto *measured = new std::map<std::tuple<std::string, int, LONG>, FONTMETRICS>;
+  auto key = std::make_tuple(file.path, file.index, decipoints);
+  if (auto it = measured->find(key); it != measured->end()) {
+    *fm = it->second;
+    return true;
+  }
   FT_Face face = OpenSized(file, decipoints);
   if (!face) return false;
-  FillMetrics(face, decipoints, fm);
+  FONTMETRICS result{};
+  FillMetrics(face, decipoints, &result);
   FT_Done_Face(face);
+  measured->emplace(key, result);
+  *fm = result;
   return true;
 }
 

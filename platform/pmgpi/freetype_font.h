@@ -11,8 +11,8 @@ namespace os2gpi {
 
 inline constexpr int kFontResolution = 96;
 
-// Fills the size-dependent fields of fm (heights, widths, leading, weight, pitch, code
-// page, character range) for file at decipoints; false when FreeType cannot read it.
+// The metrics of file at decipoints (heights, widths, leading, weight, pitch, code page,
+// character range; no names, no match number); false when FreeType cannot read it.
 bool ReadFontMetrics(const FontFile &file, LONG decipoints, FONTMETRICS *fm);
 
 // A font drawing file at decipoints with the given metrics; nullptr when FreeType cannot

@@ -35,11 +35,16 @@ bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb) {
 
 const Font &CurrentFont(const PresentationSpace &ps) {
   auto it = ps.logicalFonts.find(ps.charSet);
-  return it == ps.logicalFonts.end() ? DefaultFont() : *it->second;
+  return it == ps.logicalFonts.end() ? DefaultFont() : *it->second.font;
+}
+
+USHORT CurrentSelection(const PresentationSpace &ps) {
+  auto it = ps.logicalFonts.find(ps.charSet);
+  return it == ps.logicalFonts.end() ? 0 : it->second.selection;
 }
 
 POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text, LONG length,
-                std::uint32_t rgb) {
+                std::uint32_t rgb, USHORT selection) {
   POINTL pen = start;
   for (LONG i = 0; i < length; ++i) {
     const Glyph &g = font.GlyphFor(static_cast<unsigned char>(text[i]));
@@ -57,6 +62,15 @@ POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text,
       }
     }
     pen.x += g.advance;
+  }
+  const FONTMETRICS &fm = font.Metrics();
+  if ((selection & FATTR_SEL_UNDERSCORE) && pen.x > start.x) {
+    LONG top = start.y - fm.lUnderscorePosition;
+    FillRect(canvas, RECTL{start.x, top - std::max<LONG>(fm.lUnderscoreSize, 1) + 1, pen.x, top + 1}, rgb);
+  }
+  if ((selection & FATTR_SEL_STRIKEOUT) && pen.x > start.x) {
+    LONG bottom = start.y + fm.lStrikeoutPosition;
+    FillRect(canvas, RECTL{start.x, bottom, pen.x, bottom + std::max<LONG>(fm.lStrikeoutSize, 1)}, rgb);
   }
   return pen;
 }

@@ -47,7 +47,11 @@ struct PresentationSpace {
   ULONG areaOptions = 0;
   std::vector<Figure> figures;
 
-  std::map<LONG, const Font *> logicalFonts;  // local identifier -> font
+  struct LogicalFont {
+    const Font *font;
+    USHORT selection;  // FATTR_SEL_UNDERSCORE and FATTR_SEL_STRIKEOUT are drawn as lines
+  };
+  std::map<LONG, LogicalFont> logicalFonts;  // local identifier -> font
   LONG charSet = LCID_DEFAULT;
 };
 
@@ -69,8 +73,12 @@ bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb);
 // The font of the current character set (the built-in font for LCID_DEFAULT).
 const Font &CurrentFont(const PresentationSpace &ps);
 
-// Draws text with its baseline starting at start; returns the pen position after it.
+// The FATTR_SEL_* flags of the current character set.
+USHORT CurrentSelection(const PresentationSpace &ps);
+
+// Draws text with its baseline starting at start, underscored or struck out as selection
+// asks; returns the pen position after it.
 POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text, LONG length,
-                std::uint32_t rgb);
+                std::uint32_t rgb, USHORT selection = 0);
 
 }  // namespace os2gpi

@@ -112,3 +112,22 @@ TEST(Text, GlyphsAreRenderedOnce) {
   os2gpi::DrawStringRgb(s.hps, at, text, 30, 0xFFFFFF);
   EXPECT_EQ(os2gpi::GlyphsRendered(), before);
 }
+
+TEST(Text, UnderscoreAndStrikeoutRunTheWidthOfTheText) {
+  Page s(20, 14);
+  FATTRS attrs{};
+  attrs.usRecordLength = sizeof attrs;
+  attrs.fsSelection = FATTR_SEL_UNDERSCORE | FATTR_SEL_STRIKEOUT;
+  std::strcpy(attrs.szFacename, "No Such Face");
+  ASSERT_EQ(GpiCreateLogFont(s.hps, nullptr, 1, &attrs), FONT_DEFAULT);
+  GpiSetCharSet(s.hps, 1);
+  FONTMETRICS fm = Metrics(s.hps);
+  POINTL at{2, 4};
+  GpiCharStringAt(s.hps, &at, 2, "HH");
+  LONG width = os2gpi::TextWidth(s.hps, "HH", 2);
+  for (int x = 0; x < 20; ++x) {
+    bool under = x >= 2 && x < 2 + width;
+    EXPECT_EQ(s.At(x, 4 - fm.lUnderscorePosition) != kBlack, under) << x;
+    EXPECT_EQ(s.At(x, 4 + fm.lStrikeoutPosition) != kBlack, under) << x;
+  }
+}
