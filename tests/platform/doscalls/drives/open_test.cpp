@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "doscalls/drives/drive_table.h"
@@ -126,4 +127,25 @@ TEST(DriveOpen, ASecondOpenerIsRefusedUntilTheFirstCloses) {
   ASSERT_EQ(DosClose(first), NO_ERROR);
   ASSERT_EQ(Open("A:", &second), NO_ERROR);
   DosClose(second);
+}
+
+TEST(DriveOpen, WithoutSettingsTheDrivesAreImagesInTheDataFolder) {
+  if (std::filesystem::exists("/dev/fd0")) GTEST_SKIP() << "this machine has a floppy drive";
+  zarvix_test::TempDrives drives;
+  std::string data = drives.Folder() + "/data";
+  const char *oldData = std::getenv("XDG_DATA_HOME");
+  std::string saved = oldData ? oldData : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  unsetenv("ZARVIX_DRIVE_A");
+  EXPECT_EQ(drives::DrivePath('A'), data + "/zarvix/A.img");
+  EXPECT_TRUE(std::filesystem::is_directory(data + "/zarvix")) << "the folder is made";
+  HFILE h = 0;
+  EXPECT_EQ(Open("A:", &h), ERROR_NOT_READY);
+  drives.MapDrive('A', data + "/zarvix/A.img");
+  drives.InsertFormatted('A', 720);
+  std::filesystem::copy_file(drives.ImagePath('A'), data + "/zarvix/A.img");
+  unsetenv("ZARVIX_DRIVE_A");
+  EXPECT_EQ(Open("A:", &h), NO_ERROR);
+  DosClose(h);
+  if (oldData) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
