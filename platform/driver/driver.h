@@ -85,6 +85,8 @@ class Driver {
   virtual void MoveSurface(SurfaceId id, int x, int y, int width, int height) {}
   virtual void RaiseSurface(SurfaceId id) {}  // put on top of the others
   virtual void SetTitle(SurfaceId id, const char *title) {}
+  // The window's class for the window manager (X11 WM_CLASS), set before it is first shown.
+  virtual void SetClassName(SurfaceId id, const char *className) {}
   // The window's icon for the task bar: 32-bit pels like a Pixmap.
   virtual void SetIcon(SurfaceId id, const Pixmap &icon) {}
 

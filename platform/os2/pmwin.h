@@ -54,7 +54,7 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define WM_CONTROL 0x0030
 #define WM_PRESPARAMCHANGED 0x0037
 #define WM_INITDLG 0x003B
-#define WM_TRACKFRAME 0x0048
+#define WM_TRACKFRAME 0x0045
 #define WM_MOUSEMOVE 0x0070
 #define WM_BUTTON1DOWN 0x0071
 #define WM_BUTTON1UP 0x0072
@@ -126,6 +126,44 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define WS_SYNCPAINT 0x02000000
 #define WS_GROUP 0x00010000
 #define WS_TABSTOP 0x00020000
+
+// WM_CREATE: mp1 is the control data, mp2 this record.
+struct CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PSZ pszText;
+  PSZ pszClass;
+  HWND hwndParent;
+};
+typedef CREATESTRUCT *PCREATESTRUCT;
+
+// Presentation parameters as WinCreateWindow takes them: cb bytes of PARAM records, each
+// an id, a byte count and that many bytes.
+struct PARAM {
+  ULONG id;
+  ULONG cb;
+  BYTE ab[1];
+};
+typedef PARAM *PPARAM;
+struct PRESPARAMS {
+  ULONG cb;
+  PARAM aparam[1];
+};
+typedef PRESPARAMS *PPRESPARAMS;
+
+// Hit-test results, the low word of mp2 of mouse messages.
+#define HT_NORMAL 0
+#define HT_TRANSPARENT (-1)
+#define HT_DISCARD (-2)
+#define HT_ERROR (-3)
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
@@ -285,28 +323,34 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 #define CLR_BROWN 14
 #define CLR_PALEGRAY 15
 
+// System colours: indices from -50 up; WinQuerySysColor gives their RGB values.
 #define SYSCLR_BUTTONLIGHT (-50)
 #define SYSCLR_BUTTONMIDDLE (-49)
 #define SYSCLR_BUTTONDARK (-48)
 #define SYSCLR_BUTTONDEFAULT (-47)
 #define SYSCLR_TITLEBOTTOM (-46)
 #define SYSCLR_SHADOW (-45)
-#define SYSCLR_DIALOGBACKGROUND (-44)
-#define SYSCLR_ACTIVETITLETEXT (-43)
-#define SYSCLR_INACTIVETITLETEXT (-42)
-#define SYSCLR_WINDOWSTATICTEXT (-41)
-#define SYSCLR_WINDOW (-40)
-#define SYSCLR_WINDOWTEXT (-39)
-#define SYSCLR_WINDOWFRAME (-38)
-#define SYSCLR_ACTIVETITLE (-37)
-#define SYSCLR_INACTIVETITLE (-36)
-#define SYSCLR_ACTIVEBORDER (-35)
-#define SYSCLR_INACTIVEBORDER (-34)
+#define SYSCLR_ACTIVETITLETEXT (-44)
+#define SYSCLR_INACTIVETITLETEXT (-43)
+#define SYSCLR_WINDOWSTATICTEXT (-42)
+#define SYSCLR_WINDOW (-41)
+#define SYSCLR_WINDOWTEXT (-40)
+#define SYSCLR_WINDOWFRAME (-39)
+#define SYSCLR_ACTIVETITLE (-38)
+#define SYSCLR_INACTIVETITLE (-37)
+#define SYSCLR_ACTIVEBORDER (-36)
+#define SYSCLR_INACTIVEBORDER (-35)
+#define SYSCLR_DIALOGBACKGROUND (-34)
 #define SYSCLR_BACKGROUND (-33)
-#define SYSCLR_OUTPUTTEXT (-32)
-#define SYSCLR_BUTTONTEXT (-31)
-#define SYSCLR_HILITEBACKGROUND (-30)
-#define SYSCLR_HILITEFOREGROUND (-29)
+#define SYSCLR_HILITEBACKGROUND (-32)
+#define SYSCLR_HILITEFOREGROUND (-31)
+#define SYSCLR_BUTTONTEXT (-30)
+#define SYSCLR_MENU (-29)
+#define SYSCLR_MENUTEXT (-28)
+#define SYSCLR_OUTPUTTEXT (-27)
+#define SYSCLR_ENTRYFIELD (-26)
+#define SYSCLR_FIELDBACKGROUND (-25)
+#define SYSCLR_DISABLEDTEXT (-24)
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 
 // ---- Presentation parameters ---------------------------------------------------------

@@ -1,0 +1,107 @@
+// The headless driver's test API: records, answers, injected input, surface queries.
+#include "driver/headless/headless.h"
+#include "driver/headless/headless_state.h"
+
+namespace os2drv::headless {
+
+std::vector<Box> Boxes() {
+  std::vector<Box> boxes;
+  WithState([&](State &s) { boxes = s.boxes; });
+  return boxes;
+}
+
+int BellCount() {
+  int bells = 0;
+  WithState([&](State &s) { bells = s.bells; });
+  return bells;
+}
+
+void ResetRecords() {
+  WithState([](State &s) {
+    s.boxes.clear();
+    s.bells = 0;
+  });
+}
+
+void SetAutoAnswer(bool on) {
+  WithState([&](State &s) { s.autoAnswer = on; });
+}
+
+void SetBoxHook(std::function<void(const Box &)> hook) {
+  WithState([&](State &s) { s.hook = std::move(hook); });
+}
+
+void AnswerBox(const Box &box, Key key) { InjectKey(key, key == Key::Space ? ' ' : 0, 0, box.surface); }
+
+namespace {
+void InjectPointer(State &s, EventKind kind, int button, int x, int y) {
+  s.pointerX = x;
+  s.pointerY = y;
+  SurfaceId target = s.grab != 0 ? s.grab : SurfaceAt(s, x, y);
+  if (target == 0) return;
+  const Surface &surface = s.surfaces.at(target);
+  Event e;
+  e.kind = kind;
+  e.surface = target;
+  e.x = x - surface.x;
+  e.y = y - surface.y;
+  e.screenX = x;
+  e.screenY = y;
+  e.button = button;
+  QueueEvent(s, e);
+}
+}  // namespace
+
+void InjectButton(int button, bool down, int x, int y) {
+  WithState([&](State &s) {
+    InjectPointer(s, down ? EventKind::ButtonDown : EventKind::ButtonUp, button, x, y);
+  });
+}
+
+void InjectMotion(int x, int y) {
+  WithState([&](State &s) { InjectPointer(s, EventKind::Motion, 0, x, y); });
+}
+
+void InjectKey(Key key, std::uint32_t ch, std::uint32_t modifiers, SurfaceId surface) {
+  WithState([&](State &s) {
+    if (surface == 0) {
+      for (auto it = s.stacking.rbegin(); it != s.stacking.rend() && surface == 0; ++it)
+        if (s.surfaces.at(*it).visible) surface = *it;
+    }
+    if (surface == 0 || !s.surfaces.contains(surface)) return;
+    if (ch == 0 && key == Key::Enter) ch = '\r';
+    if (ch == 0 && key == Key::Space) ch = ' ';
+    Event e;
+    e.kind = EventKind::KeyDown;
+    e.surface = surface;
+    e.key = key;
+    e.ch = ch;
+    e.modifiers = modifiers;
+    e.screenX = s.pointerX;
+    e.screenY = s.pointerY;
+    QueueEvent(s, e);
+    e.kind = EventKind::KeyUp;
+    QueueEvent(s, e);
+  });
+}
+
+bool QuerySurface(SurfaceId id, SurfaceState *state) {
+  bool found = false;
+  WithState([&](State &s) {
+    auto it = s.surfaces.find(id);
+    if (it == s.surfaces.end()) return;
+    const Surface &surface = it->second;
+    *state = {surface.x, surface.y, surface.width, surface.height, surface.title,
+              surface.className, surface.visible};
+    found = true;
+  });
+  return found;
+}
+
+std::uint32_t ScreenPel(int x, int y) {
+  std::uint32_t pel = 0;
+  WithState([&](State &s) { pel = ComposedPel(s, x, y); });
+  return pel;
+}
+
+}  // namespace os2drv::headless

@@ -1,0 +1,84 @@
+// The message box's picture: a frame, a title bar with the caption, the exclamation icon,
+// the text and the buttons, in the system colours.
+#include <algorithm>
+#include <cstdlib>
+
+#include "pmwin/box_paint.h"
+#include "pmwin/colors.h"
+#include "pmwin/dialog_units.h"
+#include "pmwin/paint.h"
+#include "pmwin/window_tree.h"
+
+namespace os2win {
+
+namespace {
+
+std::uint32_t Sys(LONG index) {
+  LONG rgb = 0;
+  ColorIndexToRgb(index, &rgb);
+  return static_cast<std::uint32_t>(rgb);
+}
+
+// Pels of the window's picture, PM coordinates, clipped to the picture.
+void Fill(os2gpi::PixelBuffer &p, RECTL r, std::uint32_t rgb) {
+  r = Intersect(r, {0, 0, p.width, p.height});
+  for (LONG y = r.yBottom; y < r.yTop; ++y)
+    std::fill_n(&p.pels[static_cast<std::size_t>(p.height - 1 - y) * p.width + r.xLeft],
+                r.xRight - r.xLeft, rgb);
+}
+
+void Bevel(os2gpi::PixelBuffer &p, const RECTL &r, bool sunken) {
+  std::uint32_t light = Sys(SYSCLR_BUTTONLIGHT), dark = Sys(SYSCLR_BUTTONDARK);
+  if (sunken) std::swap(light, dark);
+  Fill(p, {r.xLeft, r.yTop - 1, r.xRight, r.yTop}, light);
+  Fill(p, {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, light);
+  Fill(p, {r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, dark);
+  Fill(p, {r.xRight - 1, r.yBottom, r.xRight, r.yTop}, dark);
+}
+
+// A yellow warning triangle with a black border and a black exclamation mark.
+void ExclamationIcon(os2gpi::PixelBuffer &p, const RECTL &r) {
+  LONG size = r.xRight - r.xLeft, cx = r.xLeft + size / 2;
+  for (LONG row = 0; row < size - 2; ++row) {  // row 0 at the apex
+    LONG half = row / 2 + 1;
+    LONG y = r.yTop - 2 - row;
+    Fill(p, {cx - half, y, cx + half, y + 1}, 0x000000);
+    if (row > 1 && row < size - 3) Fill(p, {cx - half + 1, y, cx + half - 1, y + 1}, 0xFFFF00);
+  }
+  Fill(p, {cx - 2, r.yBottom + 13, cx + 2, r.yTop - 10}, 0x000000);
+  Fill(p, {cx - 2, r.yBottom + 6, cx + 2, r.yBottom + 10}, 0x000000);
+}
+
+}  // namespace
+
+LONG BoxTextWidth(const std::string &text) {
+  return static_cast<LONG>(text.size()) * kSystemCharWidth;
+}
+
+void PaintBox(Window *w, const BoxLayout &layout, const std::string &caption, int pressed) {
+  os2gpi::PixelBuffer &p = w->content;
+  RECTL all = WindowRect(w);
+  Fill(p, all, Sys(SYSCLR_DIALOGBACKGROUND));
+  Fill(p, {0, 0, all.xRight, 1}, Sys(SYSCLR_WINDOWFRAME));
+  Fill(p, {0, all.yTop - 1, all.xRight, all.yTop}, Sys(SYSCLR_WINDOWFRAME));
+  Fill(p, {0, 0, 1, all.yTop}, Sys(SYSCLR_WINDOWFRAME));
+  Fill(p, {all.xRight - 1, 0, all.xRight, all.yTop}, Sys(SYSCLR_WINDOWFRAME));
+  Fill(p, layout.title, Sys(SYSCLR_ACTIVETITLE));
+  ExclamationIcon(p, layout.icon);
+  for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+    const RECTL &b = layout.buttons[i].place;
+    Fill(p, b, Sys(SYSCLR_BUTTONMIDDLE));
+    Bevel(p, b, static_cast<int>(i) == pressed);
+    if (i == 0) {  // the default button's dark outline
+      RECTL o{b.xLeft - 1, b.yBottom - 1, b.xRight + 1, b.yTop + 1};
+      Fill(p, {o.xLeft, o.yBottom, o.xRight, o.yBottom + 1}, 0x000000);
+      Fill(p, {o.xLeft, o.yTop - 1, o.xRight, o.yTop}, 0x000000);
+      Fill(p, {o.xLeft, o.yBottom, o.xLeft + 1, o.yTop}, 0x000000);
+      Fill(p, {o.xRight - 1, o.yBottom, o.xRight, o.yTop}, 0x000000);
+    }
+  }
+  Validate(w);
+  Recompose(w, all);
+}
+
+}  // namespace os2win

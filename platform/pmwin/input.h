@@ -1,0 +1,11 @@
+// Turns the driver's events into input messages for the windows under the pointer or
+// with the focus.
+#pragma once
+
+#include "pmwin/window_record.h"
+
+namespace os2win {
+
+void TranslateEvent(Session *s, const os2drv::Event &event);
+
+}  // namespace os2win

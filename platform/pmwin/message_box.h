@@ -1,0 +1,35 @@
+// The message box's layout: the text wrapped to lines, and where the parts of the box go.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os2.h"
+
+namespace os2win {
+
+struct BoxButton {
+  ULONG id;
+  const char *label;
+  RECTL place;
+};
+
+struct BoxLayout {
+  LONG width = 0, height = 0;
+  std::vector<std::string> lines;
+  RECTL title{}, icon{}, text{};
+  std::vector<BoxButton> buttons;
+};
+
+// Lays a box out for its text, caption and MB_ style; width(s) measures a run of text in
+// the box's font.
+BoxLayout LayOutBox(const char *text, const char *caption, ULONG style,
+                    const std::function<LONG(const std::string &)> &width);
+
+// Breaks text into lines no wider than maxWidth: at spaces where it can, inside a word
+// only when the word alone is too wide; a newline always breaks.
+std::vector<std::string> WrapText(const std::string &text, LONG maxWidth,
+                                  const std::function<LONG(const std::string &)> &width);
+
+}  // namespace os2win

@@ -1,0 +1,103 @@
+#include <algorithm>
+
+#include "pmwin/message_box.h"
+
+namespace os2win {
+
+namespace {
+constexpr LONG kBorder = 1;
+constexpr LONG kTitleHeight = 20;
+constexpr LONG kMargin = 12;
+constexpr LONG kIconSize = 32;
+constexpr LONG kLineHeight = 20;
+constexpr LONG kMaxTextWidth = 360;
+constexpr LONG kButtonWidth = 72;
+constexpr LONG kButtonHeight = 26;
+constexpr LONG kButtonGap = 8;
+constexpr LONG kMinWidth = 200;
+
+void WrapParagraph(const std::string &paragraph, LONG maxWidth,
+                   const std::function<LONG(const std::string &)> &width,
+                   std::vector<std::string> &lines) {
+  std::string line;
+  std::size_t i = 0;
+  while (i < paragraph.size()) {
+    std::size_t end = paragraph.find(' ', i);
+    if (end == std::string::npos) end = paragraph.size();
+    std::string word = paragraph.substr(i, end - i);
+    i = end + 1;
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (width(candidate) <= maxWidth) {
+      line = candidate;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    // A word wider than the line on its own is cut where it must be.
+    while (!word.empty() && width(word) > maxWidth) {
+      std::size_t fit = 1;
+      while (fit < word.size() && width(word.substr(0, fit + 1)) <= maxWidth) ++fit;
+      lines.push_back(word.substr(0, fit));
+      word.erase(0, fit);
+    }
+    line = word;
+  }
+  lines.push_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(const std::string &text, LONG maxWidth,
+                                  const std::function<LONG(const std::string &)> &width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    WrapParagraph(paragraph, maxWidth, width, lines);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+BoxLayout LayOutBox(const char *text, const char *caption, ULONG style,
+                    const std::function<LONG(const std::string &)> &width) {
+  BoxLayout box;
+  box.lines = WrapText(text ? text : "", kMaxTextWidth, width);
+  LONG textWidth = 0;
+  for (const std::string &line : box.lines) textWidth = std::max(textWidth, width(line));
+
+  switch (style & 0x000F) {
+    case MB_OKCANCEL:
+      box.buttons = {{MBID_OK, "OK", {}}, {MBID_CANCEL, "Cancel", {}}};
+      break;
+    case MB_YESNO:
+      box.buttons = {{MBID_YES, "Yes", {}}, {MBID_NO, "No", {}}};
+      break;
+    default:
+      box.buttons = {{MBID_OK, "OK", {}}};
+  }
+  LONG buttonsWidth = static_cast<LONG>(box.buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  LONG textHeight = static_cast<LONG>(box.lines.size()) * kLineHeight;
+  LONG bodyHeight = std::max(kIconSize, textHeight);
+  box.width = std::max({kMinWidth, 2 * kBorder + 3 * kMargin + kIconSize + textWidth,
+                        2 * kBorder + 2 * kMargin + buttonsWidth,
+                        2 * kBorder + 2 * kMargin + width(caption ? caption : "")});
+  box.height = 2 * kBorder + kTitleHeight + kButtonHeight + bodyHeight + 3 * kMargin;
+
+  LONG top = box.height - kBorder;
+  box.title = {kBorder, top - kTitleHeight, box.width - kBorder, top};
+  LONG bodyTop = box.title.yBottom - kMargin;
+  box.icon = {kBorder + kMargin, bodyTop - kIconSize, kBorder + kMargin + kIconSize, bodyTop};
+  box.text = {box.icon.xRight + kMargin, bodyTop - textHeight, box.width - kBorder - kMargin, bodyTop};
+  LONG x = (box.width - buttonsWidth) / 2;
+  for (BoxButton &button : box.buttons) {
+    button.place = {x, kBorder + kMargin, x + kButtonWidth, kBorder + kMargin + kButtonHeight};
+    x += kButtonWidth + kButtonGap;
+  }
+  return box;
+}
+
+}  // namespace os2win

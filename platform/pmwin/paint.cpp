@@ -1,0 +1,164 @@
+// Update regions and composition. Every window keeps the picture it last painted of
+// itself; a top-level window's picture is composed of its own and its children's, back
+// to front, and that is what the driver shows. So a parent's paint never costs a child a
+// repaint, and a window that is uncovered or moved within its top-level window shows
+// again without painting.
+//
+// The update region is one rectangle, the union of the invalidations since the last
+// paint: a paint may cover a little more than what was invalidated, never less.
+#include <algorithm>
+
+#include "pmwin/paint.h"
+#include "pmwin/window_tree.h"
+
+namespace os2win {
+
+namespace {
+
+os2drv::Rect ToDriver(const RECTL &r, LONG height) {
+  return {r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
+
+// Copies rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
+// origin, into the composed picture, then the same of its children.
+void ComposeTree(os2gpi::PixelBuffer &out, const Window *w, POINTL origin, const RECTL &clip) {
+  RECTL place{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
+  RECTL r = Intersect(clip, place);
+  if (IsEmpty(r)) return;
+  const os2gpi::PixelBuffer &in = w->content;
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    LONG inRow = in.height - 1 - (y - origin.y);
+    LONG outRow = out.height - 1 - y;
+    if (inRow < 0 || inRow >= in.height || outRow < 0 || outRow >= out.height) continue;
+    const std::uint32_t *src = &in.pels[static_cast<std::size_t>(inRow) * in.width + (r.xLeft - origin.x)];
+    std::copy(src, src + (r.xRight - r.xLeft), &out.pels[static_cast<std::size_t>(outRow) * out.width + r.xLeft]);
+  }
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    const Window *child = *it;
+    if (!(child->style & WS_VISIBLE)) continue;
+    ComposeTree(out, child, {origin.x + child->x, origin.y + child->y}, r);
+  }
+}
+
+Window *FirstToPaint(Window *w) {
+  for (Window *child : w->children) {
+    if (!(child->style & WS_VISIBLE)) continue;
+    if (child->hasUpdate && !child->painting) return child;
+    if (Window *found = FirstToPaint(child)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ResizePicture(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fill) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == picture.width && h == picture.height && picture.pels.size() == static_cast<std::size_t>(w) * h)
+    return;
+  std::vector<std::uint32_t> pels(static_cast<std::size_t>(w) * h, fill);
+  int keepW = std::min(w, picture.width), keepH = std::min(h, picture.height);
+  for (int y = 0; y < keepH; ++y) {  // PM's y, counted from the bottom row
+    const std::uint32_t *src = &picture.pels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width];
+    std::copy(src, src + keepW, &pels[static_cast<std::size_t>(h - 1 - y) * w]);
+  }
+  picture.pels = std::move(pels);
+  picture.width = w;
+  picture.height = h;
+}
+
+void Validate(Window *w) {
+  w->hasUpdate = false;
+  w->update = {0, 0, 0, 0};
+}
+
+void Invalidate(Window *w, const RECTL &rect, bool children) {
+  Session *s = MainSession();
+  if (s == nullptr || w == nullptr) return;
+  if (w == &s->desktop) {
+    for (Window *top : std::vector<Window *>(w->children)) Invalidate(top, WindowRect(top), children);
+    return;
+  }
+  HWND hwnd = w->hwnd;
+  RECTL r = Intersect(rect, WindowRect(w));
+  if (!IsEmpty(r)) {
+    w->update = w->hasUpdate ? Union(w->update, r) : r;
+    w->hasUpdate = true;
+    if ((w->style & WS_SYNCPAINT) && IsShowing(w)) PaintNow(w);
+  }
+  if (!children || Find(hwnd) == nullptr) return;
+  for (Window *child : std::vector<Window *>(w->children)) {
+    RECTL cr = Intersect(Offset(rect, -child->x, -child->y), WindowRect(child));
+    if (!IsEmpty(cr) && Find(hwnd) != nullptr) Invalidate(child, cr, true);
+  }
+}
+
+Window *NextWindowToPaint() {
+  Session *s = MainSession();
+  if (s == nullptr) return nullptr;
+  return FirstToPaint(&s->desktop);
+}
+
+void PaintNow(Window *w) {
+  if (w->painting || !w->hasUpdate) return;
+  HWND hwnd = w->hwnd;
+  w->painting = true;
+  w->beganPaint = false;
+  Send(w, WM_PAINT, MPVOID, MPVOID);
+  if (Find(hwnd) == nullptr) return;
+  w->painting = false;
+  // A procedure that does not paint must not be asked again and again.
+  if (!w->beganPaint) Validate(w);
+}
+
+void Recompose(Window *w, const RECTL &rect) {
+  Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
+  if (top == nullptr) return;
+  Session *s = MainSession();
+  RECTL r = rect;
+  // Clip to w and every window between it and its top-level window.
+  for (const Window *a = w; a != top; a = a->parent) {
+    r = Intersect(r, WindowRect(a));
+    r = Offset(r, a->x, a->y);
+  }
+  r = Intersect(r, WindowRect(top));
+  if (IsEmpty(r)) return;
+  ComposeTree(top->composed, top, {0, 0}, r);
+  os2drv::Pixmap picture{top->composed.pels.data(), top->composed.width, top->composed.height,
+                         top->composed.width};
+  s->driver->Present(top->surface, picture, ToDriver(r, top->cy));
+}
+
+void Represent(Window *top, const os2drv::Rect &rect) {
+  Session *s = MainSession();
+  if (s == nullptr || top->surface == 0) return;
+  os2drv::Pixmap picture{top->composed.pels.data(), top->composed.width, top->composed.height,
+                         top->composed.width};
+  s->driver->Present(top->surface, picture, rect);
+}
+
+}  // namespace os2win
+
+using namespace os2win;
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL *prcl, BOOL fIncludeChildren) {
+  Window *w = FindOrDesktop(hwnd);
+  if (w == nullptr) return FALSE;
+  Invalidate(w, prcl ? *prcl : WindowRect(w), fIncludeChildren != FALSE);
+  return TRUE;
+}
+
+BOOL WinUpdateWindow(HWND hwnd) {
+  Window *w = Find(hwnd);
+  if (w == nullptr) return FALSE;
+  std::vector<HWND> order;
+  auto collect = [&](auto &self, Window *x) -> void {
+    if (!(x->style & WS_VISIBLE)) return;
+    order.push_back(x->hwnd);
+    for (Window *child : x->children) self(self, child);
+  };
+  if (IsShowing(w)) collect(collect, w);
+  for (HWND h : order)
+    if (Window *x = Find(h)) PaintNow(x);
+  return TRUE;
+}

@@ -1,0 +1,61 @@
+// Presentation spaces for painting: WinBeginPaint gives one clipped to the update
+// rectangle on the window's own picture; WinEndPaint shows what was drawn.
+#include <unordered_map>
+
+#include "pmwin/paint.h"
+#include "pmwin/window_tree.h"
+
+using namespace os2win;
+
+namespace {
+
+struct WindowPS {
+  HWND hwnd;
+  RECTL drawn;  // what the PS may have changed, window coordinates
+};
+
+// Main thread only, like the windows.
+std::unordered_map<HPS, WindowPS> &OpenSpaces() {
+  static std::unordered_map<HPS, WindowPS> spaces;
+  return spaces;
+}
+
+HPS OpenSpace(Window *w, const RECTL &clip) {
+  HPS hps = os2gpi::CreateWindowPS(&w->content, 0, 0, clip);
+  if (hps != NULLHANDLE) OpenSpaces()[hps] = {w->hwnd, clip};
+  return hps;
+}
+
+BOOL CloseSpace(HPS hps) {
+  auto it = OpenSpaces().find(hps);
+  if (it == OpenSpaces().end()) return FALSE;
+  WindowPS space = it->second;
+  OpenSpaces().erase(it);
+  os2gpi::DestroyWindowPS(hps);
+  if (Window *w = Find(space.hwnd); w != nullptr && !IsEmpty(space.drawn)) Recompose(w, space.drawn);
+  return TRUE;
+}
+
+}  // namespace
+
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
+  // A PS of the caller's cannot be re-aimed at the window's picture; the window always
+  // paints through one of its own, which WinEndPaint releases.
+  Window *w = Find(hwnd);
+  if (w == nullptr) return NULLHANDLE;
+  RECTL clip = w->hasUpdate ? Intersect(w->update, WindowRect(w)) : RECTL{0, 0, 0, 0};
+  Validate(w);
+  if (w->painting) w->beganPaint = true;
+  if (prclPaint != nullptr) *prclPaint = clip;
+  return OpenSpace(w, clip);
+}
+
+BOOL WinEndPaint(HPS hps) { return CloseSpace(hps); }
+
+HPS WinGetPS(HWND hwnd) {
+  Window *w = Find(hwnd);
+  if (w == nullptr) return NULLHANDLE;
+  return OpenSpace(w, WindowRect(w));
+}
+
+BOOL WinReleasePS(HPS hps) { return CloseSpace(hps); }

@@ -1,0 +1,46 @@
+// The main thread's queue of posted messages: the one structure other threads touch.
+// Posts never wait for the main thread; each poster's messages keep their order.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <unordered_set>
+
+#include "driver/driver.h"
+#include "os2.h"
+
+namespace os2win {
+
+class PostQueue {
+ public:
+  void Open(os2drv::Driver *driver);
+  void Close();  // drops every message; later posts fail
+
+  // Fails for a handle that is not a live window (NULLHANDLE is the queue itself).
+  bool Post(const QMSG &msg);
+
+  // Takes (or copies, when remove is false) the first message that match accepts.
+  bool Take(QMSG *out, bool remove, const std::function<bool(const QMSG &)> &match);
+
+  void AddWindow(HWND hwnd);
+  void RemoveWindow(HWND hwnd);  // later posts to it fail; its queued messages go
+
+  // Main thread, before it waits on the driver: false when a message is already there.
+  // Otherwise the next post calls the driver's Wake until EndWait.
+  bool BeginWait();
+  void EndWait();
+
+ private:
+  std::mutex mutex_;
+  std::deque<QMSG> messages_;
+  std::unordered_set<HWND> windows_;
+  os2drv::Driver *driver_ = nullptr;
+  bool open_ = false;
+  bool waiting_ = false;
+};
+
+// The process's one queue; it outlives every session, so a late post simply fails.
+PostQueue &Posts();
+
+}  // namespace os2win

@@ -1,0 +1,183 @@
+// Position, size, z-order and activation of windows.
+#include <algorithm>
+
+#include "pmwin/paint.h"
+#include "pmwin/window_tree.h"
+
+using namespace os2win;
+
+namespace {
+
+void MoveSurface(Session *s, Window *w) {
+  s->driver->MoveSurface(w->surface, w->x, s->desktop.cy - (w->y + w->cy), w->cx, w->cy);
+}
+
+void Reorder(Window *w, HWND behind) {
+  auto &siblings = w->parent->children;
+  std::erase(siblings, w);
+  if (behind == HWND_BOTTOM) {
+    siblings.push_back(w);
+    return;
+  }
+  auto it = std::find_if(siblings.begin(), siblings.end(), [&](Window *x) { return x->hwnd == behind; });
+  if (behind != HWND_TOP && it != siblings.end())
+    siblings.insert(it + 1, w);
+  else
+    siblings.insert(siblings.begin(), w);
+}
+
+// Invalidates what a resize uncovered: everything for CS_SIZEREDRAW, else the new strips
+// at the right and at the top (the origin stays at the bottom left).
+void InvalidateAfterResize(Window *w, LONG oldCx, LONG oldCy) {
+  if (w->cls->style & CS_SIZEREDRAW) {
+    Invalidate(w, WindowRect(w), true);
+    return;
+  }
+  if (w->cx > oldCx) Invalidate(w, {oldCx, 0, w->cx, w->cy}, true);
+  if (w->cy > oldCy) Invalidate(w, {0, oldCy, std::min(oldCx, w->cx), w->cy}, true);
+}
+
+void SendFocusChange(Session *s, HWND from, HWND to) {
+  if (Window *old = Find(from)) Send(old, WM_SETFOCUS, MPFROMHWND(to), MPFROMSHORT(FALSE));
+  if (s->focus == to)
+    if (Window *now = Find(to)) Send(now, WM_SETFOCUS, MPFROMHWND(from), MPFROMSHORT(TRUE));
+}
+
+}  // namespace
+
+namespace os2win {
+
+void Activate(Window *top) {
+  Session *s = MainSession();
+  if (s == nullptr || top == nullptr || !IsTopLevel(top)) return;
+  Reorder(top, HWND_TOP);
+  s->driver->RaiseSurface(top->surface);
+  HWND previous = s->active;
+  if (previous != top->hwnd) {
+    s->active = top->hwnd;
+    if (Window *old = Find(previous)) Send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(previous));
+    Send(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top->hwnd));
+  }
+  Window *focus = Find(s->focus);
+  if (Find(top->hwnd) != nullptr && (focus == nullptr || !IsDescendant(focus, top))) {
+    HWND from = s->focus;
+    s->focus = top->hwnd;
+    SendFocusChange(s, from, top->hwnd);
+  }
+}
+
+}  // namespace os2win
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  Session *s = MainSession();
+  Window *w = Find(hwnd);
+  if (s == nullptr || w == nullptr) return FALSE;
+  RECTL oldPlace{w->x, w->y, w->x + w->cx, w->y + w->cy};
+  LONG oldCx = w->cx, oldCy = w->cy;
+  bool sized = (fl & SWP_SIZE) && (std::max<LONG>(cx, 0) != w->cx || std::max<LONG>(cy, 0) != w->cy);
+  bool moved = (fl & SWP_MOVE) && (x != w->x || y != w->y);
+  if (fl & SWP_MOVE) {
+    w->x = x;
+    w->y = y;
+  }
+  if (sized) {
+    w->cx = std::max<LONG>(cx, 0);
+    w->cy = std::max<LONG>(cy, 0);
+    ResizePicture(w->content, w->cx, w->cy, 0xFFFFFF);
+    if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
+  }
+  if (fl & SWP_ZORDER) Reorder(w, hwndInsertBehind);
+  if (IsTopLevel(w) && (sized || moved)) MoveSurface(s, w);
+  if (sized) {
+    Send(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
+    if (Find(hwnd) == nullptr) return TRUE;
+    InvalidateAfterResize(w, oldCx, oldCy);
+  }
+  if (moved && (w->cls->style & CS_MOVENOTIFY)) Send(w, WM_MOVE, MPVOID, MPVOID);
+  if (Find(hwnd) == nullptr) return TRUE;
+  if (!IsTopLevel(w) && (sized || moved || (fl & SWP_ZORDER)) && IsShowing(w->parent))
+    Recompose(w->parent, Union(oldPlace, {w->x, w->y, w->x + w->cx, w->y + w->cy}));
+  if (IsTopLevel(w) && sized) Recompose(w, WindowRect(w));
+  if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
+  if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
+  if ((fl & SWP_ACTIVATE) && Find(hwnd) != nullptr) Activate(IsTopLevel(w) ? w : TopLevelOf(w));
+  return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  Window *w = FindOrDesktop(hwnd);
+  if (w == nullptr || pswp == nullptr) return FALSE;
+  *pswp = {};
+  pswp->fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+  pswp->x = w->x;
+  pswp->y = w->y;
+  pswp->cx = w->cx;
+  pswp->cy = w->cy;
+  HWND previous = WinQueryWindow(hwnd, QW_PREV);
+  pswp->hwndInsertBehind = previous != NULLHANDLE ? previous : HWND_TOP;
+  pswp->hwnd = hwnd;
+  return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+  Window *w = FindOrDesktop(hwnd);
+  if (w == nullptr || prclDest == nullptr) return FALSE;
+  *prclDest = WindowRect(w);
+  return TRUE;
+}
+
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+  Window *from = FindOrDesktop(hwndFrom);
+  Window *to = FindOrDesktop(hwndTo);
+  if (from == nullptr || to == nullptr || (prgptl == nullptr && cwpt > 0)) return FALSE;
+  POINTL a = ScreenOrigin(from), b = ScreenOrigin(to);
+  for (LONG i = 0; i < cwpt; ++i) {
+    prgptl[i].x += a.x - b.x;
+    prgptl[i].y += a.y - b.y;
+  }
+  return TRUE;
+}
+
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus) {
+  Session *s = MainSession();
+  if (s == nullptr) return FALSE;
+  Window *w = nullptr;
+  if (hwndNewFocus != NULLHANDLE && (w = Find(hwndNewFocus)) == nullptr) return FALSE;
+  if (w != nullptr) {
+    Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
+    if (top != nullptr && s->active != top->hwnd) Activate(top);
+  }
+  HWND from = s->focus;
+  if (from == hwndNewFocus) return TRUE;
+  s->focus = hwndNewFocus;
+  SendFocusChange(s, from, hwndNewFocus);
+  return TRUE;
+}
+
+HWND WinQueryFocus(HWND hwndDesktop) {
+  Session *s = MainSession();
+  return s ? s->focus : NULLHANDLE;
+}
+
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd) {
+  Session *s = MainSession();
+  if (s == nullptr) return FALSE;
+  if (hwnd == NULLHANDLE) {
+    if (s->capture != NULLHANDLE) s->driver->UngrabPointer();
+    s->capture = NULLHANDLE;
+    s->implicitCapture = false;
+    return TRUE;
+  }
+  Window *w = Find(hwnd);
+  if (w == nullptr) return FALSE;
+  Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
+  s->capture = hwnd;
+  s->implicitCapture = false;
+  if (top != nullptr) s->driver->GrabPointer(top->surface);
+  return TRUE;
+}
+
+HWND WinQueryCapture(HWND hwndDesktop) {
+  Session *s = MainSession();
+  return s ? s->capture : NULLHANDLE;
+}

@@ -1,0 +1,88 @@
+// The window manager's records: classes, windows and the one Presentation Manager
+// session of the process. Main thread only, except the post queue (post_queue.h).
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "driver/driver.h"
+#include "os2.h"
+#include "pmgpi/window_ps.h"
+#include "pmwin/post_queue.h"
+
+namespace os2win {
+
+struct WindowClass {
+  std::string name;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG cbWindowData = 0;
+};
+
+struct Window {
+  HWND hwnd = NULLHANDLE;
+  const WindowClass *cls = nullptr;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG id = 0;
+  Window *parent = nullptr;
+  HWND owner = NULLHANDLE;
+  std::vector<Window *> children;  // front (top of the z-order) first
+  LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent, bottom-left origin
+  std::string text;
+  std::vector<BYTE> words;
+  std::map<ULONG, std::vector<BYTE>> presParams;
+  bool hasUpdate = false;
+  RECTL update{};  // window coordinates; the union of every invalidation since the last paint
+  bool painting = false;     // its WM_PAINT is running
+  bool beganPaint = false;   // WinBeginPaint ran during that WM_PAINT
+  os2gpi::PixelBuffer content;  // what the window last painted of itself
+  // A top-level window only: its surface and the picture composed of it and its children.
+  os2drv::SurfaceId surface = 0;
+  os2gpi::PixelBuffer composed;
+  bool dying = false;      // WM_DESTROY sent
+  bool destroyed = false;  // gone from the tree
+};
+
+struct Session {
+  os2drv::Driver *driver = nullptr;
+  std::unique_ptr<os2drv::Driver> ownedDriver;
+  HAB hab = NULLHANDLE;
+  HMQ hmq = NULLHANDLE;
+  std::map<std::string, WindowClass> classes;
+  std::unordered_map<HWND, std::shared_ptr<Window>> windows;
+  Window desktop;
+  HWND nextHandle = 0x10000;
+  HWND focus = NULLHANDLE;
+  HWND capture = NULLHANDLE;
+  HWND active = NULLHANDLE;
+  bool implicitCapture = false;  // the capture was taken by a button press
+  ULONG buttonsDown = 0;
+  POINTL pointer{};         // screen, bottom-left origin, as of the last input event
+  POINTL messagePointer{};  // where the pointer was when the message being dispatched came
+  int modalDepth = 0;
+  std::deque<QMSG> input;  // mouse and keyboard messages, in arrival order
+};
+
+// The session, or nullptr when Presentation Manager is not up or the caller is not the
+// main thread (other threads may only post).
+Session *MainSession();
+
+// The live window of a handle on the main thread, or nullptr.
+Window *Find(HWND hwnd);
+// As Find, and HWND_DESKTOP gives the desktop.
+Window *FindOrDesktop(HWND hwnd);
+
+bool IsTopLevel(const Window *w);
+Window *TopLevelOf(Window *w);
+// Whether w and all its parents up to the desktop are visible.
+bool IsShowing(const Window *w);
+// The window's bottom-left corner in its top-level window, and on the screen.
+POINTL OffsetInTopLevel(const Window *w);
+POINTL ScreenOrigin(const Window *w);
+
+}  // namespace os2win

@@ -1,0 +1,27 @@
+// Operations on the window tree that several parts of the window manager share.
+#pragma once
+
+#include "pmwin/window_record.h"
+
+namespace os2win {
+
+// Calls the window's procedure; 0 for a window that is gone.
+MRESULT Send(Window *w, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+void DestroyAllWindows();
+
+// The deepest showing, enabled window under a point of w (window coordinates), or w.
+Window *WindowAt(Window *w, LONG x, LONG y);
+bool IsDescendant(const Window *w, const Window *ancestor);  // w itself counts
+
+// Moves the top-level window to the front and makes it the active window.
+void Activate(Window *topLevel);
+
+// Rectangle helpers: bottom-left inclusive, top-right exclusive.
+bool IsEmpty(const RECTL &r);
+RECTL Intersect(const RECTL &a, const RECTL &b);
+RECTL Union(const RECTL &a, const RECTL &b);
+RECTL Offset(const RECTL &r, LONG dx, LONG dy);
+inline RECTL WindowRect(const Window *w) { return {0, 0, w->cx, w->cy}; }
+
+}  // namespace os2win

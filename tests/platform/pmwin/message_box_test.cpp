@@ -1,0 +1,137 @@
+// WinMessageBox and WinAlarm: what the driver records, how the box is answered, and that
+// other windows keep handling their messages while a box is up.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "message_log.h"
+#include "tests/support/pm_fixture.h"
+
+#include "pmwin/message_box.h"
+
+namespace {
+
+namespace headless = os2drv::headless;
+using pmtest::MakeWindow;
+using pmtest::Messages;
+
+class MessageBox : public pmtest::PmFixture {
+ protected:
+  void SetUp() override {
+    PmFixture::SetUp();
+    pmtest::ResetLog();
+  }
+  void TearDown() override {
+    PmFixture::TearDown();
+    pmtest::ResetLog();
+  }
+};
+
+TEST_F(MessageBox, IsRecordedAndAnsweredWithOkByDefault) {
+  ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Drive A: is not ready.", "Read Error on drive A",
+                               0, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(result, static_cast<ULONG>(MBID_OK));
+  auto boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Read Error on drive A");
+  EXPECT_EQ(boxes[0].text, "Drive A: is not ready.");
+  EXPECT_EQ(headless::BellCount(), 0);  // the box itself rings nothing
+  headless::SurfaceState gone;
+  EXPECT_FALSE(headless::QuerySurface(boxes[0].surface, &gone));  // and is gone afterwards
+}
+
+TEST_F(MessageBox, ShowsItsSurfaceWithTheCaptionWhileUp) {
+  headless::SetAutoAnswer(false);
+  headless::SurfaceState seen;
+  bool found = false;
+  headless::SetBoxHook([&](const headless::Box &box) {
+    found = headless::QuerySurface(box.surface, &seen);
+    headless::AnswerBox(box, os2drv::Key::Space);
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK | MB_ICONEXCLAMATION),
+            static_cast<ULONG>(MBID_OK));
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.title, "Caption");
+  EXPECT_GE(seen.width, 200);
+}
+
+TEST_F(MessageBox, OtherWindowsKeepHandlingMessagesWhileTheBoxIsUp) {
+  headless::SetAutoAnswer(false);
+  HWND main = MakeWindow(hab, HWND_DESKTOP, 10, 10, 50, 50, 0, WS_VISIBLE);
+  std::thread poster;
+  headless::Box shown;
+  headless::SetBoxHook([&](const headless::Box &box) {
+    shown = box;
+    poster = std::thread([main] { WinPostMsg(main, WM_USER + 1, MPFROMLONG(7), MPVOID); });
+  });
+  bool handledDuringBox = false;
+  pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, MRESULT *) {
+    if (hwnd == main && msg == WM_USER + 1 && LONGFROMMP(mp1) == 7) {
+      handledDuringBox = headless::Boxes().size() == 1;
+      headless::AnswerBox(shown);  // the user presses OK once the message has been seen
+    }
+    return false;
+  };
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK | MB_ICONEXCLAMATION),
+            static_cast<ULONG>(MBID_OK));
+  poster.join();
+  EXPECT_TRUE(handledDuringBox);
+}
+
+TEST_F(MessageBox, OkIsPressedByAClickOnIt) {
+  headless::SetAutoAnswer(false);
+  headless::SetBoxHook([&](const headless::Box &box) {
+    headless::SurfaceState s;
+    ASSERT_TRUE(headless::QuerySurface(box.surface, &s));
+    // A click beside the button does nothing; the one button sits centred near the bottom.
+    headless::InjectButton(1, true, s.x + 3, s.y + s.height - 20);
+    headless::InjectButton(1, false, s.x + 3, s.y + s.height - 20);
+    headless::InjectButton(1, true, s.x + s.width / 2, s.y + s.height - 20);
+    headless::InjectButton(1, false, s.x + s.width / 2, s.y + s.height - 20);
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK), static_cast<ULONG>(MBID_OK));
+}
+
+TEST_F(MessageBox, QuitEndsTheBoxAndIsPostedAgainForTheLoopAroundIt) {
+  headless::SetAutoAnswer(false);
+  headless::SetBoxHook([](const headless::Box &) { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK), static_cast<ULONG>(MBID_ERROR));
+  QMSG q;
+  EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+}
+
+TEST_F(MessageBox, AnOwnedBoxDisablesItsOwnerUntilItEnds) {
+  headless::SetAutoAnswer(false);
+  HWND owner = MakeWindow(hab, HWND_DESKTOP, 10, 10, 50, 50, 0, WS_VISIBLE);
+  bool enabledDuring = true;
+  headless::SetBoxHook([&](const headless::Box &box) {
+    enabledDuring = WinIsWindowEnabled(owner);
+    headless::AnswerBox(box);
+  });
+  WinMessageBox(HWND_DESKTOP, owner, "text", "Caption", 0, MB_OK);
+  EXPECT_FALSE(enabledDuring);
+  EXPECT_TRUE(WinIsWindowEnabled(owner));
+}
+
+TEST_F(MessageBox, WrapsLongTextToLinesOfSensibleWidth) {
+  std::string text(60, 'x');
+  text += " ";
+  for (int i = 0; i < 30; ++i) text += "word ";
+  LONG widest = 0;
+  auto width = [](const std::string &s) { return static_cast<LONG>(s.size()) * 8; };
+  for (const std::string &line : os2win::WrapText(text, 360, width)) widest = std::max(widest, width(line));
+  EXPECT_LE(widest, 360);
+  auto lines = os2win::WrapText("one two\nthree", 360, width);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one two", "three"}));
+}
+
+TEST_F(MessageBox, AlarmRingsTheBell) {
+  EXPECT_TRUE(WinAlarm(HWND_DESKTOP, WA_ERROR));
+  EXPECT_TRUE(WinAlarm(HWND_DESKTOP, WA_WARNING));
+  EXPECT_EQ(headless::BellCount(), 2);
+  headless::ResetRecords();
+  EXPECT_EQ(headless::BellCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A window class for conformance tests that records every message its windows receive,
+// and hands them on to WinDefWindowProc unless a test says otherwise.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "os2.h"
+
+namespace pmtest {
+
+struct Logged {
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  bool operator==(const Logged &o) const { return hwnd == o.hwnd && msg == o.msg; }
+};
+
+inline std::vector<Logged> &Log() {
+  static std::vector<Logged> log;
+  return log;
+}
+
+// Called for each message before the default; a handler that returns true has handled it.
+inline std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT *)> &Handler() {
+  static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT *)> handler;
+  return handler;
+}
+
+inline MRESULT EXPENTRY LoggingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Log().push_back({hwnd, msg, mp1, mp2});
+  MRESULT result = 0;
+  if (Handler() && Handler()(hwnd, msg, mp1, mp2, &result)) return result;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// The messages of the log in the given range, in order.
+inline std::vector<ULONG> Messages(HWND hwnd, ULONG first = 0, ULONG last = 0xFFFFFFFF) {
+  std::vector<ULONG> out;
+  for (const Logged &l : Log())
+    if ((hwnd == NULLHANDLE || l.hwnd == hwnd) && l.msg >= first && l.msg <= last) out.push_back(l.msg);
+  return out;
+}
+
+inline void ResetLog() {
+  Log().clear();
+  Handler() = nullptr;
+}
+
+constexpr const char *kLogClass = "TestLogging";
+
+inline HWND MakeWindow(HAB hab, HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG id = 0,
+                       ULONG style = WS_VISIBLE, const char *cls = kLogClass) {
+  WinRegisterClass(hab, kLogClass, LoggingProc, 0, 16);
+  return WinCreateWindow(parent, cls, "", style, x, y, cx, cy, parent == HWND_DESKTOP ? NULLHANDLE : parent,
+                         HWND_TOP, id, nullptr, nullptr);
+}
+
+}  // namespace pmtest
