@@ -323,7 +323,8 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 #define CLR_BROWN 14
 #define CLR_PALEGRAY 15
 
-// System colours: indices from -50 up; WinQuerySysColor gives their RGB values.
+// System colours, WinQuerySysColor gives their RGB values. SYSCLR_BUTTONLIGHT is the
+// lowest index and SYSCLR_HILITEFOREGROUND the highest.
 #define SYSCLR_BUTTONLIGHT (-50)
 #define SYSCLR_BUTTONMIDDLE (-49)
 #define SYSCLR_BUTTONDARK (-48)
@@ -343,14 +344,14 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 #define SYSCLR_DIALOGBACKGROUND (-34)
 #define SYSCLR_BACKGROUND (-33)
 #define SYSCLR_HILITEBACKGROUND (-32)
-#define SYSCLR_HILITEFOREGROUND (-31)
-#define SYSCLR_BUTTONTEXT (-30)
-#define SYSCLR_MENU (-29)
-#define SYSCLR_MENUTEXT (-28)
+#define SYSCLR_BUTTONTEXT (-31)
+#define SYSCLR_MENU (-30)
+#define SYSCLR_MENUTEXT (-29)
+#define SYSCLR_ENTRYFIELD (-28)
 #define SYSCLR_OUTPUTTEXT (-27)
-#define SYSCLR_ENTRYFIELD (-26)
-#define SYSCLR_FIELDBACKGROUND (-25)
-#define SYSCLR_DISABLEDTEXT (-24)
+#define SYSCLR_FIELDBACKGROUND (-26)
+#define SYSCLR_DISABLEDTEXT (-25)
+#define SYSCLR_HILITEFOREGROUND (-24)
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 
 // ---- Presentation parameters ---------------------------------------------------------

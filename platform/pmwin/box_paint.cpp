@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pmgpi/window_ps.h"
 #include "pmwin/box_paint.h"
 #include "pmwin/colors.h"
 #include "pmwin/dialog_units.h"
@@ -49,11 +50,43 @@ void ExclamationIcon(os2gpi::PixelBuffer &p, const RECTL &r) {
   Fill(p, {cx - 2, r.yBottom + 6, cx + 2, r.yBottom + 10}, 0x000000);
 }
 
+// Text in the PS's default font, the system font.
+void Text(HPS hps, const std::string &text, const RECTL &r, ULONG flags, std::uint32_t rgb) {
+  RECTL place = r;
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &place, static_cast<LONG>(rgb), 0, flags);
+}
+
 }  // namespace
 
 LONG BoxTextWidth(const std::string &text) {
-  return static_cast<LONG>(text.size()) * kSystemCharWidth;
+  os2gpi::PixelBuffer scratch;
+  scratch.pels.assign(1, 0);
+  scratch.width = scratch.height = 1;
+  HPS hps = os2gpi::CreateWindowPS(&scratch, 0, 0, {0, 0, 0, 0});
+  LONG width = os2gpi::TextWidth(hps, text.data(), static_cast<LONG>(text.size()));
+  os2gpi::DestroyWindowPS(hps);
+  return width;
 }
+
+namespace {
+
+void DrawTexts(Window *w, const BoxLayout &layout, const std::string &caption) {
+  HPS hps = os2gpi::CreateWindowPS(&w->content, 0, 0, WindowRect(w));
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  Text(hps, caption, layout.title, DT_CENTER | DT_VCENTER, Sys(SYSCLR_ACTIVETITLETEXT));
+  LONG lineHeight = layout.lines.empty() ? 0 : (layout.text.yTop - layout.text.yBottom) / static_cast<LONG>(layout.lines.size());
+  LONG top = layout.text.yTop;
+  for (const std::string &line : layout.lines) {
+    Text(hps, line, {layout.text.xLeft, top - lineHeight, layout.text.xRight, top}, DT_LEFT | DT_VCENTER,
+         Sys(SYSCLR_WINDOWTEXT));
+    top -= lineHeight;
+  }
+  for (const BoxButton &button : layout.buttons)
+    Text(hps, button.label, button.place, DT_CENTER | DT_VCENTER, Sys(SYSCLR_BUTTONTEXT));
+  os2gpi::DestroyWindowPS(hps);
+}
+
+}  // namespace
 
 void PaintBox(Window *w, const BoxLayout &layout, const std::string &caption, int pressed) {
   os2gpi::PixelBuffer &p = w->content;
@@ -77,6 +110,7 @@ void PaintBox(Window *w, const BoxLayout &layout, const std::string &caption, in
       Fill(p, {o.xRight - 1, o.yBottom, o.xRight, o.yTop}, 0x000000);
     }
   }
+  DrawTexts(w, layout, caption);
   Validate(w);
   Recompose(w, all);
 }

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "driver/driver_active.h"
+#include "pmgpi/window_ps.h"
+#include "pmwin/colors.h"
 #include "pmwin/window_record.h"
 #include "pmwin/window_tree.h"
 
@@ -19,6 +21,14 @@ struct Current {
 Current current;
 // Read by any thread to learn whether it is the main thread.
 std::atomic<bool> up{false};
+
+bool SystemColor(LONG index, std::uint32_t *rgb) {
+  LONG value;
+  if (index < SYSCLR_BUTTONLIGHT || index > SYSCLR_HILITEFOREGROUND || !ColorIndexToRgb(index, &value))
+    return false;
+  *rgb = static_cast<std::uint32_t>(value);
+  return true;
+}
 
 constexpr HAB kHab = 0x4142;
 constexpr HMQ kHmq = 0x4D51;
@@ -50,6 +60,7 @@ HAB WinInitialize(ULONG flOptions) {
   desktop.cy = screen.height;
   session->hab = kHab;
   os2drv::SetActiveDriver(session->driver);
+  os2gpi::SetSystemColorSource(&SystemColor);
   current.mainThread = std::this_thread::get_id();
   current.session = std::move(session);
   up.store(true, std::memory_order_release);

@@ -56,6 +56,32 @@ TEST_F(MessageBox, ShowsItsSurfaceWithTheCaptionWhileUp) {
   EXPECT_GE(seen.width, 200);
 }
 
+TEST_F(MessageBox, ShowsATitleBarTheIconTextAndButtonOnDialogGrey) {
+  headless::SetAutoAnswer(false);
+  headless::SurfaceState s;
+  std::uint32_t title = 0, body = 0;
+  int yellow = 0, dark = 0;
+  headless::SetBoxHook([&](const headless::Box &box) {
+    ASSERT_TRUE(headless::QuerySurface(box.surface, &s));
+    headless::Screenshot(ZARVIX_BINARY_DIR "/pmwin_message_box.png");
+    title = headless::ScreenPel(s.x + 3, s.y + 3);
+    body = headless::ScreenPel(s.x + 3, s.y + s.height / 2);
+    for (int y = s.y + 21; y < s.y + s.height - 40; ++y)
+      for (int x = s.x + 1; x < s.x + s.width - 1; ++x) {
+        std::uint32_t pel = headless::ScreenPel(x, y);
+        if (pel == 0xFFFF00) ++yellow;
+        if (x > s.x + 56 && pel == 0x000000) ++dark;  // text right of the icon
+      }
+    headless::AnswerBox(box);
+  });
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "The drive is not ready.", "Read Error on drive A", 0,
+                MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(title, 0x000080u);
+  EXPECT_EQ(body, 0xCCCCCCu);
+  EXPECT_GT(yellow, 50);
+  EXPECT_GT(dark, 20);
+}
+
 TEST_F(MessageBox, OtherWindowsKeepHandlingMessagesWhileTheBoxIsUp) {
   headless::SetAutoAnswer(false);
   HWND main = MakeWindow(hab, HWND_DESKTOP, 10, 10, 50, 50, 0, WS_VISIBLE);

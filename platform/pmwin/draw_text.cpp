@@ -1,0 +1,91 @@
+// WinFillRect and WinDrawText: filling and one line of text in a rectangle, drawn through
+// the presentation space's colour table and current font.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "pmgpi/window_ps.h"
+#include "pmwin/window_tree.h"
+
+namespace {
+
+struct Run {
+  std::string text;
+  LONG mnemonic = -1;  // index in text of the character after a '~', or -1
+};
+
+// DT_MNEMONIC: a '~' is not drawn and underlines the character after it.
+Run PrepareRun(PCCH text, LONG count, ULONG fl) {
+  Run run;
+  for (LONG i = 0; i < count; ++i) {
+    if ((fl & DT_MNEMONIC) && text[i] == '~' && run.mnemonic < 0 && i + 1 < count) {
+      run.mnemonic = static_cast<LONG>(run.text.size());
+      continue;
+    }
+    run.text += text[i];
+  }
+  return run;
+}
+
+// DT_WORDBREAK: the whole words of the start of text that fit width (at least one word, and
+// at least one character).
+LONG FittingCount(HPS hps, const std::string &text, LONG width) {
+  LONG fits = 0;
+  for (LONG end = 0; end <= static_cast<LONG>(text.size()); ++end) {
+    if (end < static_cast<LONG>(text.size()) && text[end] != ' ') continue;
+    if (fits > 0 && os2gpi::TextWidth(hps, text.data(), end) > width) break;
+    fits = end;
+    if (end == static_cast<LONG>(text.size())) break;
+  }
+  if (fits == 0 && !text.empty()) fits = static_cast<LONG>(text.find(' '));
+  return fits > 0 ? fits : static_cast<LONG>(text.size());
+}
+
+}  // namespace
+
+BOOL WinFillRect(HPS hps, const RECTL *prcl, LONG lColor) {
+  if (prcl == nullptr) return FALSE;
+  return os2gpi::FillRectColor(hps, *prcl, lColor);
+}
+
+LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                 ULONG flCmd) {
+  if (prcl == nullptr || (lpchText == nullptr && cchText != 0)) return 0;
+  if (cchText < 0) cchText = static_cast<LONG>(std::strlen(lpchText));
+  Run run = PrepareRun(lpchText, cchText, flCmd);
+  const RECTL box = *prcl;
+  LONG count = static_cast<LONG>(run.text.size());
+  if (flCmd & DT_WORDBREAK) count = FittingCount(hps, run.text, box.xRight - box.xLeft);
+
+  FONTMETRICS fm{};
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  LONG width = os2gpi::TextWidth(hps, run.text.data(), count);
+  LONG height = fm.lMaxAscender + fm.lMaxDescender;
+  LONG x = box.xLeft;
+  if (flCmd & DT_CENTER) x = box.xLeft + (box.xRight - box.xLeft - width) / 2;
+  else if (flCmd & DT_RIGHT) x = box.xRight - width;
+  LONG bottom = box.yTop - height;  // DT_TOP
+  if (flCmd & DT_VCENTER) bottom = box.yBottom + (box.yTop - box.yBottom - height) / 2;
+  else if (flCmd & DT_BOTTOM) bottom = box.yBottom;
+  POINTL baseline{x, bottom + fm.lMaxDescender};
+
+  if (flCmd & DT_QUERYEXTENT) {
+    *prcl = {x, bottom, x + width, bottom + height};
+    return count;
+  }
+  ULONG fore = 0, back = 0;
+  if (!os2gpi::ColorToRgb(hps, clrFore, &fore)) return 0;
+  // The background shows only where DT_ERASERECT asks for it; otherwise the text is drawn
+  // over what is there, so a shadow drawn first stays visible around it.
+  if ((flCmd & DT_ERASERECT) && os2gpi::ColorToRgb(hps, clrBack, &back)) os2gpi::FillRectRgb(hps, box, back);
+  if (flCmd & DT_HALFTONE) os2gpi::ColorToRgb(hps, SYSCLR_DISABLEDTEXT, &fore);
+  LONG end = os2gpi::DrawStringRgb(hps, baseline, run.text.data(), count, fore);
+  if (end < 0) return 0;
+  if (run.mnemonic >= 0 && run.mnemonic < count) {
+    LONG from = x + os2gpi::TextWidth(hps, run.text.data(), run.mnemonic);
+    LONG to = x + os2gpi::TextWidth(hps, run.text.data(), run.mnemonic + 1) - 1;
+    LONG y = baseline.y - 1;
+    os2gpi::DrawLineRgb(hps, {from, y}, {to, y}, fore);
+  }
+  return count + (run.mnemonic >= 0 && run.mnemonic < count ? 1 : 0);
+}
