@@ -123,3 +123,59 @@ TEST(Areas, ClippedAtTheClipRectangle) {
   EXPECT_EQ(buffer.pels[(5 - 4) * 6 + 3], 0xFFFFFFu);
   os2gpi::DestroyWindowPS(hps);
 }
+
+namespace {
+
+// Inside the closed figure by the alternate rule, or on its boundary.
+bool CoversAlternate(const std::vector<POINTL> &f, double px, double py) {
+  bool inside = false;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    POINTL a = f[i], b = f[(i + 1) % f.size()];
+    double cross = double(b.x - a.x) * (py - a.y) - double(b.y - a.y) * (px - a.x);
+    if (cross == 0 && px >= std::min(a.x, b.x) && px <= std::max(a.x, b.x) && py >= std::min(a.y, b.y) &&
+        py <= std::max(a.y, b.y))
+      return true;
+    if ((a.y > py) != (b.y > py) && px < a.x + (py - a.y) * (b.x - a.x) / double(b.y - a.y)) inside = !inside;
+  }
+  return inside;
+}
+
+// Within half a pel of an edge, measured across the edge's major axis.
+bool NearEdge(const std::vector<POINTL> &f, int px, int py) {
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    POINTL a = f[i], b = f[(i + 1) % f.size()];
+    long dx = b.x - a.x, dy = b.y - a.y;
+    if (std::abs(dx) >= std::abs(dy)) {
+      if (px < std::min(a.x, b.x) || px > std::max(a.x, b.x)) continue;
+      double y = dx ? a.y + double(px - a.x) * dy / dx : a.y;
+      if (std::abs(y - py) <= 0.5) return true;
+    } else {
+      if (py < std::min(a.y, b.y) || py > std::max(a.y, b.y)) continue;
+      double x = a.x + double(py - a.y) * dx / dy;
+      if (std::abs(x - px) <= 0.5) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(Areas, RandomFiguresCoverTheirInsideAndNothingFarFromIt) {
+  std::uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<LONG>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<POINTL> figure(3 + next(6));
+    for (POINTL &p : figure) p = {next(40) - 5, next(40) - 5};  // some beyond the edges
+    White s(30, 30);
+    Area(s.hps, figure);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) {
+        bool lit = s.At(x, y) != kBlack, covered = CoversAlternate(figure, x, y);
+        ASSERT_TRUE(lit || !covered) << "round " << round << " pel " << x << "," << y << " left out";
+        ASSERT_TRUE(!lit || covered || NearEdge(figure, x, y)) << "round " << round << " pel " << x << "," << y;
+      }
+  }
+}
