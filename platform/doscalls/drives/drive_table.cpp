@@ -68,7 +68,11 @@ APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive>
   if (S_ISREG(st.st_mode)) return OpenImageDrive(path, write, out);
   if (S_ISDIR(st.st_mode)) return ERROR_DRIVE_IS_FOLDER;
   if (!S_ISBLK(st.st_mode)) return ERROR_DRIVE_NOT_DISKETTE;
-  if (major(st.st_rdev) == kFloppyMajor) return OpenFloppyDrive(path, st.st_rdev, write, out);
+  if (major(st.st_rdev) == kFloppyMajor) {
+    // A floppy drive is removable and of diskette size, but may be mounted all the same.
+    if (DeviceInUse(st.st_rdev)) return ERROR_DRIVE_MOUNTED;
+    return OpenFloppyDrive(path, st.st_rdev, write, out);
+  }
   if (APIRET rc = CheckDisketteDevice(st.st_rdev)) return rc;
   return OpenBlockDrive(path, st.st_rdev, write, out);
 }

@@ -281,6 +281,19 @@ TEST_F(FakeDevices, AnEmptyFloppyDriveIsNotReadyAndAnUnreadableDisketteAReadFaul
   EXPECT_EQ(Open("A:", &h), ERROR_SHARING_VIOLATION) << "another user has the drive";
 }
 
+TEST_F(FakeDevices, AMountedFloppyIsRefusedBeforeItIsOpened) {
+  Floppy(zarvix_test::TempDrives::FormattedImage(1440), k1440);
+  std::string proc = drives.Folder() + "/proc";
+  fs::create_directories(proc + "/self");
+  std::ofstream(proc + "/self/mountinfo") << "22 1 254:1 / / rw - ext4 /dev/vda1 rw\n"
+                                          << "40 22 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n";
+  std::ofstream(proc + "/swaps") << "Filename Type Size Used Priority\n";
+  drives::sys::SetRoots((drives.Folder() + "/sys").c_str(), proc.c_str());
+  HFILE h = 0;
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED);
+  EXPECT_EQ(device.lastOpenFlags, 0) << "never opened";
+}
+
 TEST_F(FakeDevices, AWriteProtectedFloppyIsAskedBeforeAnythingIsWritten) {
   std::vector<std::uint8_t> image = zarvix_test::TempDrives::FormattedImage(1440);
   Floppy(image, k1440);
