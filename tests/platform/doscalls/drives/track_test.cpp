@@ -1,7 +1,10 @@
 // Reading, writing, verifying and formatting tracks of image drives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "drive_calls.h"
 #include "tests/support/drive_fixture.h"
@@ -206,4 +209,48 @@ TEST(DriveTracks, FormatTablesTheDriveCannotMake) {
             ERROR_INVALID_PARAMETER);
   EXPECT_EQ(FormatAt(a.h, 3, 0, 9, 512), ERROR_FORMAT_LAYOUT) << "an unformatted medium starts at track 0";
   EXPECT_EQ(drives.Contents('A').size(), 0u) << "nothing written by a refused format";
+}
+
+// The whole copy as the program makes it, from a diskette mformat and mcopy made to an
+// unformatted one, formatting, writing and verifying each track; mtools and fsck.fat,
+// which no one here wrote, then read the copy.
+TEST(DriveTracks, ACopyOntoAnUnformattedDisketteReadsBackWithMtools) {
+  TempDrives drives;
+  std::string a = drives.ImagePath('A'), b = drives.ImagePath('B'), note = drives.Folder() + "/note.txt";
+  { std::FILE *f = std::fopen(note.c_str(), "w"); std::fputs("copied track by track\n", f); std::fclose(f); }
+  std::string make = "mformat -C -f 720 -v ZARVIX -i " + a + " :: && mcopy -i " + a + " " + note +
+                     " ::NOTE.TXT";
+  if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "mtools is not installed";
+  drives.InsertBytes('B', {});
+
+  HFILE src = 0, dst = 0;
+  BIOSPARAMETERBLOCK block, target;
+  ASSERT_EQ(Open("A:", &src), NO_ERROR);
+  ASSERT_EQ(Query(src, &block), NO_ERROR);
+  const unsigned spt = block.usSectorsPerTrack, heads = block.cHeads, tracks = block.cSectors / spt;
+  std::vector<std::uint8_t> image(std::size_t(block.cSectors) * 512);
+  for (unsigned t = 0; t < tracks; ++t)
+    ASSERT_EQ(TrackAt(src, DSK_READTRACK, t / heads, t % heads, spt, 512, image.data() + t * spt * 512), NO_ERROR);
+  DosClose(src);
+
+  ASSERT_EQ(Open("B:", &dst), NO_ERROR);
+  ASSERT_EQ(Query(dst, &target), ERROR_READ_FAULT);
+  for (unsigned t = 0; t < tracks; ++t) {
+    std::uint8_t *track = image.data() + t * spt * 512;
+    ASSERT_EQ(FormatAt(dst, t / heads, t % heads, spt, 512), NO_ERROR);
+    ASSERT_EQ(TrackAt(dst, DSK_WRITETRACK, t / heads, t % heads, spt, 512, track), NO_ERROR);
+    ASSERT_EQ(TrackAt(dst, DSK_VERIFYTRACK, t / heads, t % heads, spt, 512, track), NO_ERROR);
+  }
+  ASSERT_EQ(Query(dst, &target), NO_ERROR);
+  DosClose(dst);
+  EXPECT_EQ(0, std::memcmp(&block, &target, sizeof block));
+
+  std::string out = drives.Folder() + "/out.txt";
+  EXPECT_EQ(std::system(("mtype -i " + b + " ::NOTE.TXT > " + out).c_str()), 0);
+  std::FILE *f = std::fopen(out.c_str(), "r");
+  char line[64] = {};
+  ASSERT_TRUE(f && std::fgets(line, sizeof line, f));
+  std::fclose(f);
+  EXPECT_STREQ(line, "copied track by track\n");
+  EXPECT_EQ(std::system(("PATH=$PATH:/usr/sbin:/sbin fsck.fat -n " + b + " >/dev/null 2>&1").c_str()), 0);
 }
