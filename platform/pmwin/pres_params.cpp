@@ -18,6 +18,19 @@ void Notify(Window *w, ULONG id, bool own) {
   for (Window *child : std::vector<Window *>(w->children)) Notify(child, id, false);
 }
 
+// The attributes that hold a colour index rather than an RGB value.
+bool IsIndexAttribute(ULONG id) {
+  switch (id) {
+    case PP_FOREGROUNDCOLORINDEX:
+    case PP_BACKGROUNDCOLORINDEX:
+    case PP_HILITEFOREGROUNDCOLORINDEX:
+    case PP_HILITEBACKGROUNDCOLORINDEX:
+    case PP_BORDERCOLORINDEX:
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
@@ -46,8 +59,10 @@ ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbB
       auto it = w->presParams.find(id);
       if (it == w->presParams.end()) continue;
       std::vector<BYTE> value = it->second;
-      bool isIndex = (id == id1 && (fs & QPF_ID1COLORINDEX)) || (id == id2 && (fs & QPF_ID2COLORINDEX));
-      if (isIndex) {
+      // QPF_IDnCOLORINDEX asks for an index attribute found under that id to come back as
+      // RGB; an RGB attribute comes back as it is.
+      bool convert = (id == id1 && (fs & QPF_ID1COLORINDEX)) || (id == id2 && (fs & QPF_ID2COLORINDEX));
+      if (convert && IsIndexAttribute(id)) {
         // An index comes back as its RGB value; on a true-colour display every RGB value
         // is already a pure colour, so QPF_PURERGBCOLOR changes nothing more.
         LONG index, rgb;

@@ -1,5 +1,7 @@
 #include "pmwin/track_frame.h"
 
+#include <algorithm>
+
 #include "pmwin/message_loop.h"
 #include "pmwin/window_tree.h"
 
@@ -35,7 +37,10 @@ BOOL TrackFrame(Window *w, USHORT flags) {
   SWP start;
   WinQueryWindowPos(hwnd, &start);
   POINTL origin = s->messagePointer;
-  if (s->buttonsDown == 0) return TRUE;  // released already: nothing to follow
+  // Input is turned into messages as it arrives, so the release may already be queued;
+  // with no button held and none queued, there is nothing to follow.
+  bool releaseQueued = std::any_of(s->input.begin(), s->input.end(), [](const QMSG &m) { return IsButtonUp(m.msg); });
+  if (s->buttonsDown == 0 && !releaseQueued) return TRUE;
   WinSetCapture(HWND_DESKTOP, hwnd);
   QMSG qmsg;
   for (;;) {

@@ -1,0 +1,182 @@
+// Input: mouse messages with PM's button numbers, capture while a button is held, the
+// keyboard focus and WM_CHAR, and moving a window with WM_TRACKFRAME.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "message_log.h"
+#include "tests/support/pm_fixture.h"
+
+namespace {
+
+namespace headless = os2drv::headless;
+using os2drv::Key;
+using pmtest::Log;
+using pmtest::Logged;
+using pmtest::MakeWindow;
+using pmtest::Messages;
+using pmtest::ScreenPoint;
+
+class Input : public pmtest::PmFixture {
+ protected:
+  void SetUp() override {
+    PmFixture::SetUp();
+    pmtest::ResetLog();
+    top = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
+    child = MakeWindow(hab, top, 20, 30, 50, 40, 500);
+    pmtest::PumpMessages(hab);
+    Log().clear();
+  }
+  void TearDown() override {
+    PmFixture::TearDown();
+    pmtest::ResetLog();
+  }
+  std::vector<Logged> MouseLog() {
+    std::vector<Logged> out;
+    for (const Logged &l : Log())
+      if (l.msg >= WM_MOUSEMOVE && l.msg <= WM_BUTTON3DBLCLK) out.push_back(l);
+    return out;
+  }
+  HWND top = NULLHANDLE, child = NULLHANDLE;
+};
+
+struct ButtonCase {
+  int button;
+  ULONG down, up;
+};
+
+TEST_F(Input, ButtonsArriveWithPmNumbersAtTheWindowUnderThePointer) {
+  const ButtonCase cases[] = {{1, WM_BUTTON1DOWN, WM_BUTTON1UP}, {2, WM_BUTTON2DOWN, WM_BUTTON2UP}, {3, WM_BUTTON3DOWN, WM_BUTTON3UP}};
+  for (const ButtonCase &c : cases) {
+    Log().clear();
+    pmtest::Click(child, 5, 6, c.button);
+    pmtest::PumpMessages(hab);
+    std::vector<Logged> mouse = MouseLog();
+    ASSERT_EQ(mouse.size(), 2u) << c.button;
+    EXPECT_EQ(mouse[0], (Logged{child, c.down, 0, 0}));
+    EXPECT_EQ(mouse[1], (Logged{child, c.up, 0, 0}));
+    EXPECT_EQ(SHORT1FROMMP(mouse[0].mp1), 5);  // window coordinates, bottom-left origin
+    EXPECT_EQ(SHORT2FROMMP(mouse[0].mp1), 6);
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(mouse[0].mp2)), HT_NORMAL);
+  }
+  Log().clear();
+  pmtest::Click(top, 200, 150, 2);  // the background goes to the window itself
+  pmtest::PumpMessages(hab);
+  ASSERT_FALSE(MouseLog().empty());
+  EXPECT_EQ(MouseLog()[0], (Logged{top, WM_BUTTON2DOWN, 0, 0}));
+}
+
+TEST_F(Input, TheWindowThatTookAButtonKeepsThePointerUntilItIsReleased) {
+  int x, y, outX, outY;
+  ScreenPoint(child, 5, 5, &x, &y);
+  ScreenPoint(top, 200, 150, &outX, &outY);
+  headless::InjectButton(1, true, x, y);
+  headless::InjectMotion(outX, outY);
+  headless::InjectButton(1, false, outX, outY);
+  headless::InjectMotion(outX + 1, outY);
+  pmtest::PumpMessages(hab);
+  std::vector<Logged> mouse = MouseLog();
+  ASSERT_EQ(mouse.size(), 4u);
+  EXPECT_EQ(mouse[0], (Logged{child, WM_BUTTON1DOWN, 0, 0}));
+  EXPECT_EQ(mouse[1], (Logged{child, WM_MOUSEMOVE, 0, 0}));
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(mouse[1].mp1)), 200 - 20);  // outside the child
+  EXPECT_EQ(mouse[2], (Logged{child, WM_BUTTON1UP, 0, 0}));
+  EXPECT_EQ(mouse[3], (Logged{top, WM_MOUSEMOVE, 0, 0}));  // released: under the pointer again
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+}
+
+TEST_F(Input, KeysGoToTheFocusWindowAsWmChar) {
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, child));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), child);
+  Log().clear();
+  headless::InjectKey(Key::Enter);
+  headless::InjectKey(Key::Other, 'a', os2drv::ModShift);
+  pmtest::PumpMessages(hab);
+  std::vector<Logged> keys;
+  for (const Logged &l : Log())
+    if (l.msg == WM_CHAR && l.hwnd == child) keys.push_back(l);
+  ASSERT_EQ(keys.size(), 4u);  // press and release of each
+  EXPECT_TRUE(SHORT1FROMMP(keys[0].mp1) & KC_VIRTUALKEY);
+  EXPECT_EQ(SHORT2FROMMP(keys[0].mp2), VK_NEWLINE);
+  EXPECT_EQ(SHORT1FROMMP(keys[0].mp2), '\r');
+  EXPECT_FALSE(SHORT1FROMMP(keys[0].mp1) & KC_KEYUP);
+  EXPECT_TRUE(SHORT1FROMMP(keys[1].mp1) & KC_KEYUP);
+  EXPECT_EQ(SHORT1FROMMP(keys[2].mp2), 'a');
+  EXPECT_TRUE(SHORT1FROMMP(keys[2].mp1) & KC_CHAR);
+  EXPECT_TRUE(SHORT1FROMMP(keys[2].mp1) & KC_SHIFT);
+  // Passed on by the default procedure, a key reaches the owner.
+  EXPECT_FALSE(Messages(top, WM_CHAR, WM_CHAR).empty());
+}
+
+// The main window's way of being dragged: button 2 asks for WM_TRACKFRAME with TF_MOVE.
+bool TrackOnButton2(HWND hwnd, ULONG msg, MPARAM, MPARAM mp2, MRESULT *r) {
+  if (msg != WM_BUTTON2DOWN) return false;
+  *r = WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(SHORT1FROMMP(mp2) | TF_MOVE), MPVOID);
+  return true;
+}
+
+TEST_F(Input, TrackFrameMovesTheWindowByThePointersTravelUntilTheButtonIsReleased) {
+  pmtest::Handler() = TrackOnButton2;
+  bool postHandled = false;
+  pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT *r) {
+    if (msg == WM_USER) postHandled = true;
+    return TrackOnButton2(hwnd, msg, mp1, mp2, r);
+  };
+  int x, y;
+  ScreenPoint(top, 200, 150, &x, &y);
+  headless::InjectButton(2, true, x, y);
+  headless::InjectMotion(x + 10, y + 5);
+  headless::InjectMotion(x + 30, y + 20);  // 30 right, 20 down on the screen
+  WinPostMsg(top, WM_USER, MPVOID, MPVOID);
+  headless::InjectButton(2, false, x + 30, y + 20);
+  headless::InjectMotion(x + 80, y + 80);  // after the release: no longer followed
+  pmtest::PumpMessages(hab);
+  SWP swp;
+  WinQueryWindowPos(top, &swp);
+  EXPECT_EQ(swp.x, 130);
+  EXPECT_EQ(swp.y, 80);  // PM's y grows upward
+  EXPECT_EQ(swp.cx, 240);
+  EXPECT_EQ(swp.cy, 200);
+  EXPECT_TRUE(postHandled);  // other messages kept flowing while tracking
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+  headless::SurfaceState s;
+  int id = 0;
+  while (!headless::QuerySurface(++id, &s) && id < 10) {
+  }
+  EXPECT_EQ(s.x, 130);
+  EXPECT_EQ(s.y, 768 - 80 - 200);
+}
+
+TEST_F(Input, ButtonOneOnTheBackgroundDoesNotMoveTheWindow) {
+  pmtest::Handler() = TrackOnButton2;
+  int x, y;
+  ScreenPoint(top, 200, 150, &x, &y);
+  headless::InjectButton(1, true, x, y);
+  headless::InjectMotion(x + 30, y + 20);
+  headless::InjectButton(1, false, x + 30, y + 20);
+  pmtest::PumpMessages(hab);
+  SWP swp;
+  WinQueryWindowPos(top, &swp);
+  EXPECT_EQ(swp.x, 100);
+  EXPECT_EQ(swp.y, 100);
+}
+
+TEST_F(Input, TheSwitchEntryNamesTheWindowsSurface) {
+  SWCNTRL entry{};
+  entry.hwnd = top;
+  entry.uchVisibility = SWL_VISIBLE;
+  entry.fbJump = SWL_JUMPABLE;
+  std::strcpy(entry.szSwtitle, "Zarvix");
+  entry.bProgType = PROG_PM;
+  EXPECT_NE(WinCreateSwitchEntry(hab, &entry), NULLHANDLE);
+  headless::SurfaceState s;
+  int id = 0;
+  while (!headless::QuerySurface(++id, &s) && id < 10) {
+  }
+  EXPECT_EQ(s.title, "Zarvix");
+  EXPECT_EQ(s.className, "zarvix");
+  entry.hwnd = 0x4444444;
+  EXPECT_EQ(WinCreateSwitchEntry(hab, &entry), NULLHANDLE);
+}
+
+}  // namespace

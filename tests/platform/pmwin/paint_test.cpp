@@ -1,0 +1,251 @@
+// Painting: update regions, synchronous paint, WinBeginPaint's rectangle and clipping,
+// WM_PAINT when the queue is empty, composition of children, and the drawing calls.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "message_log.h"
+#include "tests/support/pm_fixture.h"
+
+namespace {
+
+using pmtest::Log;
+using pmtest::Messages;
+using pmtest::WindowPel;
+
+// A window class that fills whatever it is asked to paint with the colour in its window
+// word 0, and notes the rectangle WinBeginPaint gave.
+std::vector<RECTL> painted;
+MRESULT EXPENTRY FillProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  pmtest::Log().push_back({hwnd, msg, mp1, mp2});
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  RECTL update;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  painted.push_back(update);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL all;
+  WinQueryWindowRect(hwnd, &all);
+  WinFillRect(hps, &all, static_cast<LONG>(WinQueryWindowULong(hwnd, 0)));
+  WinEndPaint(hps);
+  return 0;
+}
+
+class Paint : public pmtest::PmFixture {
+ protected:
+  void SetUp() override {
+    PmFixture::SetUp();
+    pmtest::ResetLog();
+    painted.clear();
+    WinRegisterClass(hab, "SyncFill", FillProc, CS_SYNCPAINT | CS_SIZEREDRAW, 4);
+    WinRegisterClass(hab, "Fill", FillProc, 0, 4);
+  }
+  void TearDown() override {
+    PmFixture::TearDown();
+    pmtest::ResetLog();
+  }
+  HWND Make(const char *cls, HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG rgb, ULONG style = WS_VISIBLE) {
+    HWND w = WinCreateWindow(parent, cls, "", 0, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    WinSetWindowULong(w, 0, rgb);
+    if (style & WS_VISIBLE) WinShowWindow(w, TRUE);
+    return w;
+  }
+  // Runs the queue until nothing is left, WM_PAINT included.
+  void Settle() { pmtest::PumpMessages(hab); }
+};
+
+bool Same(const RECTL &a, const RECTL &b) {
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+TEST_F(Paint, ASyncPaintWindowIsPaintedAndShownBeforeInvalidateReturns) {
+  HWND top = Make("Fill", HWND_DESKTOP, 100, 100, 300, 200, 0x000000);
+  HWND panel = Make("SyncFill", top, 10, 10, 214, 85, 0x00FF00);
+  Settle();
+  Log().clear();
+  WinSetWindowULong(panel, 0, 0xFF0000);
+  ASSERT_TRUE(WinInvalidateRect(panel, nullptr, FALSE));
+  EXPECT_EQ(Messages(panel, WM_PAINT, WM_PAINT), std::vector<ULONG>{WM_PAINT});
+  EXPECT_EQ(WindowPel(panel, 0, 0), 0xFF0000u);
+  EXPECT_EQ(WindowPel(panel, 213, 84), 0xFF0000u);
+  EXPECT_EQ(WindowPel(top, 5, 5), 0x000000u);  // the parent is untouched around it
+  QMSG q;
+  EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, WM_PAINT, WM_PAINT, PM_NOREMOVE));  // nothing left to paint
+}
+
+TEST_F(Paint, OtherWindowsGetWmPaintOnlyWhenTheQueueIsEmpty) {
+  HWND w = Make("Fill", HWND_DESKTOP, 0, 0, 50, 50, 0x0000FF);
+  Settle();
+  Log().clear();
+  WinInvalidateRect(w, nullptr, FALSE);
+  EXPECT_TRUE(Messages(w, WM_PAINT, WM_PAINT).empty());
+  WinPostMsg(w, WM_USER, MPVOID, MPVOID);
+  Settle();
+  EXPECT_EQ(Messages(w, WM_PAINT, WM_USER), (std::vector<ULONG>{WM_USER, WM_PAINT}));
+  EXPECT_EQ(WindowPel(w, 25, 25), 0x0000FFu);
+}
+
+TEST_F(Paint, BeginPaintGivesTheInvalidatedRectangleAndClipsToIt) {
+  HWND w = Make("Fill", HWND_DESKTOP, 0, 0, 100, 60, 0xFFFFFF);
+  Settle();
+  painted.clear();
+  WinSetWindowULong(w, 0, 0x123456);
+  RECTL part{10, 5, 30, 20};
+  WinInvalidateRect(w, &part, FALSE);
+  Settle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(Same(painted[0], part));
+  EXPECT_EQ(WindowPel(w, 10, 5), 0x123456u);
+  EXPECT_EQ(WindowPel(w, 29, 19), 0x123456u);
+  EXPECT_EQ(WindowPel(w, 30, 19), 0xFFFFFFu);  // the fill of the whole window was clipped
+  EXPECT_EQ(WindowPel(w, 9, 5), 0xFFFFFFu);
+  EXPECT_EQ(WindowPel(w, 10, 20), 0xFFFFFFu);
+}
+
+TEST_F(Paint, TwoInvalidationsBeforeAPaintAreUnitedAndClippedToTheWindow) {
+  HWND w = Make("Fill", HWND_DESKTOP, 0, 0, 100, 60, 0xFFFFFF);
+  Settle();
+  painted.clear();
+  RECTL a{10, 5, 30, 20}, b{50, 40, 500, 500};
+  WinInvalidateRect(w, &a, FALSE);
+  WinInvalidateRect(w, &b, FALSE);
+  Settle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(Same(painted[0], RECTL{10, 5, 100, 60}));
+}
+
+TEST_F(Paint, ChildrenArePaintedOnlyWhenIncluded) {
+  HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 100, 100, 0xFFFFFF);
+  HWND child = Make("Fill", top, 10, 10, 20, 20, 0x00FF00);
+  Settle();
+  Log().clear();
+  WinInvalidateRect(top, nullptr, FALSE);
+  Settle();
+  EXPECT_TRUE(Messages(child, WM_PAINT, WM_PAINT).empty());
+  EXPECT_EQ(WindowPel(child, 5, 5), 0x00FF00u);  // still shown over its parent's paint
+  WinInvalidateRect(top, nullptr, TRUE);
+  Settle();
+  EXPECT_EQ(Messages(child, WM_PAINT, WM_PAINT), std::vector<ULONG>{WM_PAINT});
+}
+
+TEST_F(Paint, AWindowUncoveredShowsAgain) {
+  HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 100, 100, 0xFFFFFF);
+  HWND under = Make("Fill", top, 10, 10, 40, 40, 0x0000FF);
+  HWND over = Make("Fill", top, 20, 20, 40, 40, 0xFF0000);
+  Settle();
+  EXPECT_EQ(WindowPel(under, 25, 25), 0xFF0000u);
+  WinShowWindow(over, FALSE);
+  EXPECT_EQ(WindowPel(under, 25, 25), 0x0000FFu);
+  EXPECT_EQ(WindowPel(top, 55, 55), 0xFFFFFFu);
+  WinShowWindow(over, TRUE);
+  Settle();
+  WinSetWindowPos(over, HWND_TOP, 60, 60, 0, 0, SWP_MOVE);
+  EXPECT_EQ(WindowPel(under, 25, 25), 0x0000FFu);
+  EXPECT_EQ(WindowPel(top, 65, 65), 0xFF0000u);
+  // A top-level window moved off another one uncovers it on the screen.
+  HWND cover = Make("Fill", HWND_DESKTOP, 0, 0, 60, 60, 0x00FF00);
+  Settle();
+  EXPECT_EQ(WindowPel(top, 5, 5), 0x00FF00u);
+  WinSetWindowPos(cover, HWND_TOP, 500, 500, 0, 0, SWP_MOVE);
+  EXPECT_EQ(WindowPel(top, 5, 5), 0xFFFFFFu);
+}
+
+TEST_F(Paint, ResizeRepaintsAllForSizeRedrawClassesAndOnlyWhatIsNewOtherwise) {
+  HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 400, 300, 0xFFFFFF);
+  HWND redraw = Make("SyncFill", top, 0, 0, 50, 40, 0x111111);
+  HWND plain = Make("Fill", top, 100, 100, 50, 40, 0x222222);
+  Settle();
+  painted.clear();
+  WinSetWindowPos(redraw, NULLHANDLE, 0, 0, 60, 50, SWP_SIZE);
+  ASSERT_EQ(painted.size(), 1u);  // synchronously, and all of it
+  EXPECT_TRUE(Same(painted[0], RECTL{0, 0, 60, 50}));
+  painted.clear();
+  WinSetWindowPos(plain, NULLHANDLE, 0, 0, 70, 40, SWP_SIZE);
+  Settle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_TRUE(Same(painted[0], RECTL{50, 0, 70, 40}));
+}
+
+TEST_F(Paint, AHiddenSyncPaintWindowPaintsWhenShown) {
+  HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 300, 200, 0xFFFFFF, 0);
+  HWND panel = Make("SyncFill", top, 3, 3, 214, 85, 0x00FFFF);
+  WinInvalidateRect(panel, nullptr, FALSE);
+  EXPECT_TRUE(painted.empty());
+  WinShowWindow(top, TRUE);
+  Settle();
+  EXPECT_EQ(WindowPel(panel, 100, 40), 0x00FFFFu);
+}
+
+// ---- The drawing calls -------------------------------------------------------------------
+
+struct Bounds {
+  LONG left = 1 << 20, bottom = 1 << 20, right = -1, top = -1;
+};
+Bounds PelsOf(HWND w, LONG cx, LONG cy, std::uint32_t rgb) {
+  Bounds b;
+  for (LONG y = 0; y < cy; ++y)
+    for (LONG x = 0; x < cx; ++x)
+      if (WindowPel(w, x, y) == rgb) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.bottom = std::min(b.bottom, y);
+        b.top = std::max(b.top, y);
+      }
+  return b;
+}
+
+ULONG drawFlags = 0;
+LONG drawFore = 0, drawBack = 0;
+bool rgbMode = true;
+MRESULT EXPENTRY TextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  if (rgbMode) GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  WinFillRect(hps, &r, rgbMode ? 0xFFFFFF : CLR_WHITE);
+  WinDrawText(hps, -1, "Zarvix", &r, drawFore, drawBack, drawFlags);
+  WinEndPaint(hps);
+  return 0;
+}
+
+TEST_F(Paint, DrawTextCentresItsLineBothWays) {
+  WinRegisterClass(hab, "Text", TextProc, CS_SYNCPAINT, 0);
+  drawFlags = DT_CENTER | DT_VCENTER;
+  drawFore = 0x000000;
+  rgbMode = true;
+  HWND w = WinCreateWindow(HWND_DESKTOP, "Text", "", WS_VISIBLE, 0, 0, 100, 40, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  Bounds b = PelsOf(w, 100, 40, 0x000000);
+  ASSERT_GE(b.right, 0) << "no text drawn";
+  EXPECT_NEAR((b.left + b.right) / 2.0, 49.5, 2.0);
+  EXPECT_NEAR((b.bottom + b.top) / 2.0, 19.5, 4.0);
+
+  drawFlags = DT_LEFT | DT_TOP;
+  WinInvalidateRect(w, nullptr, FALSE);
+  Bounds left = PelsOf(w, 100, 40, 0x000000);
+  EXPECT_LE(left.left, 2);
+  EXPECT_GE(left.top, 35);
+}
+
+TEST_F(Paint, DrawTextAndFillRectResolveColourIndicesAndSystemColours) {
+  WinRegisterClass(hab, "Text", TextProc, CS_SYNCPAINT, 0);
+  drawFlags = DT_CENTER | DT_VCENTER | DT_ERASERECT;
+  drawFore = CLR_RED;
+  drawBack = SYSCLR_DIALOGBACKGROUND;
+  rgbMode = false;
+  HWND w = WinCreateWindow(HWND_DESKTOP, "Text", "", WS_VISIBLE, 0, 0, 100, 40, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  EXPECT_EQ(WindowPel(w, 1, 1), 0xCCCCCCu);  // DT_ERASERECT with the system colour
+  EXPECT_GE(PelsOf(w, 100, 40, 0xFF0000).right, 0);
+  rgbMode = true;
+}
+
+TEST_F(Paint, SystemColoursAndValues) {
+  EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0), 0xCCCCCC);
+  EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, SYSCLR_OUTPUTTEXT, 0), 0x000000);
+  EXPECT_EQ(SYSCLR_DIALOGBACKGROUND, -34);
+  EXPECT_EQ(SYSCLR_OUTPUTTEXT, -27);
+  for (LONG index = SYSCLR_BUTTONLIGHT; index <= SYSCLR_HILITEFOREGROUND; ++index)
+    EXPECT_NE(WinQuerySysColor(HWND_DESKTOP, index, 0), CLR_ERROR) << index;
+  EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, -5000, 0), CLR_ERROR);
+}
+
+}  // namespace
