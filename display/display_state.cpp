@@ -68,10 +68,11 @@ VOID ShowJobStatus(ULONG slotIndex) {
     return;
   }
 
+  // The worker may still be writing its progress fields: each is read once.
   // A job record left idle by another worker keeps the last line and its colour.
   PCSZ verb;
   ULONG color;
-  if (StateVerb(job->state, &verb, &color)) {
+  if (StateVerb(ReadShared(job->state), &verb, &color)) {
     CHAR drive[2] = {job->drive, 0};
     CHAR line[STATUS_TEXT_SIZE];
     snprintf(line, sizeof line, "%s %s: %s", "drive", drive, verb);
@@ -79,11 +80,11 @@ VOID ShowJobStatus(ULONG slotIndex) {
     DisplayState.textColor = color;
   }
 
-  USHORT progress = job->progress;
+  USHORT progress = ReadShared(job->progress);
   snprintf(DisplayState.percentText, sizeof DisplayState.percentText, progress < 10 ? "0%d" : "%d",
            progress);
-  DisplayState.headNumber = job->head;
-  DisplayState.trackNumber = job->tracksDone / 2;
+  DisplayState.headNumber = ReadShared(job->head);
+  DisplayState.trackNumber = ReadShared(job->tracksDone) / 2;
 
   RepaintOptionsButton();
   WinInvalidateRect(hwndPanel, NULL, FALSE);
@@ -98,8 +99,9 @@ VOID ShowJobDone(PCSZ message, ULONG slotIndex) {
   DisplayState.textColor = STATUS_YELLOW;
   snprintf(DisplayState.statusText, sizeof DisplayState.statusText, "%s : %u sec", message,
            (unsigned)WorkerSlots[slotIndex].elapsedSeconds);
-  snprintf(DisplayState.percentText, sizeof DisplayState.percentText, "%d", job->progress);
-  DisplayState.headNumber = job->head;
+  snprintf(DisplayState.percentText, sizeof DisplayState.percentText, "%d",
+           ReadShared(job->progress));
+  DisplayState.headNumber = ReadShared(job->head);
   // Only a completed job of that geometry gets here, but a zero never divides.
   USHORT sectorsPerTrack = job->deviceParams.usSectorsPerTrack;
   DisplayState.trackNumber = sectorsPerTrack ? job->deviceParams.cSectors / sectorsPerTrack / 2 : 0;

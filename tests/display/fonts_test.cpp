@@ -31,7 +31,9 @@ struct FontsTest : testing::Test {
     count = GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, face, &count, 0, nullptr);
     std::vector<FONTMETRICS> fonts(count > 0 ? count : 0);
     LONG requested = count;
-    if (count > 0) GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, face, &requested, sizeof(FONTMETRICS), fonts.data());
+    if (count > 0) {
+      GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, face, &requested, sizeof(FONTMETRICS), fonts.data());
+    }
     return fonts;
   }
 };

@@ -90,6 +90,7 @@ void PanelFixture::SetUp() {
 void PanelFixture::TearDown() {
   if (hwndMain) WinDestroyWindow(hwndMain);  // the panel and the button go with it
   hwndMain = hwndPanel = NULLHANDLE;
+  ::hab = NULLHANDLE;
   GpiDestroyPS(hpsMem);
   DevCloseDC(hdcMem);
   GpiDeleteBitmap(hbmMem);
