@@ -1,5 +1,5 @@
-// The Linux floppy driver: the geometry from FDGETPRM (the driver detects it on the first
-// read), whole-track reads and writes on the block device, formatting with FDSETPRM and
+// The Linux floppy driver: the geometry from FDGETPRM (the driver detects it at the open),
+// whole-track reads and writes on the block device, formatting with FDSETPRM and
 // FDFMTBEG / FDFMTTRK / FDFMTEND, the driver's track buffer flushed (FDFLUSH) before a
 // verify reads back. The driver numbers the sectors 1..n itself and fills them with 0xF6,
 // so it can format only the shapes of its own format table for the drive it has.
@@ -45,6 +45,11 @@ class FloppyDrive final : public DeviceDrive {
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
   APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
+  // True when the drive has no diskette in it: its change line stays active.
+  bool Empty() {
+    unsigned long flags = 0;
+    return Poll(&flags) != NO_ERROR || (flags & FD_DISK_CHANGED);
+  }
 
  protected:
   void DropCaches() override;
@@ -158,21 +163,29 @@ APIRET FloppyDrive::Format(const TrackShape &t) {
 }  // namespace
 
 APIRET OpenFloppyDrive(const std::string &path, dev_t rdev, bool write, std::unique_ptr<Drive> *out) {
-  // O_NONBLOCK: the open succeeds without a diskette (or with an unformatted one), so that
-  // the parameter query can tell an empty drive from a diskette that needs formatting.
-  // O_EXCL: no second user, and no mount while we have it.
+  // A blocking open makes the driver check the diskette and detect its format; O_EXCL keeps
+  // every other user and any mount away while we have it.
   int mode = write ? O_RDWR : O_RDONLY;
-  int fd = sys::Open(path.c_str(), mode | O_EXCL | O_NONBLOCK | O_NOCTTY);
   bool writeProtected = !write;
+  int fd = sys::Open(path.c_str(), mode | O_EXCL | O_NOCTTY);
   if (fd < 0 && write && errno == EROFS) {
     writeProtected = true;
-    fd = sys::Open(path.c_str(), O_RDONLY | O_EXCL | O_NONBLOCK | O_NOCTTY);
+    fd = sys::Open(path.c_str(), O_RDONLY | O_EXCL | O_NOCTTY);
+  }
+  bool unreadable = false;
+  if (fd < 0 && errno == ENXIO) {
+    // Refused for no diskette or for one whose first sector does not read. Only the change
+    // line tells them apart: it stays active while the drive is empty. An unformatted
+    // diskette is opened without the check, so that it can be formatted.
+    fd = sys::Open(path.c_str(), mode | O_EXCL | O_NONBLOCK | O_NOCTTY);
+    unreadable = true;
   }
   if (fd < 0) return ErrorFromErrno(errno, Op::Open);
   auto drive = std::make_unique<FloppyDrive>(fd, writeProtected);
   struct stat st;
   if (sys::Fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != rdev)
     return ERROR_DRIVE_NOT_DISKETTE;  // the path changed under us
+  if (unreadable && drive->Empty()) return ERROR_NOT_READY;
   *out = std::move(drive);
   return NO_ERROR;
 }

@@ -32,7 +32,7 @@ namespace {
 struct FakeDevice {
   std::string path, backing;
   dev_t rdev = 0;
-  bool medium = true, writeProtected = false, detected = false;
+  bool medium = true, readable = true, writeProtected = false, detected = false;
   int openError = 0, formatError = 0;
   floppy_struct geometry{};
   std::uint64_t capacity = 0;  // sd: bytes
@@ -55,6 +55,16 @@ int FakeOpen(const char *path, int flags, mode_t mode) {
     errno = fake->openError;
     return -1;
   }
+  // The floppy driver's blocking open checks the diskette: none, or one that does not read.
+  if (major(fake->rdev) == 2 && !(flags & O_NONBLOCK) && (!fake->medium || !fake->readable)) {
+    errno = ENXIO;
+    return -1;
+  }
+  if (major(fake->rdev) == 2 && !(flags & O_NONBLOCK) && fake->writeProtected && (flags & O_ACCMODE) != O_RDONLY) {
+    errno = EROFS;
+    return -1;
+  }
+  if (major(fake->rdev) == 2 && !(flags & O_NONBLOCK)) fake->detected = true;
   int fd = Host().open(fake->backing.c_str(), O_RDWR, 0);
   if (fd >= 0) fake->fds.insert(fd);
   return fd;
@@ -81,7 +91,7 @@ int FakeFstat(int fd, struct stat *st) {
 ssize_t FakePread(int fd, void *buf, size_t n, off_t off) {
   if (!Ours(fd)) return Host().pread(fd, buf, n, off);
   fake->calls.push_back("pread");
-  if (!fake->medium) {
+  if (!fake->medium || !fake->readable) {
     errno = EIO;
     return -1;
   }
@@ -250,7 +260,7 @@ TEST_F(FakeDevices, AFloppyAndAnImageOfTheSameDisketteReportTheSameBlock) {
   Floppy(image, k1440);
   HFILE h = 0;
   ASSERT_EQ(Open("A:", &h), NO_ERROR);
-  EXPECT_EQ(device.lastOpenFlags & (O_EXCL | O_NONBLOCK), O_EXCL | O_NONBLOCK);
+  EXPECT_EQ(device.lastOpenFlags & (O_EXCL | O_NONBLOCK), O_EXCL) << "exclusive, and checked by the driver";
   BIOSPARAMETERBLOCK block;
   ASSERT_EQ(Query(h, &block), NO_ERROR);
   EXPECT_EQ(0, std::memcmp(&block, &asImage, sizeof block));
@@ -264,17 +274,18 @@ TEST_F(FakeDevices, AnEmptyFloppyDriveIsNotReadyAndAnUnreadableDisketteAReadFaul
   Floppy({}, k1440);
   device.medium = false;
   HFILE h = 0;
-  BIOSPARAMETERBLOCK block;
-  ASSERT_EQ(Open("A:", &h), NO_ERROR) << "opened without waiting for a diskette";
-  EXPECT_EQ(Query(h, &block), ERROR_NOT_READY);
-  DosClose(h);
+  EXPECT_EQ(Open("A:", &h), ERROR_NOT_READY);
 
-  device.medium = true;  // a diskette that does not read: no geometry, no change line
+  // A diskette whose first sector does not read: open, so that it can be formatted.
+  device.medium = true;
+  device.readable = false;
   device.detected = false;
   ASSERT_EQ(Open("A:", &h), NO_ERROR);
-  drives::sys::InjectFault(drives::sys::Call::Pread, 1, EIO);
+  EXPECT_TRUE(device.lastOpenFlags & O_NONBLOCK);
+  BIOSPARAMETERBLOCK block;
   EXPECT_EQ(Query(h, &block), ERROR_READ_FAULT);
-  drives::sys::ClearFaults();
+  device.readable = true;  // the formatted track reads back
+  EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), NO_ERROR);
   DosClose(h);
 
   device.openError = EBUSY;
@@ -302,6 +313,7 @@ TEST_F(FakeDevices, AWriteProtectedFloppyIsAskedBeforeAnythingIsWritten) {
   BIOSPARAMETERBLOCK block;
   ASSERT_EQ(Open("A:", &h), NO_ERROR);
   ASSERT_EQ(Query(h, &block), NO_ERROR);
+  EXPECT_EQ(device.lastOpenFlags & O_ACCMODE, O_RDONLY) << "the driver refused a writing open";
   std::vector<std::uint8_t> track(9216, 0x42);
   EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 18, 512, track.data()), ERROR_WRITE_PROTECT);
   EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_WRITE_PROTECT);
