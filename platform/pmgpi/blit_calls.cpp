@@ -24,6 +24,8 @@ std::uint32_t ApplyRop(ULONG rop, std::uint32_t p, std::uint32_t s, std::uint32_
   return r & 0xFFFFFF;
 }
 
+LONG Clamp(std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 bool UsesSource(ULONG rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 
 RECTL Normalised(POINTL a, POINTL b) {
@@ -35,7 +37,7 @@ RECTL Normalised(POINTL a, POINTL b) {
 struct Source {
   Canvas canvas;
   bool Has(LONG x, LONG y) const {
-    LONG bx = canvas.originX + x, by = canvas.originY + y;
+    std::int64_t bx = std::int64_t{canvas.originX} + x, by = std::int64_t{canvas.originY} + y;
     return bx >= 0 && by >= 0 && bx < canvas.width && by < canvas.height;
   }
 };
@@ -88,10 +90,14 @@ void Blit(const Canvas &to, const Source *from, const BlitArgs &a) {
   if (from) {
     snapshot.resize(static_cast<std::size_t>(w) * h);
     present.resize(snapshot.size());
+    // Target offset -> source coordinate, nearest pel below.
+    auto map = [](LONG from, std::int64_t offset, std::int64_t sourceLength, std::int64_t targetLength) {
+      return static_cast<LONG>(from + static_cast<__int128>(offset) * sourceLength / targetLength);
+    };
     for (LONG y = 0; y < h; ++y) {
-      LONG sy = static_cast<LONG>(a.source.yBottom + (std::int64_t{t.yBottom} + y - a.target.yBottom) * sh / th);
+      LONG sy = map(a.source.yBottom, std::int64_t{t.yBottom} + y - a.target.yBottom, sh, th);
       for (LONG x = 0; x < w; ++x) {
-        LONG sx = static_cast<LONG>(a.source.xLeft + (std::int64_t{t.xLeft} + x - a.target.xLeft) * sw / tw);
+        LONG sx = map(a.source.xLeft, std::int64_t{t.xLeft} + x - a.target.xLeft, sw, tw);
         std::size_t i = static_cast<std::size_t>(y) * w + x;
         if ((present[i] = from->Has(sx, sy))) snapshot[i] = *from->canvas.At(sx, sy);
       }
@@ -131,8 +137,8 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
   if (!from.canvas.pels) return GPI_ERROR;  // a memory PS without a bitmap
   POINTL s0 = aptlPoints[2];
   POINTL s1 = lCount == 4 ? aptlPoints[3]
-                          : POINTL{s0.x + (args.target.xRight - args.target.xLeft),
-                                   s0.y + (args.target.yTop - args.target.yBottom)};
+                          : POINTL{Clamp(std::int64_t{s0.x} + args.target.xRight - args.target.xLeft),
+                                   Clamp(std::int64_t{s0.y} + args.target.yTop - args.target.yBottom)};
   args.source = Normalised(s0, s1);
   if (args.source.xLeft == args.source.xRight || args.source.yBottom == args.source.yTop) return GPI_OK;
   Blit(CanvasOf(*target), &from, args);
@@ -153,8 +159,9 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
     args.target = *reinterpret_cast<const RECTL *>(pptlDst);
     if (args.target.xLeft >= args.target.xRight || args.target.yBottom >= args.target.yTop) return TRUE;
   } else {
-    args.target = RECTL{pptlDst->x, pptlDst->y, pptlDst->x + (args.source.xRight - args.source.xLeft),
-                        pptlDst->y + (args.source.yTop - args.source.yBottom)};
+    args.target = RECTL{pptlDst->x, pptlDst->y,
+                        Clamp(std::int64_t{pptlDst->x} + args.source.xRight - args.source.xLeft),
+                        Clamp(std::int64_t{pptlDst->y} + args.source.yTop - args.source.yBottom)};
   }
   args.rop = (fl & DBM_INVERT) ? 0x33 : ROP_SRCCOPY;  // inverted source, or the source
   args.halftone = (fl & DBM_HALFTONE) != 0;

@@ -1,5 +1,7 @@
 #include "pmgpi/canvas.h"
 
+#include <climits>
+
 namespace os2gpi {
 
 RECTL Intersect(const RECTL &a, const RECTL &b) {
@@ -17,7 +19,11 @@ Canvas MakeCanvas(std::uint32_t *pels, int width, int height, LONG originX, LONG
   canvas.height = height;
   canvas.originX = originX;
   canvas.originY = originY;
-  RECTL buffer{-originX, -originY, width - originX, height - originY};
+  // The buffer in the drawing's coordinates; origins far out put it beyond what a RECTL
+  // holds, and then nothing of it can be drawn on.
+  auto clamp = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  RECTL buffer{clamp(-std::int64_t{originX}), clamp(-std::int64_t{originY}), clamp(width - std::int64_t{originX}),
+               clamp(height - std::int64_t{originY})};
   canvas.clip = pels ? Intersect(buffer, clip) : RECTL{0, 0, 0, 0};
   return canvas;
 }

@@ -293,3 +293,25 @@ TEST(Handles, StaleAndForeignHandlesMiss) {
   GpiDestroyPS(second);
   DevCloseDC(hdc);
 }
+
+TEST(Extremes, CoordinatesAtTheEndsOfTheRangeDrawWhatIsVisibleAndNoMore) {
+  MemorySurface source(4, 4);
+  source.Fill(RECTL{0, 0, 4, 4}, 0x00FF00);
+  Surface s(4, 4);
+  UseRgb(s.hps);
+  GpiSetColor(s.hps, 0xFFFFFF);
+  // The whole coordinate range as target, from a 4 x 4 source: a stretch to nothing visible.
+  POINTL wide[4] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {0, 0}, {4, 4}};
+  EXPECT_EQ(GpiBitBlt(s.hps, source.hps, 4, wide, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  POINTL three[3] = {{INT32_MAX - 2, 0}, {INT32_MAX, 4}, {INT32_MIN, 0}};
+  EXPECT_EQ(GpiBitBlt(s.hps, source.hps, 3, three, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  POINTL far{INT32_MAX - 3, 1};
+  EXPECT_EQ(GpiCharStringAt(s.hps, &far, 5, "edges"), GPI_OK);
+  EXPECT_TRUE(WinDrawBitmap(s.hps, source.hbm, nullptr, &far, 0, 0, DBM_NORMAL));
+  POINTL a{INT32_MIN, INT32_MIN}, b{INT32_MAX, INT32_MAX};
+  GpiMove(s.hps, &a);
+  GpiLine(s.hps, &b);  // the diagonal through the surface
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s.At(i, i), 0xFFFFFFu) << i;
+  // The first blit's stretch puts the source's bottom-left pel over the visible corner.
+  EXPECT_EQ(s.Count(0x00FF00) + s.Count(0xFFFFFF), 16);
+}

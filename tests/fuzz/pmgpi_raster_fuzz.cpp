@@ -1,0 +1,69 @@
+// The rasteriser under arbitrary coordinates (the whole 32-bit range, degenerate and
+// self-crossing figures), origins and clip rectangles: it must stay inside the buffer and
+// change no pel outside the clip.
+// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/canvas.cpp
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "pmgpi/raster.h"
+
+namespace {
+
+struct Reader {
+  const std::uint8_t *data;
+  std::size_t size;
+  bool Empty() const { return size == 0; }
+  std::uint8_t Byte() {
+    if (!size) return 0;
+    --size;
+    return *data++;
+  }
+  // Mostly small values near the buffer, sometimes any 32-bit value.
+  LONG Coordinate() {
+    std::uint8_t kind = Byte();
+    if (kind < 0xE0) return static_cast<LONG>(kind % 48) - 16;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
+    return static_cast<LONG>(v);
+  }
+};
+
+constexpr int kWidth = 16, kHeight = 12;
+constexpr std::uint32_t kInk = 0xABCDEF, kPaper = 0x123456;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  Reader in{data, size};
+  std::vector<std::uint32_t> pels(kWidth * kHeight, kPaper);
+  LONG originX = in.Coordinate(), originY = in.Coordinate();
+  RECTL clip{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()};
+  os2gpi::Canvas canvas = os2gpi::MakeCanvas(pels.data(), kWidth, kHeight, originX, originY, clip);
+  while (!in.Empty()) {
+    std::uint8_t op = in.Byte() % 3;
+    if (op == 0) {
+      POINTL a{in.Coordinate(), in.Coordinate()}, b{in.Coordinate(), in.Coordinate()};
+      os2gpi::DrawLine(canvas, a, b, kInk);
+    } else if (op == 1) {
+      std::vector<os2gpi::Figure> figures(1 + in.Byte() % 3);
+      for (os2gpi::Figure &f : figures) {
+        f.resize(1 + in.Byte() % 7);
+        for (POINTL &p : f) p = {in.Coordinate(), in.Coordinate()};
+      }
+      os2gpi::FillArea(canvas, figures, in.Byte() & 1, kInk);
+    } else {
+      os2gpi::FillRect(canvas, RECTL{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()}, kInk);
+    }
+  }
+  // Pels outside the clip, seen in buffer terms, keep the paper colour.
+  for (int row = 0; row < kHeight; ++row)
+    for (int col = 0; col < kWidth; ++col) {
+      std::int64_t x = std::int64_t{col} - originX, y = std::int64_t{kHeight - 1 - row} - originY;
+      bool inClip = x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
+      if (!inClip && pels[row * kWidth + col] != kPaper) std::abort();
+    }
+  return 0;
+}
