@@ -37,6 +37,7 @@ class BlockDrive final : public DeviceDrive {
   BlockDrive(int fd, dev_t rdev, bool writeProtected) : DeviceDrive(fd, writeProtected), rdev_(rdev) {}
 
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
+  APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
   void SetWriteProtected() { writeProtected_ = true; }
 
@@ -50,6 +51,7 @@ class BlockDrive final : public DeviceDrive {
 };
 
 APIRET BlockDrive::QueryMedium(BIOSPARAMETERBLOCK *block) {
+  geometry_ = Geometry{};  // nothing is written to a medium that did not answer
   std::uint64_t bytes = 0;
   if (sys::Ioctl(fd_, BLKGETSIZE64, &bytes) != 0) return ErrorFromErrno(errno, Op::Query);
   // An unformatted medium has no capacity.
@@ -68,6 +70,15 @@ APIRET BlockDrive::QueryMedium(BIOSPARAMETERBLOCK *block) {
   if (APIRET rc = BlockForShape(shape, block)) return rc;
   TakeGeometry(*block);
   return NO_ERROR;
+}
+
+// A card reader or a drive whose medium was swapped for a large one while open has to be
+// caught before the write, not only at the open.
+APIRET BlockDrive::Write(const Extent &e, const void *buf) {
+  std::uint64_t bytes = 0;
+  if (sys::Ioctl(fd_, BLKGETSIZE64, &bytes) != 0) return ErrorFromErrno(errno, Op::Write);
+  if (!DisketteCapacity(bytes)) return ERROR_DRIVE_TOO_LARGE;
+  return DeviceDrive::Write(e, buf);
 }
 
 bool BlockDrive::IsUfi() {

@@ -81,6 +81,7 @@ APIRET FloppyDrive::WriteProtection() {
 }
 
 APIRET FloppyDrive::QueryMedium(BIOSPARAMETERBLOCK *block) {
+  geometry_ = Geometry{};  // nothing is written to a medium that did not answer
   floppy_struct params{};
   if (sys::Ioctl(fd_, FDGETPRM, &params) != 0) {
     // No geometry yet: a read makes the driver detect the medium.

@@ -367,6 +367,20 @@ TEST_F(FakeDevices, AUsbDriveReportsItsMediumLikeAnImage) {
   ASSERT_EQ(Query(h, &block), NO_ERROR);
   EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_WRITE_PROTECT);
   DosClose(h);
+
+  // A medium swapped for a large card while the drive is open is not written to.
+  device.writeProtected = false;
+  ASSERT_EQ(Open("A:", &h), NO_ERROR);
+  ASSERT_EQ(Query(h, &block), NO_ERROR);
+  device.capacity = 32ull << 30;
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_DRIVE_TOO_LARGE);
+  EXPECT_EQ(Query(h, &block), ERROR_READ_FAULT);
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_DRIVE_TOO_LARGE);
+  device.capacity = image.size();
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_SECTOR_NOT_FOUND)
+      << "no geometry until the medium is asked for again";
+  for (const std::string &call : device.calls) EXPECT_NE(call, "pwrite");
+  DosClose(h);
 }
 
 TEST_F(FakeDevices, AUsbDriveFormatsTheWholeDisketteAtTrackZero) {
