@@ -9,10 +9,6 @@
 
 using namespace os2win;
 
-namespace {
-std::vector<SWCNTRL> entries;  // main thread only; the handle is the index plus one
-}
-
 HSWITCH WinCreateSwitchEntry(HAB hab, PSWCNTRL pSwctl) {
   Session *s = MainSession();
   if (s == nullptr || hab != s->hab || pSwctl == nullptr) return NULLHANDLE;
@@ -20,7 +16,7 @@ HSWITCH WinCreateSwitchEntry(HAB hab, PSWCNTRL pSwctl) {
   if (w == nullptr) return NULLHANDLE;
   SWCNTRL entry = *pSwctl;
   entry.szSwtitle[MAXNAMEL] = '\0';
-  entries.push_back(entry);
+  s->switchEntries.push_back(entry);
   Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
   if (top != nullptr && top->surface != 0 && !(entry.uchVisibility & SWL_INVISIBLE)) {
     std::string title = entry.szSwtitle, className;
@@ -28,5 +24,5 @@ HSWITCH WinCreateSwitchEntry(HAB hab, PSWCNTRL pSwctl) {
     s->driver->SetTitle(top->surface, title.c_str());
     s->driver->SetClassName(top->surface, className.c_str());
   }
-  return static_cast<HSWITCH>(entries.size());
+  return static_cast<HSWITCH>(s->switchEntries.size());
 }

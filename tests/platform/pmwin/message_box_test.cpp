@@ -2,6 +2,8 @@
 // other windows keep handling their messages while a box is up.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "message_log.h"
@@ -158,6 +160,25 @@ TEST_F(MessageBox, AlarmRingsTheBell) {
   EXPECT_EQ(headless::BellCount(), 2);
   headless::ResetRecords();
   EXPECT_EQ(headless::BellCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageBox, ScreenshotsArePngFilesOfTheScreen) {
+  std::string path = std::string(ZARVIX_BINARY_DIR) + "/pmwin_screenshot_test.png";
+  ASSERT_TRUE(headless::Screenshot(path.c_str()));
+  FILE *f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char header[24];
+  ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+  std::fclose(f);
+  EXPECT_EQ(std::memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
+  auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+  EXPECT_EQ(be32(16), 1024);  // IHDR width and height
+  EXPECT_EQ(be32(20), 768);
+  EXPECT_FALSE(headless::Screenshot("/nonexistent-dir/x.png"));
 }
 
 }  // namespace
