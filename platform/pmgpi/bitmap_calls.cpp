@@ -13,15 +13,41 @@ namespace {
 constexpr ULONG kMaxSide = 16384;
 constexpr std::uint64_t kMaxPels = std::uint64_t{1} << 24;
 
+// The fields both header forms share: the 12-byte BITMAPINFOHEADER (16-bit sizes, colour
+// entries of three bytes) and BITMAPINFOHEADER2 (16 to 64 bytes, entries of four).
+struct Header {
+  ULONG cx = 0, cy = 0;
+  USHORT planes = 0, bits = 0;
+  ULONG colorsUsed = 0;  // 0: all that the depth allows
+  std::size_t entrySize = 4;
+};
+
+bool ReadHeader(const void *p, Header *h) {
+  ULONG cbFix;
+  std::memcpy(&cbFix, p, sizeof cbFix);
+  if (cbFix == sizeof(BITMAPINFOHEADER)) {
+    BITMAPINFOHEADER old;
+    std::memcpy(&old, p, sizeof old);
+    *h = Header{old.cx, old.cy, old.cPlanes, old.cBitCount, 0, 3};
+    return true;
+  }
+  if (cbFix < 16 || cbFix > sizeof(BITMAPINFOHEADER2)) return false;
+  BITMAPINFOHEADER2 full{};
+  std::memcpy(&full, p, cbFix);
+  *h = Header{full.cx, full.cy, full.cPlanes, full.cBitCount, cbFix >= 40 ? full.cclrUsed : 0, 4};
+  return true;
+}
+
 bool SupportedDepth(USHORT bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
 
 // Row r of the bits (bottom-up, each row padded to four bytes) into the bitmap's row.
-void DecodeRow(const BYTE *row, int width, USHORT bits, const RGB2 *palette, ULONG paletteSize,
-               std::uint32_t *out) {
+// Colour entries are blue, green, red (and a fourth byte in the long form).
+void DecodeRow(const BYTE *row, int width, USHORT bits, const BYTE *palette, std::size_t entrySize,
+               ULONG paletteSize, std::uint32_t *out) {
   auto colour = [&](ULONG index) -> std::uint32_t {
     if (index >= paletteSize) return 0;
-    const RGB2 &c = palette[index];
-    return (std::uint32_t{c.bRed} << 16) | (std::uint32_t{c.bGreen} << 8) | c.bBlue;
+    const BYTE *c = palette + index * entrySize;
+    return (std::uint32_t{c[2]} << 16) | (std::uint32_t{c[1]} << 8) | c[0];
   };
   for (int x = 0; x < width; ++x) {
     switch (bits) {
@@ -43,16 +69,16 @@ void DecodeRow(const BYTE *row, int width, USHORT bits, const RGB2 *palette, ULO
 }
 
 bool Decode(Bitmap &bitmap, const BYTE *bits, const BITMAPINFO2 *info) {
-  if (!bits || !info || info->cbFix < 16 || !SupportedDepth(info->cBitCount)) return false;
-  USHORT depth = info->cBitCount;
+  Header h;
+  if (!bits || !info || !ReadHeader(info, &h) || !SupportedDepth(h.bits)) return false;
+  USHORT depth = h.bits;
   ULONG paletteSize = depth <= 8 ? (1u << depth) : 0;
-  if (depth <= 8 && info->cbFix >= 40 && info->cclrUsed > 0 && info->cclrUsed < paletteSize)
-    paletteSize = info->cclrUsed;
-  auto *palette = reinterpret_cast<const RGB2 *>(reinterpret_cast<const BYTE *>(info) + info->cbFix);
+  if (depth <= 8 && h.colorsUsed > 0 && h.colorsUsed < paletteSize) paletteSize = h.colorsUsed;
+  const BYTE *palette = reinterpret_cast<const BYTE *>(info) + info->cbFix;
   int width = bitmap.image.width, height = bitmap.image.height;
   std::size_t stride = ((static_cast<std::size_t>(width) * depth + 31) / 32) * 4;
   for (int r = 0; r < height; ++r)  // bits run bottom-up, the image top-down
-    DecodeRow(bits + r * stride, width, depth, palette, paletteSize,
+    DecodeRow(bits + r * stride, width, depth, palette, h.entrySize, paletteSize,
               bitmap.image.pels.data() + static_cast<std::size_t>(height - 1 - r) * width);
   return true;
 }
@@ -77,12 +103,12 @@ bool SizeAllowed(std::int64_t cx, std::int64_t cy) {
 
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
                         PBITMAPINFO2 pbmiInfoTable) {
-  if (!FindPS(hps) || !pbmpNew || pbmpNew->cbFix < 16 || pbmpNew->cbFix > sizeof(BITMAPINFOHEADER2)) return GPI_ERROR;
-  if (!SizeAllowed(pbmpNew->cx, pbmpNew->cy) || pbmpNew->cPlanes != 1 || !SupportedDepth(pbmpNew->cBitCount))
-    return GPI_ERROR;
+  Header h;
+  if (!FindPS(hps) || !pbmpNew || !ReadHeader(pbmpNew, &h)) return GPI_ERROR;
+  if (!SizeAllowed(h.cx, h.cy) || h.planes != 1 || !SupportedDepth(h.bits)) return GPI_ERROR;
   auto bitmap = std::make_unique<Bitmap>();
-  bitmap->bitCount = pbmpNew->cBitCount;
-  bitmap->image.Resize(static_cast<int>(pbmpNew->cx), static_cast<int>(pbmpNew->cy));
+  bitmap->bitCount = h.bits;
+  bitmap->image.Resize(static_cast<int>(h.cx), static_cast<int>(h.cy));
   if ((flOptions & CBM_INIT) && !Decode(*bitmap, pbInitData, pbmiInfoTable)) return GPI_ERROR;
   return Bitmaps().Add(std::move(bitmap));
 }

@@ -2,6 +2,8 @@
 // window a rectangle at a time; bitmaps from bits and from the resource table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "memory.h"
 #include "pmgpi/resources.h"
 #include "surface.h"
@@ -314,4 +316,26 @@ TEST(Extremes, CoordinatesAtTheEndsOfTheRangeDrawWhatIsVisibleAndNoMore) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s.At(i, i), 0xFFFFFFu) << i;
   // The first blit's stretch puts the source's bottom-left pel over the visible corner.
   EXPECT_EQ(s.Count(0x00FF00) + s.Count(0xFFFFFF), 16);
+}
+
+TEST(Bitmaps, TheShortHeaderFormWithThreeByteColours) {
+  MemorySurface s(1, 1);
+  // BITMAPINFOHEADER (12 bytes) then two colour entries of blue, green, red.
+  BYTE info[12 + 6] = {};
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 2, 1, 1};
+  std::memcpy(info, &header, sizeof header);
+  const BYTE colours[6] = {0x00, 0x00, 0x00, 0x00, 0x00, 0xFF};  // black, red
+  std::memcpy(info + 12, colours, sizeof colours);
+  BYTE bits[8] = {0x80, 0, 0, 0, 0x40, 0, 0, 0};  // bottom row: left pel; top row: right pel
+  HBITMAP hbm = GpiCreateBitmap(s.hps, reinterpret_cast<PBITMAPINFOHEADER2>(info), CBM_INIT, bits,
+                                reinterpret_cast<PBITMAPINFO2>(info));
+  ASSERT_NE(hbm, NULLHANDLE);
+  BITMAPINFOHEADER query{};
+  GpiQueryBitmapParameters(hbm, &query);
+  EXPECT_EQ(query.cBitCount, 1);
+  Surface window(2, 2);
+  POINTL at{0, 0};
+  WinDrawBitmap(window.hps, hbm, nullptr, &at, 0, 0, DBM_NORMAL);
+  EXPECT_EQ(window.Picture(kBlack, {{0xFF0000, 'r'}}), ".r\nr.\n");
+  GpiDeleteBitmap(hbm);
 }
