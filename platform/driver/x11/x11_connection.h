@@ -44,6 +44,7 @@ class X11Driver final : public Driver {
   void MoveSurface(SurfaceId id, int x, int y, int width, int height) override;
   void RaiseSurface(SurfaceId id) override;
   void SetTitle(SurfaceId id, const char *title) override;
+  void SetClassName(SurfaceId id, const char *className) override;
   void SetIcon(SurfaceId id, const Pixmap &icon) override;
   void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) override;
   void GrabPointer(SurfaceId id) override;

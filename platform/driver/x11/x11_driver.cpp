@@ -253,6 +253,13 @@ void X11Driver::SetTitle(SurfaceId id, const char *title) {
   XFlush(display_);
 }
 
+void X11Driver::SetClassName(SurfaceId id, const char *className) {
+  Surface *surface = Find(id);
+  if (!surface) return;
+  SetClassProperty(display_, surface->window, className);
+  XFlush(display_);
+}
+
 void X11Driver::SetIcon(SurfaceId id, const Pixmap &icon) {
   Surface *surface = Find(id);
   if (!surface) return;

@@ -25,16 +25,6 @@ struct MotifHints {
 };
 constexpr unsigned long kMotifHintsDecorations = 1ul << 1;
 
-void SetClass(Display *display, Window window, const char *className) {
-  std::string name = className && *className ? className : program_invocation_short_name;
-  std::string group = name;
-  if (!group.empty()) group[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(group[0])));
-  XClassHint hint;
-  hint.res_name = name.data();
-  hint.res_class = group.data();
-  XSetClassHint(display, window, &hint);
-}
-
 void SetProtocols(Display *display, Window window, const Atoms &atoms) {
   Atom protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing};
   XSetWMProtocols(display, window, protocols, 2);
@@ -73,12 +63,22 @@ Atoms InternAtoms(Display *display) {
 void SetInitialProperties(Display *display, Window window, const Atoms &atoms,
                           const SurfaceDesc &desc, int scale) {
   SetNames(display, window, atoms, desc.title);
-  SetClass(display, window, desc.className);
+  SetClassProperty(display, window, desc.className);
   SetProtocols(display, window, atoms);
   SetNoDecorations(display, window, atoms);
   SetInputHint(display, window);
   SetPlacement(display, window, desc.x * scale, desc.y * scale, desc.width * scale,
                desc.height * scale);
+}
+
+void SetClassProperty(Display *display, Window window, const char *className) {
+  std::string name = className && *className ? className : program_invocation_short_name;
+  std::string group = name;
+  if (!group.empty()) group[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(group[0])));
+  XClassHint hint;
+  hint.res_name = name.data();
+  hint.res_class = group.data();
+  XSetClassHint(display, window, &hint);
 }
 
 void SetNames(Display *display, Window window, const Atoms &atoms, const char *title) {

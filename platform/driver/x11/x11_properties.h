@@ -21,6 +21,9 @@ Atoms InternAtoms(Display *display);
 void SetInitialProperties(Display *display, Window window, const Atoms &atoms,
                           const SurfaceDesc &desc, int scale);
 void SetNames(Display *display, Window window, const Atoms &atoms, const char *title);
+// WM_CLASS: the class name as the instance, capitalised as the class (the program's name when
+// className is empty).
+void SetClassProperty(Display *display, Window window, const char *className);
 // Size hints that fix the window at this place and size (screen pels).
 void SetPlacement(Display *display, Window window, int x, int y, int width, int height);
 void SetIconProperty(Display *display, Window window, const Atoms &atoms, const Pixmap &icon);

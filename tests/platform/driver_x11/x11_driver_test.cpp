@@ -529,6 +529,10 @@ TEST_F(X11DriverTest, NamesClassIconAndNoDecorations) {
   EXPECT_EQ(property("WM_CLASS", nullptr, nullptr).second, std::string("zarvix\0Zarvix\0", 14));
   EXPECT_EQ(property("_NET_WM_NAME", nullptr, nullptr).second, "Zarvix");
 
+  driver_->SetClassName(id, "copier");
+  X11Sync(driver_.get());
+  EXPECT_EQ(property("WM_CLASS", nullptr, nullptr).second, std::string("copier\0Copier\0", 14));
+
   driver_->SetTitle(id, "Copie \xC3\xA9tendue");
   X11Sync(driver_.get());
   EXPECT_EQ(property("_NET_WM_NAME", nullptr, nullptr).second, "Copie \xC3\xA9tendue");
