@@ -1,0 +1,162 @@
+// The window core on the x11 driver, end to end: a CS_SYNCPAINT window created through PM
+// is mapped where PM put it, its paint reaches the screen pel for pel, a click arrives as
+// WM_BUTTONnDOWN at the PM point that was clicked, and WinAlarm rings the X bell; at scale 1
+// and at scale 2, where PM sees a screen half the size.
+#include "x11_fixture.h"
+
+#include <X11/XKBlib.h>
+
+#include "os2.h"
+#include "tests/support/pm_fixture.h"
+
+namespace {
+
+struct Clicked {
+  ULONG msg = 0;
+  int x = -1, y = -1;
+};
+
+LONG fillColor = CLR_BLUE;
+Clicked lastClick;
+
+// Fills the window and puts a red 10 x 10 square in its bottom-left corner.
+MRESULT EXPENTRY PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_PAINT: {
+      RECTL rect;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
+      WinQueryWindowRect(hwnd, &rect);
+      WinFillRect(hps, &rect, fillColor);
+      RECTL corner{0, 0, 10, 10};
+      WinFillRect(hps, &corner, CLR_RED);
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+      lastClick = {msg, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+class X11PmTest : public x11test::XServerTest {
+ protected:
+  // Runs the queue until done() holds, up to the usual bound; X11Sync paces the turns and
+  // brings in what the server has sent.
+  bool PumpUntil(const std::function<bool()> &done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pmtest::PumpMessages(hab_);
+      if (done()) return true;
+      os2drv::X11Sync(os2drv::ActiveDriver());
+    }
+    return false;
+  }
+
+  std::uint32_t ScreenPelAt(int x, int y) {
+    XImage *image = XGetImage(probe_, DefaultRootWindow(probe_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xDEADBEEF;
+    std::uint32_t pel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pel;
+  }
+
+  void TearDown() override {
+    if (hmq_) WinDestroyMsgQueue(hmq_);
+    if (hab_) WinTerminate(hab_);
+    hab_ = NULLHANDLE;
+    hmq_ = NULLHANDLE;
+    unsetenv("ZARVIX_SCALE");
+    XServerTest::TearDown();
+  }
+
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+};
+
+TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
+  int opcode, bellEvent, errorBase, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(probe_, &opcode, &bellEvent, &errorBase, &major, &minor));
+
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    setenv("ZARVIX_DRIVER", "x11", 1);
+    setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
+    hab_ = WinInitialize(0);
+    ASSERT_NE(hab_, NULLHANDLE);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_NE(hmq_, NULLHANDLE);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024 / scale);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 768 / scale);
+    unsigned long errorsBefore = os2drv::X11QueryStatus(os2drv::ActiveDriver()).errors;
+
+    fillColor = CLR_BLUE;
+    WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm on x", WS_VISIBLE, 50, 100, 100,
+                                60, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(hwnd, NULLHANDLE);
+
+    // PM's point (x, y) of the window, bottom-left origin, on the X screen.
+    auto screenOf = [&](LONG x, LONG y, int *sx, int *sy) {
+      pmtest::ScreenPoint(hwnd, x, y, sx, sy);
+      *sx = *sx * scale + scale / 2;
+      *sy = *sy * scale + scale / 2;
+    };
+    int redX, redY, blueX, blueY;
+    screenOf(5, 5, &redX, &redY);
+    screenOf(50, 40, &blueX, &blueY);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPelAt(blueX, blueY) == 0x0000FF; }));
+    EXPECT_EQ(ScreenPelAt(redX, redY), 0xFF0000u);
+    int left, top;
+    screenOf(0, 59, &left, &top);
+    EXPECT_EQ(left, 50 * scale + scale / 2);
+    EXPECT_EQ(top, (768 / scale - 100 - 60) * scale + scale / 2);
+
+    fillColor = CLR_DARKGREEN;
+    WinInvalidateRect(hwnd, nullptr, FALSE);  // painted before it returns
+    os2drv::X11Sync(os2drv::ActiveDriver());
+    EXPECT_EQ(ScreenPelAt(blueX, blueY), 0x008000u);
+
+    struct Case {
+      int xButton;
+      ULONG msg;
+    } cases[] = {{1, WM_BUTTON1DOWN}, {3, WM_BUTTON2DOWN}, {2, WM_BUTTON3DOWN}};
+    for (const Case &c : cases) {
+      int sx, sy;
+      screenOf(20, 30, &sx, &sy);
+      lastClick = {};
+      ASSERT_TRUE(Xdotool({"mousemove", std::to_string(sx), std::to_string(sy), "click",
+                           std::to_string(c.xButton)}));
+      EXPECT_TRUE(PumpUntil([&] { return lastClick.msg != 0; })) << "X button " << c.xButton;
+      EXPECT_EQ(lastClick.msg, c.msg) << "X button " << c.xButton;
+      EXPECT_EQ(lastClick.x, 20);
+      EXPECT_EQ(lastClick.y, 30);
+    }
+
+    XkbSelectEvents(probe_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(probe_, False);
+    EXPECT_TRUE(WinAlarm(HWND_DESKTOP, WA_ERROR));
+    bool rang = false;
+    EXPECT_TRUE(PumpUntil([&] {
+      while (!rang && XPending(probe_)) {
+        XEvent event;
+        XNextEvent(probe_, &event);
+        rang = event.type == bellEvent &&
+               reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify;
+      }
+      return rang;
+    }));
+    EXPECT_EQ(os2drv::X11QueryStatus(os2drv::ActiveDriver()).errors, errorsBefore);
+
+    WinDestroyWindow(hwnd);
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+    hab_ = NULLHANDLE;
+    hmq_ = NULLHANDLE;
+  }
+}
+
+}  // namespace
