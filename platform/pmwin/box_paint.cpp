@@ -58,11 +58,23 @@ void Text(HPS hps, const std::string &text, const RECTL &r, ULONG flags, std::ui
 
 }  // namespace
 
+namespace {
+
+// The box's font: the platform's proportional system face, or the default font where
+// there is none.
+void SelectBoxFont(HPS hps) {
+  constexpr LONG kFont = 1;
+  if (os2gpi::CreateLogFontByName(hps, kFont, "System Proportional", 10, 0) != GPI_ERROR) GpiSetCharSet(hps, kFont);
+}
+
+}  // namespace
+
 LONG BoxTextWidth(const std::string &text) {
   os2gpi::PixelBuffer scratch;
   scratch.pels.assign(1, 0);
   scratch.width = scratch.height = 1;
   HPS hps = os2gpi::CreateWindowPS(&scratch, 0, 0, {0, 0, 0, 0});
+  SelectBoxFont(hps);
   LONG width = os2gpi::TextWidth(hps, text.data(), static_cast<LONG>(text.size()));
   os2gpi::DestroyWindowPS(hps);
   return width;
@@ -73,6 +85,7 @@ namespace {
 void DrawTexts(Window *w, const BoxLayout &layout, const std::string &caption) {
   HPS hps = os2gpi::CreateWindowPS(&w->content, 0, 0, WindowRect(w));
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  SelectBoxFont(hps);
   Text(hps, caption, layout.title, DT_CENTER | DT_VCENTER, Sys(SYSCLR_ACTIVETITLETEXT));
   LONG lineHeight = layout.lines.empty() ? 0 : (layout.text.yTop - layout.text.yBottom) / static_cast<LONG>(layout.lines.size());
   LONG top = layout.text.yTop;

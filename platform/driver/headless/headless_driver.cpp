@@ -137,10 +137,11 @@ class HeadlessDriver final : public Driver {
       int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
       int x1 = std::min({rect.x + rect.width, s.width, picture.width});
       int y1 = std::min({rect.y + rect.height, s.height, picture.height});
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-          s.pels[static_cast<std::size_t>(y) * s.width + x] =
-              picture.pixels[static_cast<std::size_t>(y) * picture.stride + x];
+      if (x1 <= x0) return;
+      for (int y = y0; y < y1; ++y) {
+        const std::uint32_t *row = picture.pixels + static_cast<std::size_t>(y) * picture.stride;
+        std::copy(row + x0, row + x1, s.pels.begin() + static_cast<std::ptrdiff_t>(y) * s.width + x0);
+      }
     });
   }
 
