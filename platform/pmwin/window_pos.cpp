@@ -37,6 +37,15 @@ void InvalidateAfterResize(Window *w, LONG oldCx, LONG oldCy) {
   if (w->cy > oldCy) Invalidate(w, {0, oldCy, std::min(oldCx, w->cx), w->cy}, true);
 }
 
+// The driver can only raise a surface to the top, so a top-level window put elsewhere in
+// the z-order is followed by raising each window in front of it, back to front.
+void RestackSurfaces(Session *s, Window *w) {
+  auto &tops = s->desktop.children;  // front first
+  auto it = std::find(tops.begin(), tops.end(), w);
+  for (auto raise = std::make_reverse_iterator(it + 1); raise != tops.rend(); ++raise)
+    s->driver->RaiseSurface((*raise)->surface);
+}
+
 void SendFocusChange(Session *s, HWND from, HWND to) {
   if (Window *old = Find(from)) Send(old, WM_SETFOCUS, MPFROMHWND(to), MPFROMSHORT(FALSE));
   if (s->focus == to)
@@ -86,7 +95,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     ResizePicture(w->content, w->cx, w->cy, 0xFFFFFF);
     if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
   }
-  if (fl & SWP_ZORDER) Reorder(w, hwndInsertBehind);
+  if (fl & SWP_ZORDER) {
+    Reorder(w, hwndInsertBehind);
+    if (IsTopLevel(w)) RestackSurfaces(s, w);
+  }
   if (IsTopLevel(w) && (sized || moved)) MoveSurface(s, w);
   if (sized) {
     Send(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));

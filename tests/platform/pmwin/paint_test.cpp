@@ -149,6 +149,23 @@ TEST_F(Paint, AWindowUncoveredShowsAgain) {
   EXPECT_EQ(WindowPel(top, 5, 5), 0xFFFFFFu);
 }
 
+TEST_F(Paint, TheZOrderOfTopLevelWindowsIsTheScreensStacking) {
+  HWND a = Make("Fill", HWND_DESKTOP, 0, 0, 60, 60, 0x0000FF);
+  HWND b = Make("Fill", HWND_DESKTOP, 20, 20, 60, 60, 0xFF0000);
+  HWND c = Make("Fill", HWND_DESKTOP, 40, 40, 60, 60, 0x00FF00);
+  Settle();
+  EXPECT_EQ(WindowPel(a, 45, 45), 0x00FF00u);
+  WinSetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  EXPECT_EQ(WindowPel(a, 45, 45), 0x0000FFu);
+  WinSetWindowPos(a, c, 0, 0, 0, 0, SWP_ZORDER);  // behind c, in front of b
+  EXPECT_EQ(WindowPel(a, 45, 45), 0x00FF00u);
+  EXPECT_EQ(WindowPel(a, 25, 25), 0x0000FFu);
+  WinSetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+  EXPECT_EQ(WindowPel(a, 25, 25), 0xFF0000u);
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), a);
+  (void)b;
+}
+
 TEST_F(Paint, ResizeRepaintsAllForSizeRedrawClassesAndOnlyWhatIsNewOtherwise) {
   HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 400, 300, 0xFFFFFF);
   HWND redraw = Make("SyncFill", top, 0, 0, 50, 40, 0x111111);
