@@ -50,7 +50,7 @@ class Xvfb {
   Xvfb(const Xvfb &) = delete;
   Xvfb &operator=(const Xvfb &) = delete;
 
-  // Starts "Xvfb -displayfd N -screen 0 geometry -nolisten tcp extra..." and waits (up to
+  // Starts "Xvfb -displayfd N -screen 0 geometry -nolisten tcp -terminate extra..." and waits (up to
   // ten seconds) until it is ready for clients. wrapper, when given, runs Xvfb (e.g.
   // {"unshare", "--ipc"} for a server that cannot see our shared memory).
   StartResult Start(std::vector<std::string> extra = {},
@@ -59,8 +59,9 @@ class Xvfb {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return StartResult::Failed;
     const int childFd = fds[1] == 50 ? 51 : 50;  // dup2 onto another number drops CLOEXEC
+    // -terminate: the server ends with its last client, so a test that crashes leaves none.
     std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(childFd), "-screen",
-                                     "0", geometry, "-nolisten", "tcp"};
+                                     "0", geometry, "-nolisten", "tcp", "-terminate"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.insert(argv.begin(), wrapper.begin(), wrapper.end());
     std::vector<char *> args;
