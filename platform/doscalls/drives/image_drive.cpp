@@ -5,6 +5,7 @@
 #include "doscalls/drives/image_drive.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 
 #include <algorithm>
@@ -17,6 +18,21 @@
 
 namespace drives {
 namespace {
+
+// File systems whose files are the kernel's settings and controls, not stored data: their
+// files are regular and often empty, and whatever is written to them changes the system.
+bool KernelInterfaceFile(int fd) {
+  static constexpr unsigned long kTypes[] = {PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC,
+                                              TRACEFS_MAGIC,      SECURITYFS_MAGIC,    BPF_FS_MAGIC,
+                                              CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, EFIVARFS_MAGIC,
+                                              PSTOREFS_MAGIC};
+  struct statfs fs;
+  // A file system that cannot say what it is is not trusted with a diskette either.
+  if (sys::Fstatfs(fd, &fs) != 0) return true;
+  for (unsigned long type : kTypes)
+    if (static_cast<unsigned long>(fs.f_type) == type) return true;
+  return false;
+}
 
 class ImageDrive final : public Drive {
  public:
@@ -199,6 +215,7 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   // The path may have been swapped for something else since it was looked at.
   if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;
+  if (KernelInterfaceFile(fd)) return ERROR_DRIVE_NOT_DISKETTE;
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);

@@ -25,7 +25,8 @@ int HostFadvise(int fd, off_t off, off_t len, int advice) {
 }
 
 const Table kHost = {HostOpen,   ::close,      ::pread,       ::pwrite,    ::fdatasync, ::fstat,
-                     ::stat,     ::ftruncate,  ::flock,       HostIoctl,   HostFadvise, ::mkdir};
+                     ::stat,     ::ftruncate,  ::flock,       HostIoctl,   HostFadvise, ::mkdir,
+                     ::fstatfs};
 
 std::atomic<const Table *> current{&kHost};
 
@@ -156,6 +157,9 @@ int Fadvise(int fd, off_t off, off_t len, int advice) {
 }
 int Mkdir(const char *path, mode_t mode) {
   return Through<int>(Call::Mkdir, [&](const Table &t) { return t.mkdir(path, mode); });
+}
+int Fstatfs(int fd, struct statfs *st) {
+  return Through<int>(Call::Fstatfs, [&](const Table &t) { return t.fstatfs(fd, st); });
 }
 
 ssize_t PreadAll(int fd, void *buf, size_t n, off_t off) {

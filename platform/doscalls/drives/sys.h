@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,11 +25,12 @@ struct Table {
   int (*ioctl)(int fd, unsigned long request, void *arg);
   int (*fadvise)(int fd, off_t off, off_t len, int advice);
   int (*mkdir)(const char *path, mode_t mode);
+  int (*fstatfs)(int fd, struct statfs *st);
 };
 
 // The calls a fault can target.
 enum class Call { Open, Close, Pread, Pwrite, Fdatasync, Fstat, Stat, Ftruncate, Flock, Ioctl,
-                  Fadvise, Mkdir, kCount };
+                  Fadvise, Mkdir, Fstatfs, kCount };
 
 const Table &HostTable();
 // Replaces the table (nullptr restores the host's); returns the one in force before.
@@ -54,6 +56,7 @@ int Flock(int fd, int op);
 int Ioctl(int fd, unsigned long request, void *arg);
 int Fadvise(int fd, off_t off, off_t len, int advice);
 int Mkdir(const char *path, mode_t mode);
+int Fstatfs(int fd, struct statfs *st);
 
 // Where sysfs and procfs are; tests point them at trees of their own.
 const char *SysfsRoot();

@@ -62,6 +62,9 @@ TEST(DriveOpen, WhatTheDrivePathHolds) {
   EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_NOT_DISKETTE);
   drives.MapDrive('A', "/dev/null");
   EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_NOT_DISKETTE);
+  // The kernel's own files are regular and empty, but writing to them changes the system.
+  drives.MapDrive('A', "/proc/self/comm");
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_NOT_DISKETTE);
   drives.MapDrive('A', "");
   EXPECT_EQ(Open("A:", &h), ERROR_INVALID_DRIVE) << "an unmapped drive";
 
