@@ -34,6 +34,21 @@ bool KernelInterfaceFile(int fd) {
   return false;
 }
 
+// A file of nothing but the filler is what a format that failed before the first track was
+// written leaves behind: a diskette being formatted, not a file of someone's data.
+bool OnlyFiller(int fd, std::uint64_t bytes) {
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  for (std::uint64_t at = 0; at < bytes;) {
+    std::size_t n = std::size_t(std::min<std::uint64_t>(chunk.size(), bytes - at));
+    ssize_t got = sys::PreadAll(fd, chunk.data(), n, off_t(at));
+    if (got <= 0) return false;
+    for (ssize_t i = 0; i < got; ++i)
+      if (chunk[std::size_t(i)] != kFillerByte) return false;
+    at += std::uint64_t(got);
+  }
+  return true;
+}
+
 class ImageDrive final : public Drive {
  public:
   ImageDrive(int fd, bool writeProtected) : fd_(fd), writeProtected_(writeProtected) {}
@@ -102,6 +117,8 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
       break;
   }
   geometry_ = Geometry{};
+  // Unformatted as far as the program can tell: reading fails, formatting starts afresh.
+  if (OnlyFiller(fd_, fileBytes_)) return ERROR_READ_FAULT;
   return ERROR_IMAGE_UNKNOWN;
 }
 

@@ -147,3 +147,33 @@ TEST(DriveFullDisk, FormattingOnASmallTmpfsEndsInDiskFull) {
   EXPECT_GT(formatted, 2u);
   EXPECT_LT(formatted, 8u);
 }
+
+// A copy onto an image that failed after formatting track 0 but before writing it leaves
+// only filler: the next open finds an unformatted diskette, so the copy can be retried.
+TEST(DrivePartialFormat, FillerLeftByAFailedCopyIsAnUnformattedDiskette) {
+  zarvix_test::TempDrives drives;
+  drives.InsertFormatted('B', 1440);
+  HFILE h = 0;
+  ASSERT_EQ(Open("B:", &h), NO_ERROR);
+  ASSERT_EQ(FormatAt(h, 0, 0, 18, 512), NO_ERROR);
+  std::vector<std::uint8_t> track(9216, 0x5A);
+  drives::sys::InjectFault(Call::Pwrite, 1, EIO);
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 18, 512, track.data()), ERROR_WRITE_FAULT);
+  drives::sys::ClearFaults();
+  DosClose(h);
+  ASSERT_EQ(drives.Contents('B'), std::vector<std::uint8_t>(9216, 0xF6));
+
+  ASSERT_EQ(Open("B:", &h), NO_ERROR);
+  BIOSPARAMETERBLOCK block;
+  EXPECT_EQ(Query(h, &block), ERROR_READ_FAULT);
+  EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), NO_ERROR);
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 18, 512, track.data()), NO_ERROR);
+  DosClose(h);
+
+  // Anything but filler in a file of no diskette's size is still no diskette.
+  std::vector<std::uint8_t> almost(9216, 0xF6);
+  almost[5000] = 0;
+  drives.InsertBytes('B', almost);
+  EXPECT_EQ(Open("B:", &h), ERROR_IMAGE_UNKNOWN);
+  EXPECT_EQ(drives.Contents('B'), almost);
+}
