@@ -1,18 +1,22 @@
 // The window core's two hot paths: messages posted by a worker thread and dispatched to a
 // window procedure on the main thread, and an invalidate-and-synchronous-paint of a window
-// the size of the display panel, on the headless driver.
+// the size of the display panel, on the headless driver and on a private Xvfb (there the
+// clock stops after an XSync, so the pels are on the X server's screen).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <thread>
 
+#include "driver/driver.h"
+#include "driver/x11/x11_driver.h"
 #include "os2.h"
+#include "tests/support/x11_xvfb.h"
 
 namespace {
 
 struct Pm {
-  Pm() {
-    setenv("ZARVIX_DRIVER", "headless", 1);
+  explicit Pm(const char *driver = "headless") {
+    setenv("ZARVIX_DRIVER", driver, 1);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
   }
@@ -71,8 +75,10 @@ MRESULT EXPENTRY PanelProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
-void BM_InvalidateSyncPaint214x85(benchmark::State &state) {
-  Pm pm;
+// Main window 240 x 200 with the panel at its place inside group box 1031; each iteration
+// invalidates the panel, which paints and presents before WinInvalidateRect returns.
+template <typename AfterPaint>
+void RunPanelPaint(benchmark::State &state, const Pm &pm, AfterPaint after) {
   if (pm.hmq == NULLHANDLE) {
     state.SkipWithError("PM did not start");
     return;
@@ -83,10 +89,37 @@ void BM_InvalidateSyncPaint214x85(benchmark::State &state) {
                               nullptr, nullptr);
   HWND panel = WinCreateWindow(main, "TextWindow", "", WS_VISIBLE, 13, 103, 214, 85, main, HWND_TOP, 111,
                                nullptr, nullptr);
-  for (auto _ : state) WinInvalidateRect(panel, nullptr, FALSE);
+  for (auto _ : state) {
+    WinInvalidateRect(panel, nullptr, FALSE);
+    after();
+  }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_InvalidateSyncPaint214x85(benchmark::State &state) {
+  Pm pm;
+  RunPanelPaint(state, pm, [] {});
+}
 BENCHMARK(BM_InvalidateSyncPaint214x85)->Unit(benchmark::kMicrosecond);
+
+void BM_InvalidateSyncPaint214x85Xvfb(benchmark::State &state) {
+  x11test::Xvfb server;
+  if (server.Start() != x11test::StartResult::Started) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("ZARVIX_SCALE", "1", 1);
+  Pm pm("x11");
+  // As in the program, the queue is read between two paints (the driver's events with it).
+  RunPanelPaint(state, pm, [&] {
+    os2drv::X11Sync(os2drv::ActiveDriver());
+    QMSG q;
+    WinPeekMsg(pm.hab, &q, NULLHANDLE, 0, 0, PM_NOREMOVE);
+  });
+  unsetenv("ZARVIX_SCALE");
+}
+BENCHMARK(BM_InvalidateSyncPaint214x85Xvfb)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
