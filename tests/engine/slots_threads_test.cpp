@@ -1,0 +1,126 @@
+// Job start and worker slots: the first free slot, no slot free, a record already served.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "driver/headless/headless.h"
+#include "engine/jobs.h"
+#include "tests/support/engine_fixture.h"
+
+namespace enginetest {
+namespace {
+
+namespace headless = os2drv::headless;
+
+// Workers of records other than 0, which hold their slot until let go.
+std::atomic<bool> letGo{false};
+
+VOID HoldingWorker(ULONG slot) {
+  while (!letGo.load()) letGo.wait(false);
+  DosExit(EXIT_THREAD, 0);
+}
+
+class Slots : public EngineTest {
+ protected:
+  void TearDown() override {
+    LetGo();
+    EngineTest::TearDown();
+  }
+  void Occupy(ULONG slot) {
+    letGo = false;
+    WorkerSlots[slot].jobIndex = (USHORT)(slot + 1);
+    ASSERT_EQ(DosCreateThread(&WorkerSlots[slot].threadId, HoldingWorker, slot, 0, 4096), 0u);
+  }
+  void LetGo() {
+    letGo = true;
+    letGo.notify_all();
+    for (ULONG slot = 0; slot < SLOT_COUNT; slot++)
+      if (WorkerSlots[slot].threadId != 0 && WorkerSlots[slot].jobIndex != 0)
+        ReleaseWorkerSlot(slot);
+  }
+};
+
+TEST_F(Slots, SixthStartFindsNoFreeSlot) {
+  for (ULONG slot = 0; slot < SLOT_COUNT; slot++) Occupy(slot);
+  WritePatternImage(ImagePath('A'), 360);
+  for (ULONG kind : {(ULONG)JOB_READING, (ULONG)JOB_WRITING}) {
+    headless::ResetRecords();
+    JobOutcome out = RunJob(kind, 'A', FORMAT_NEVER);
+    EXPECT_EQ(out.lastMsg, 0u) << "no worker started";
+    std::vector<headless::Box> boxes = headless::Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, kind == JOB_READING ? "Drive Read" : "Drive Write");
+    EXPECT_EQ(boxes[0].text, "Out of program thread resources.");
+    EXPECT_EQ(headless::BellCount(), 0);
+    // The record was filled all the same and keeps its state until the next release.
+    EXPECT_EQ(JobTable[0].state, kind);
+    EXPECT_EQ(JobTable[0].drive, 'A');
+  }
+  EXPECT_TRUE(DiskCalls().empty());
+}
+
+TEST_F(Slots, JobsTakeTheLowestFreeSlot) {
+  Occupy(0);
+  WritePatternImage(ImagePath('A'), 360);
+  ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
+  EXPECT_EQ(Messages().back().slot, 1u);
+  EXPECT_EQ(WorkerSlots[1].threadId, 0u);
+  EXPECT_EQ(WorkerSlots[1].jobIndex, NO_JOB);
+  LetGo();
+  Messages().clear();
+  ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
+  EXPECT_EQ(Messages().back().slot, 0u);
+  for (const WorkerSlot &slot : WorkerSlots) EXPECT_EQ(slot.threadId, 0u);
+}
+
+TEST_F(Slots, ARecordThatAWorkerServesStartsNoOtherJob) {
+  WritePatternImage(ImagePath('A'), 1440);
+  ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
+  PBYTE image = JobTable[0].image;
+  // A write that waits at its tenth track while Read and Write are pressed.
+  WritePatternImage(ImagePath('B'), 1440);
+  HoldDiskCall(DSK_WRITETRACK, 10);
+  headless::ResetRecords();
+  StartJob(JOB_WRITING, 'B', FORMAT_NEVER, PRTYC_REGULAR);
+  ULONG busy = 0;
+  for (const WorkerSlot &slot : WorkerSlots) busy += slot.threadId != 0;
+  ASSERT_EQ(busy, 1u);
+  StartJob(JOB_READING, 'A', 0, PRTYC_REGULAR);
+  StartJob(JOB_WRITING, 'A', FORMAT_ALWAYS, PRTYC_IDLETIME);
+  std::vector<headless::Box> boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Drive Read");
+  EXPECT_EQ(boxes[1].caption, "Drive Write");
+  EXPECT_EQ(boxes[0].text, "A diskette job is already running.");
+  EXPECT_EQ(boxes[1].text, "A diskette job is already running.");
+  EXPECT_EQ(headless::BellCount(), 0);
+  // Nothing of the running job was touched.
+  EXPECT_EQ(JobTable[0].drive, 'B');
+  EXPECT_EQ(JobTable[0].formatOption, FORMAT_NEVER);
+  EXPECT_EQ(JobTable[0].image, image);
+  busy = 0;
+  for (const WorkerSlot &slot : WorkerSlots) busy += slot.threadId != 0;
+  EXPECT_EQ(busy, 1u);
+
+  ReleaseHeldCall();
+  RunUntilIdle();
+  EXPECT_EQ(Messages().back().msg, (ULONG)WM_WRITE_DONE);
+  EXPECT_EQ(ReadFile(ImagePath('B')), ReadFile(ImagePath('A')));
+}
+
+TEST_F(Slots, PriorityChoicesStartTheWorkerAllTheSame) {
+  WritePatternImage(ImagePath('A'), 160);
+  for (ULONG priority : {(ULONG)PRTYC_IDLETIME, (ULONG)PRTYC_REGULAR, (ULONG)PRTYC_TIMECRITICAL}) {
+    Messages().clear();
+    EXPECT_EQ(RunJob(JOB_READING, 'A', 0, priority).lastMsg, (ULONG)WM_READ_DONE) << priority;
+  }
+}
+
+TEST_F(Slots, ReleasingAFreeSlotDoesNothing) {
+  ReleaseWorkerSlot(3);
+  EXPECT_EQ(WorkerSlots[3].threadId, 0u);
+  EXPECT_EQ(WorkerSlots[3].jobIndex, NO_JOB);
+}
+
+}  // namespace
+}  // namespace enginetest
