@@ -12,17 +12,17 @@ namespace {
 using CopyOracle = EngineTest;
 
 TEST_F(CopyOracle, EveryStandardFormatCopiesExactly) {
-  for (int kilobytes : {160, 180, 320, 360, 720, 1200, 1440, 1680, 2880}) {
+  for (int kilobytes : {160, 180, 320, 360, 720, 1200, 1440, 1680, 1722, 2880}) {
     SCOPED_TRACE(kilobytes);
     SetUp();
     WriteFatImage(ImagePath('A'), kilobytes);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
-    WriteEmptyImage(ImagePath('B'));
+    InsertBlank('B');
     AppSettings.verify = 1;
     JobOutcome out = RunJob(JOB_WRITING, 'B', FORMAT_WHEN_NEEDED);
     ASSERT_EQ(out.lastMsg, (ULONG)WM_WRITE_DONE) << "result " << out.result;
-    EXPECT_EQ(ReadFile(ImagePath('B')), ReadFile(ImagePath('A')));
+    EXPECT_EQ(Contents('B'), Contents('A'));
     int status = 0;
     std::string report = ShellOutput("fsck.fat -n '" + ImagePath('B') + "'", &status);
     EXPECT_EQ(status, 0) << report;

@@ -1,6 +1,7 @@
 // What a failed job shows: the caption, the text of its result, the alarm, the box.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "driver/headless/headless.h"
@@ -15,12 +16,22 @@ namespace headless = os2drv::headless;
 
 using ErrorReport = EngineTest;
 
+// The entry of the system message file for code, read straight from the source tree:
+// the lines after "@code" up to the next entry, comments and trailing blank lines left out.
 std::string FileText(ULONG code) {
-  CHAR text[MESSAGE_TEXT_SIZE + 1] = {};
-  ULONG length = 0;
-  if (DosGetMessage(nullptr, 0, text, MESSAGE_TEXT_SIZE, code, "oso001.msg", &length) != NO_ERROR)
-    return "";
-  return std::string(text, length);
+  std::ifstream file(std::string(ZARVIX_SOURCE_DIR) + "/platform/doscalls/oso001.msg");
+  std::string line, text;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line[0] == '@') {
+      if (inside) break;
+      inside = line == "@" + std::to_string(code);
+      continue;
+    }
+    if (inside && (line.empty() || line[0] != '#')) text += line + "\n";
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 TEST_F(ErrorReport, CaptionNamesTheOperationAndTheDrive) {
@@ -63,6 +74,7 @@ TEST_F(ErrorReport, TextsOfTheResultCodes) {
     JobErrorText(c.code, text);
     EXPECT_FALSE(c.text.empty()) << "the message file has a text for every drive error";
     EXPECT_EQ(text, c.text);
+    if (c.code < 10000) EXPECT_EQ(std::string(text, 8), "SYS" + std::string(4 - std::to_string(c.code).size(), '0') + std::to_string(c.code) + ":");
   }
 }
 

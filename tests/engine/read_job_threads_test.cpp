@@ -20,7 +20,7 @@ std::vector<DiskCall> TracksInWalkOrder(ULONG function, USHORT cylinders, USHORT
 }
 
 TEST_F(ReadJob, ReadsA144MDisketteTrackByTrack) {
-  WritePatternImage(ImagePath('A'), 1440);
+  InsertFormatted('A', 1440);
   LockstepReads();
   JobOutcome out = RunJob(JOB_READING, 'A');
   ASSERT_EQ(out.lastMsg, (ULONG)WM_READ_DONE);
@@ -60,7 +60,7 @@ TEST_F(ReadJob, ReadsA144MDisketteTrackByTrack) {
   EXPECT_EQ(job.trackLayoutSize, 81);
   EXPECT_EQ(job.trackLayout->usCylinder, 79);
   EXPECT_EQ(job.trackLayout->usHead, 1);
-  std::vector<BYTE> source = ReadFile(ImagePath('A'));
+  std::vector<BYTE> source = Contents('A');
   ASSERT_EQ(source.size(), 1474560u);
   EXPECT_EQ(std::memcmp(job.image, source.data(), source.size()), 0);
   EXPECT_EQ(std::string(job.imageName), "TEMP");
@@ -74,7 +74,7 @@ TEST_F(ReadJob, ReadsA144MDisketteTrackByTrack) {
 }
 
 TEST_F(ReadJob, OneHeadedMediumWalksEveryCylinder) {
-  WritePatternImage(ImagePath('A'), 180);  // 40 cylinders, one head, 9 sectors
+  InsertFormatted('A', 180);  // 40 cylinders, one head, 9 sectors
   LockstepReads();
   JobOutcome out = RunJob(JOB_READING, 'A');
   ASSERT_EQ(out.lastMsg, (ULONG)WM_READ_DONE);
@@ -84,12 +84,12 @@ TEST_F(ReadJob, OneHeadedMediumWalksEveryCylinder) {
   EXPECT_EQ(msgs[39].tracksDone, 39);
   EXPECT_EQ(msgs[39].progress, 195) << "the figure counts two tracks a cylinder";
   EXPECT_EQ(msgs[40].progress, 100);
-  std::vector<BYTE> source = ReadFile(ImagePath('A'));
+  std::vector<BYTE> source = Contents('A');
   EXPECT_EQ(std::memcmp(JobTable[0].image, source.data(), source.size()), 0);
 }
 
 TEST_F(ReadJob, AReadFailingAtItsThirdTrackKeepsTwoTracks) {
-  WritePatternImage(ImagePath('A'), 1440);
+  InsertFormatted('A', 1440);
   FailDiskCall(DSK_READTRACK, 3, ERROR_CRC);
   JobOutcome out = RunJob(JOB_READING, 'A');
   EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -98,7 +98,7 @@ TEST_F(ReadJob, AReadFailingAtItsThirdTrackKeepsTwoTracks) {
   EXPECT_EQ(JobTable[0].head, 0);
   EXPECT_EQ(JobTable[0].cylinder, 1);
   EXPECT_LT(JobTable[0].progress, 100);
-  std::vector<BYTE> source = ReadFile(ImagePath('A'));
+  std::vector<BYTE> source = Contents('A');
   EXPECT_EQ(std::memcmp(JobTable[0].image, source.data(), 2 * 9216), 0);
   // The drive was unlocked and closed: it opens again at once.
   EXPECT_EQ(DiskCallsOf(OP_CLOSE).size(), 1u);
@@ -113,25 +113,25 @@ TEST_F(ReadJob, EachFailureEndsWithItsResult) {
     const char *name;
     ULONG function;  // fails at its first call; 0: the failure comes from the medium
     APIRET code;
-    void (*medium)(const std::string &path);
+    bool blank;  // an unformatted diskette in the drive
     ULONG result;
     size_t closes;
   };
   const Case cases[] = {
-      {"empty drive", 0, 0, nullptr, ERROR_NOT_READY, 0},
-      {"open refused", OP_OPEN, ERROR_SHARING_VIOLATION, nullptr, ERROR_SHARING_VIOLATION, 0},
-      {"lock", DSK_LOCKDRIVE, ERROR_DRIVE_LOCKED, nullptr, ERROR_DRIVE_LOCKED, 1},
-      {"unformatted medium", 0, 0, WriteEmptyImage, ERROR_READ_FAULT, 1},
-      {"query", DSK_GETDEVICEPARAMS, ERROR_GEN_FAILURE, nullptr, ERROR_GEN_FAILURE, 1},
-      {"read", DSK_READTRACK, ERROR_SECTOR_NOT_FOUND, nullptr, ERROR_SECTOR_NOT_FOUND, 1},
+      {"empty drive", 0, 0, false, ERROR_NOT_READY, 0},
+      {"open refused", OP_OPEN, ERROR_SHARING_VIOLATION, false, ERROR_SHARING_VIOLATION, 0},
+      {"lock", DSK_LOCKDRIVE, ERROR_DRIVE_LOCKED, false, ERROR_DRIVE_LOCKED, 1},
+      {"unformatted medium", 0, 0, true, ERROR_READ_FAULT, 1},
+      {"query", DSK_GETDEVICEPARAMS, ERROR_GEN_FAILURE, false, ERROR_GEN_FAILURE, 1},
+      {"read", DSK_READTRACK, ERROR_SECTOR_NOT_FOUND, false, ERROR_SECTOR_NOT_FOUND, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    if (c.medium)
-      c.medium(ImagePath('B'));
+    if (c.blank)
+      InsertBlank('B');
     else if (c.function != 0)
-      WritePatternImage(ImagePath('B'), 720);
+      InsertFormatted('B', 720);
     if (c.function != 0) FailDiskCall(c.function, 1, c.code);
     JobOutcome out = RunJob(JOB_READING, 'B');
     EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -158,7 +158,7 @@ TEST_F(ReadJob, AMediumThatCannotBeWalkedFailsBeforeAllocating) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    WritePatternImage(ImagePath('A'), 1440);
+    InsertFormatted('A', 1440);
     SetParamsFilter(c.change);
     JobOutcome out = RunJob(JOB_READING, 'A');
     EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -173,7 +173,7 @@ TEST_F(ReadJob, AFailedAllocationIsReportedAsNotEnoughMemory) {
   for (int nth : {1, 2}) {  // the track layout, then the image
     SCOPED_TRACE(nth);
     SetUp();
-    WritePatternImage(ImagePath('A'), 1440);
+    InsertFormatted('A', 1440);
     FailAllocation(nth);
     JobOutcome out = RunJob(JOB_READING, 'A');
     EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -186,28 +186,28 @@ TEST_F(ReadJob, AFailedAllocationIsReportedAsNotEnoughMemory) {
 
 TEST_F(ReadJob, TheNextReadReleasesTheBuffersOfACompletedOrFailedRead) {
   // A leak shows under AddressSanitizer; here the record's pointers show the release.
-  WritePatternImage(ImagePath('A'), 1440);
+  InsertFormatted('A', 1440);
   FailDiskCall(DSK_READTRACK, 5, ERROR_CRC);
   ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_JOB_FAILED);
   ASSERT_NE(JobTable[0].image, nullptr);
   // The second read finds an empty drive: the failed read's buffers are gone all the same.
-  std::remove(ImagePath('A').c_str());
+  Eject('A');
   ASSERT_EQ(RunJob(JOB_READING, 'A').result, (ULONG)ERROR_NOT_READY);
   EXPECT_EQ(JobTable[0].image, nullptr);
   EXPECT_EQ(JobTable[0].trackLayout, nullptr);
 
-  WritePatternImage(ImagePath('A'), 720);
+  InsertFormatted('A', 720);
   ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
-  WritePatternImage(ImagePath('A'), 1440);
+  InsertFormatted('A', 1440);
   ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
-  std::vector<BYTE> source = ReadFile(ImagePath('A'));
+  std::vector<BYTE> source = Contents('A');
   EXPECT_EQ(std::memcmp(JobTable[0].image, source.data(), source.size()), 0);
   EXPECT_EQ(JobTable[0].trackLayoutSize, 81);
 }
 
 TEST_F(ReadJob, AReadLeavesTheFormatOptionAlone) {
   JobTable[0].formatOption = FORMAT_NEVER;
-  WritePatternImage(ImagePath('A'), 360);
+  InsertFormatted('A', 360);
   ASSERT_EQ(RunJob(JOB_READING, 'A', FORMAT_ALWAYS).lastMsg, (ULONG)WM_READ_DONE);
   EXPECT_EQ(JobTable[0].formatOption, FORMAT_NEVER);
   EXPECT_EQ(DiskCallsOf(DSK_READTRACK).size(), 80u);

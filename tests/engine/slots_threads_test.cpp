@@ -42,7 +42,7 @@ class Slots : public EngineTest {
 
 TEST_F(Slots, SixthStartFindsNoFreeSlot) {
   for (ULONG slot = 0; slot < SLOT_COUNT; slot++) Occupy(slot);
-  WritePatternImage(ImagePath('A'), 360);
+  InsertFormatted('A', 360);
   for (ULONG kind : {(ULONG)JOB_READING, (ULONG)JOB_WRITING}) {
     headless::ResetRecords();
     JobOutcome out = RunJob(kind, 'A', FORMAT_NEVER);
@@ -61,7 +61,7 @@ TEST_F(Slots, SixthStartFindsNoFreeSlot) {
 
 TEST_F(Slots, JobsTakeTheLowestFreeSlot) {
   Occupy(0);
-  WritePatternImage(ImagePath('A'), 360);
+  InsertFormatted('A', 360);
   ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
   EXPECT_EQ(Messages().back().slot, 1u);
   EXPECT_EQ(WorkerSlots[1].threadId, 0u);
@@ -74,11 +74,11 @@ TEST_F(Slots, JobsTakeTheLowestFreeSlot) {
 }
 
 TEST_F(Slots, ARecordThatAWorkerServesStartsNoOtherJob) {
-  WritePatternImage(ImagePath('A'), 1440);
+  InsertFormatted('A', 1440);
   ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
   PBYTE image = JobTable[0].image;
   // A write that waits at its tenth track while Read and Write are pressed.
-  WritePatternImage(ImagePath('B'), 1440);
+  InsertFormatted('B', 1440);
   HoldDiskCall(DSK_WRITETRACK, 10);
   headless::ResetRecords();
   StartJob(JOB_WRITING, 'B', FORMAT_NEVER, PRTYC_REGULAR);
@@ -105,11 +105,11 @@ TEST_F(Slots, ARecordThatAWorkerServesStartsNoOtherJob) {
   ReleaseHeldCall();
   RunUntilIdle();
   EXPECT_EQ(Messages().back().msg, (ULONG)WM_WRITE_DONE);
-  EXPECT_EQ(ReadFile(ImagePath('B')), ReadFile(ImagePath('A')));
+  EXPECT_EQ(Contents('B'), Contents('A'));
 }
 
 TEST_F(Slots, PriorityChoicesStartTheWorkerAllTheSame) {
-  WritePatternImage(ImagePath('A'), 160);
+  InsertFormatted('A', 160);
   for (ULONG priority : {(ULONG)PRTYC_IDLETIME, (ULONG)PRTYC_REGULAR, (ULONG)PRTYC_TIMECRITICAL}) {
     Messages().clear();
     EXPECT_EQ(RunJob(JOB_READING, 'A', 0, priority).lastMsg, (ULONG)WM_READ_DONE) << priority;

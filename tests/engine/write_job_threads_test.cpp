@@ -14,10 +14,10 @@ namespace {
 class WriteJob : public EngineTest {
  public:
   // A completed read of a 1.44 MB pattern diskette from A:.
-  void ReadSource(int kilobytes = 1440) {
-    WritePatternImage(ImagePath('A'), kilobytes);
+  void ReadSource(unsigned kilobytes = 1440) {
+    InsertFormatted('A', kilobytes);
     ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
-    source = ReadFile(ImagePath('A'));
+    source = Contents('A');
     Messages().clear();
     ClearCalls();
   }
@@ -86,15 +86,15 @@ TEST_F(WriteJob, DecisionTable) {
     ReadSource();
     AppSettings.verify = 1;
     switch (cell.target) {
-      case SAME_GEOMETRY: WritePatternImage(ImagePath('B'), 1440); break;
-      case OTHER_GEOMETRY: WritePatternImage(ImagePath('B'), 720); break;
-      case UNREADABLE: WriteEmptyImage(ImagePath('B')); break;
+      case SAME_GEOMETRY: InsertFormatted('B', 1440); break;
+      case OTHER_GEOMETRY: InsertFormatted('B', 720); break;
+      case UNREADABLE: InsertBlank('B'); break;
       case QUERY_ERROR:
-        WritePatternImage(ImagePath('B'), 1440);
+        InsertFormatted('B', 1440);
         FailDiskCall(DSK_GETDEVICEPARAMS, 2, ERROR_GEN_FAILURE);  // the read made the first
         break;
     }
-    std::vector<BYTE> before = ReadFile(ImagePath('B'));
+    std::vector<BYTE> before = Contents('B');
     JobOutcome out = RunJob(JOB_WRITING, 'B', cell.option);
 
     if (cell.outcome == FORMAT || cell.outcome == WRITE) {
@@ -107,7 +107,7 @@ TEST_F(WriteJob, DecisionTable) {
         EXPECT_EQ(TrackCalls(), PerTrack({DSK_WRITETRACK, DSK_VERIFYTRACK}));
         EXPECT_EQ(ProgressPosts(), 480u);
       }
-      EXPECT_EQ(ReadFile(ImagePath('B')), source);
+      EXPECT_EQ(Contents('B'), source);
       EXPECT_EQ(JobTable[0].progress, 100);
     } else {
       EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -115,7 +115,7 @@ TEST_F(WriteJob, DecisionTable) {
       EXPECT_EQ(out.caption, "Write Error on drive B");
       EXPECT_TRUE(TrackCalls().empty());
       EXPECT_EQ(ProgressPosts(), 0u);
-      EXPECT_EQ(ReadFile(ImagePath('B')), before) << "nothing written";
+      EXPECT_EQ(Contents('B'), before) << "nothing written";
     }
     // Either way the drive was released.
     EXPECT_EQ(WriteCalls().back().function, OP_CLOSE);
@@ -126,12 +126,12 @@ TEST_F(WriteJob, DecisionTable) {
 
 TEST_F(WriteJob, WithoutVerifyEachTrackIsWrittenOnly) {
   ReadSource();
-  WritePatternImage(ImagePath('B'), 1440);
+  InsertFormatted('B', 1440);
   JobOutcome out = RunJob(JOB_WRITING, 'B', FORMAT_WHEN_NEEDED);
   ASSERT_EQ(out.lastMsg, (ULONG)WM_WRITE_DONE);
   EXPECT_EQ(TrackCalls(), PerTrack({DSK_WRITETRACK}));
   EXPECT_EQ(ProgressPosts(), 480u);
-  EXPECT_EQ(ReadFile(ImagePath('B')), source);
+  EXPECT_EQ(Contents('B'), source);
 }
 
 TEST_F(WriteJob, VerifyOptionChangedDuringAWriteTakesEffectAtTheNextTrack) {
@@ -143,7 +143,7 @@ TEST_F(WriteJob, VerifyOptionChangedDuringAWriteTakesEffectAtTheNextTrack) {
     SCOPED_TRACE(c.track);
     SetUp();
     ReadSource();
-    WritePatternImage(ImagePath('B'), 1440);
+    InsertFormatted('B', 1440);
     AppSettings.verify = c.from;
     // The write of the track waits until the main thread has handled the post made
     // before that track (three posts a track): every track before it has passed its
@@ -170,14 +170,14 @@ TEST_F(WriteJob, TwoWritesFromOneReadGiveIdenticalTargets) {
   PTRACKLAYOUT layout = JobTable[0].trackLayout;
   PBYTE image = JobTable[0].image;
   BIOSPARAMETERBLOCK params = JobTable[0].deviceParams;
-  WriteEmptyImage(ImagePath('B'));
+  InsertBlank('B');
   ASSERT_EQ(RunJob(JOB_WRITING, 'B', FORMAT_WHEN_NEEDED).lastMsg, (ULONG)WM_WRITE_DONE);
-  std::vector<BYTE> first = ReadFile(ImagePath('B'));
+  std::vector<BYTE> first = Contents('B');
   EXPECT_EQ(JobTable[0].progress, 100);
-  WritePatternImage(ImagePath('B'), 1440);  // another diskette of the same format
+  InsertFormatted('B', 1440);  // another diskette of the same format
   ASSERT_EQ(RunJob(JOB_WRITING, 'B', FORMAT_ALWAYS).lastMsg, (ULONG)WM_WRITE_DONE);
   EXPECT_EQ(JobTable[0].progress, 100);
-  EXPECT_EQ(ReadFile(ImagePath('B')), first);
+  EXPECT_EQ(Contents('B'), first);
   EXPECT_EQ(first, source);
   // The record's read stays as it was.
   EXPECT_EQ(JobTable[0].trackLayout, layout);
@@ -205,7 +205,7 @@ TEST_F(WriteJob, EachFailureInTheWalkEndsWithItsResult) {
     SetUp();
     ReadSource();
     AppSettings.verify = 1;
-    WritePatternImage(ImagePath('B'), 1440);
+    InsertFormatted('B', 1440);
     FailDiskCall(c.function, c.nth, c.code);
     JobOutcome out = RunJob(JOB_WRITING, 'B', c.option);
     EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -226,11 +226,11 @@ TEST_F(WriteJob, EachFailureInTheWalkEndsWithItsResult) {
 
 TEST_F(WriteJob, AWriteAfterAFailedWriteStillWritesTheLastRead) {
   ReadSource();
-  WritePatternImage(ImagePath('B'), 1440);
+  InsertFormatted('B', 1440);
   FailDiskCall(DSK_WRITETRACK, 20, ERROR_WRITE_FAULT);
   ASSERT_EQ(RunJob(JOB_WRITING, 'B', FORMAT_NEVER).result, (ULONG)ERROR_WRITE_FAULT);
   ASSERT_EQ(RunJob(JOB_WRITING, 'B', FORMAT_NEVER).lastMsg, (ULONG)WM_WRITE_DONE);
-  EXPECT_EQ(ReadFile(ImagePath('B')), source);
+  EXPECT_EQ(Contents('B'), source);
 }
 
 TEST_F(WriteJob, AWriteWithoutACompleteReadFailsBeforeOpeningTheDrive) {
@@ -241,19 +241,19 @@ TEST_F(WriteJob, AWriteWithoutACompleteReadFailsBeforeOpeningTheDrive) {
       {"no read at all", [](WriteJob *) {}},
       {"a read that failed part-way",
        [](WriteJob *t) {
-         WritePatternImage(ImagePath('A'), 1440);
+         t->InsertFormatted('A', 1440);
          FailDiskCall(DSK_READTRACK, 50, ERROR_CRC);
          t->RunJob(JOB_READING, 'A');
        }},
       {"a read that found no medium",
        [](WriteJob *t) {
          t->ReadSource();
-         std::remove(ImagePath('A').c_str());
+         t->Eject('A');
          t->RunJob(JOB_READING, 'A');
        }},
       {"a read that ran out of memory",
        [](WriteJob *t) {
-         WritePatternImage(ImagePath('A'), 1440);
+         t->InsertFormatted('A', 1440);
          FailAllocation(2);
          t->RunJob(JOB_READING, 'A');
        }},
@@ -262,8 +262,8 @@ TEST_F(WriteJob, AWriteWithoutACompleteReadFailsBeforeOpeningTheDrive) {
     SCOPED_TRACE(c.name);
     SetUp();
     c.before(this);
-    WritePatternImage(ImagePath('B'), 1440);
-    std::vector<BYTE> before = ReadFile(ImagePath('B'));
+    InsertFormatted('B', 1440);
+    std::vector<BYTE> before = Contents('B');
     ClearCalls();
     JobOutcome out = RunJob(JOB_WRITING, 'B', FORMAT_ALWAYS);
     EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
@@ -271,7 +271,7 @@ TEST_F(WriteJob, AWriteWithoutACompleteReadFailsBeforeOpeningTheDrive) {
     EXPECT_EQ(out.caption, "Write Error on drive B");
     for (const DiskCall &call : WriteCalls())
       EXPECT_EQ(call.function, (ULONG)DSK_UNLOCKDRIVE) << "only the end sequence's unlock";
-    EXPECT_EQ(ReadFile(ImagePath('B')), before);
+    EXPECT_EQ(Contents('B'), before);
   }
 }
 
@@ -280,14 +280,14 @@ TEST_F(WriteJob, FormattingFailuresBeforeTheFirstTrack) {
   ReadSource();
   JobTable[0].deviceParams.usBytesPerSector = 2048;
   JobTable[0].deviceParams.cSectors = 720;  // keep the image size: 720 x 2048
-  WriteEmptyImage(ImagePath('B'));
+  InsertBlank('B');
   JobOutcome out = RunJob(JOB_WRITING, 'B', FORMAT_WHEN_NEEDED);
   EXPECT_EQ(out.result, (ULONG)ERROR_BAD_FORMAT);
   EXPECT_TRUE(TrackCalls().empty());
 
   SetUp();
   ReadSource();
-  WriteEmptyImage(ImagePath('B'));
+  InsertBlank('B');
   FailAllocation(3);  // the read allocated two buffers
   out = RunJob(JOB_WRITING, 'B', FORMAT_ALWAYS);
   EXPECT_EQ(out.result, (ULONG)ERROR_NOT_ENOUGH_MEMORY);

@@ -194,8 +194,6 @@ void StartProcessOnce() {
   char pattern[] = "/tmp/zarvix-engine-XXXXXX";
   tempDir = mkdtemp(pattern);
   setenv("ZARVIX_DRIVER", "headless", 1);
-  setenv("ZARVIX_DRIVE_A", (tempDir + "/A.img").c_str(), 1);
-  setenv("ZARVIX_DRIVE_B", (tempDir + "/B.img").c_str(), 1);
   setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
   setenv("XDG_DATA_HOME", tempDir.c_str(), 1);
   hab = WinInitialize(0);
@@ -293,8 +291,8 @@ void EngineTest::SetUp() {
   os2drv::headless::ResetRecords();
   os2drv::headless::SetAutoAnswer(true);
   os2drv::headless::SetBoxHook(nullptr);
-  std::filesystem::remove(ImagePath('A'));
-  std::filesystem::remove(ImagePath('B'));
+  drives.reset();
+  drives = std::make_unique<zarvix_test::TempDrives>();
 }
 
 void EngineTest::TearDown() {
@@ -303,6 +301,7 @@ void EngineTest::TearDown() {
   DiskOps = SystemDiskOps;
   BufferAllocator = SystemAllocate;
   os2drv::headless::SetBoxHook(nullptr);
+  drives.reset();
 }
 
 JobOutcome EngineTest::RunJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
@@ -318,22 +317,6 @@ void EngineTest::RunUntilIdle() {
   while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 }
 
-std::string EngineTest::ImagePath(CHAR drive) {
-  return tempDir + (drive == 'A' ? "/A.img" : "/B.img");
-}
-
-std::string EngineTest::TempDir() { return tempDir; }
-
-void WritePatternImage(const std::string &path, int kilobytes) {
-  std::vector<BYTE> bytes(kilobytes * 1024);
-  for (size_t i = 0; i < bytes.size(); i++) {
-    size_t lba = i / 512;
-    bytes[i] = (BYTE)((i % 512) % 2 ? lba : lba >> 8) ^ (BYTE)(i % 7);
-  }
-  bytes[0] = 0xF6;  // no jump instruction: the size gives the geometry, not a boot sector
-  std::ofstream(path, std::ios::binary).write((const char *)bytes.data(), bytes.size());
-}
-
 std::string ShellOutput(const std::string &command, int *status) {
   std::string output;
   FILE *pipe = popen((command + " 2>&1").c_str(), "r");
@@ -346,7 +329,9 @@ std::string ShellOutput(const std::string &command, int *status) {
 
 void WriteFatImage(const std::string &path, int kilobytes) {
   std::filesystem::remove(path);
-  std::string geometry = kilobytes == 1680 ? "-t 80 -h 2 -s 21" : "-f " + std::to_string(kilobytes);
+  std::string geometry = kilobytes == 1680   ? "-t 80 -h 2 -s 21"
+                         : kilobytes == 1722 ? "-t 82 -h 2 -s 21"
+                                             : "-f " + std::to_string(kilobytes);
   int status = 0;
   std::string out = ShellOutput("mformat -i '" + path + "' -C " + geometry + " -v ZARVIX ::", &status);
   ASSERT_EQ(status, 0) << out;
@@ -361,13 +346,6 @@ void WriteFatImage(const std::string &path, int kilobytes) {
     ASSERT_EQ(status, 0) << out;
     std::filesystem::remove(name);
   }
-}
-
-void WriteEmptyImage(const std::string &path) { std::ofstream(path, std::ios::binary | std::ios::trunc); }
-
-std::vector<BYTE> ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace enginetest

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "os2.h"
 #include "engine/jobs.h"
+#include "tests/support/drive_fixture.h"
 
 namespace enginetest {
 
@@ -62,9 +64,15 @@ class EngineTest : public ::testing::Test {
   // Handles messages until every busy slot has been released.
   void RunUntilIdle();
 
-  // The image file of a drive letter.
-  static std::string ImagePath(CHAR drive);
-  static std::string TempDir();
+  // Diskettes in drives A: and B: (image files in a temporary folder).
+  std::string ImagePath(CHAR drive) const { return drives->ImagePath(drive); }
+  // A FAT diskette of a standard format whose sectors name themselves (drive_fixture.h).
+  void InsertFormatted(CHAR drive, unsigned kib) { drives->InsertFormatted(drive, kib); }
+  void InsertBlank(CHAR drive) { drives->InsertBytes(drive, {}); }  // unformatted
+  void Eject(CHAR drive) { drives->Eject(drive); }
+  std::vector<BYTE> Contents(CHAR drive) const { return drives->Contents(drive); }
+
+  std::unique_ptr<zarvix_test::TempDrives> drives;
 };
 
 // Every message the test window handled since the last reset.
@@ -91,14 +99,9 @@ void SetParamsFilter(std::function<void(BIOSPARAMETERBLOCK *)> filter);
 void FailAllocation(int nth);
 
 // ---- Images ---------------------------------------------------------------------------
-// A raw image of the standard size of a format whose every sector is filled with bytes
-// that name it (LBA and offset), so that misplaced or missing sectors show.
-void WritePatternImage(const std::string &path, int kilobytes);
 // A FAT image made by mformat (mtools) of a standard format (160 .. 2880, 1680 for DMF)
 // with a few files of pseudo-random content.
 void WriteFatImage(const std::string &path, int kilobytes);
-void WriteEmptyImage(const std::string &path);  // an unformatted diskette
-std::vector<BYTE> ReadFile(const std::string &path);
 std::string ShellOutput(const std::string &command, int *status);
 
 }  // namespace enginetest
