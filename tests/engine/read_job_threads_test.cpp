@@ -145,6 +145,18 @@ TEST_F(ReadJob, EachFailureEndsWithItsResult) {
   }
 }
 
+TEST_F(ReadJob, ADriveInUseIsRefusedAtTheOpen) {
+  InsertFormatted('A', 720);
+  HFILE other = 0;
+  ULONG action = 0;
+  ASSERT_EQ(DosOpen("A:", &other, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0xC112, nullptr), 0u);
+  JobOutcome out = RunJob(JOB_READING, 'A');
+  DosClose(other);
+  EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
+  EXPECT_EQ(out.result, (ULONG)ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(DiskCallsOf(OP_CLOSE).empty()) << "nothing was opened, nothing is closed";
+}
+
 TEST_F(ReadJob, AMediumThatCannotBeWalkedFailsBeforeAllocating) {
   const struct {
     const char *name;

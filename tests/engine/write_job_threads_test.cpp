@@ -224,6 +224,19 @@ TEST_F(WriteJob, EachFailureInTheWalkEndsWithItsResult) {
   }
 }
 
+TEST_F(WriteJob, AWriteProtectedTargetFailsAtItsFirstTrack) {
+  ReadSource();
+  InsertFormatted('B', 1440);
+  drives->SetWriteProtected('B', true);
+  std::vector<BYTE> before = Contents('B');
+  for (USHORT option : {(USHORT)FORMAT_NEVER, (USHORT)FORMAT_ALWAYS}) {
+    JobOutcome out = RunJob(JOB_WRITING, 'B', option);
+    EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
+    EXPECT_EQ(out.result, (ULONG)ERROR_WRITE_PROTECT);
+    EXPECT_EQ(Contents('B'), before);
+  }
+}
+
 TEST_F(WriteJob, AWriteAfterAFailedWriteStillWritesTheLastRead) {
   ReadSource();
   InsertFormatted('B', 1440);
