@@ -1,6 +1,7 @@
 // What a failed job shows: the caption, the text of its result, the alarm, the box.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -74,7 +75,11 @@ TEST_F(ErrorReport, TextsOfTheResultCodes) {
     JobErrorText(c.code, text);
     EXPECT_FALSE(c.text.empty()) << "the message file has a text for every drive error";
     EXPECT_EQ(text, c.text);
-    if (c.code < 10000) EXPECT_EQ(std::string(text, 8), "SYS" + std::string(4 - std::to_string(c.code).size(), '0') + std::to_string(c.code) + ":");
+    if (c.code < 10000) {
+      CHAR prefix[16];
+      std::snprintf(prefix, sizeof prefix, "SYS%04u:", (unsigned)c.code);
+      EXPECT_EQ(std::string(text, 8), prefix) << "the text quotes its number";
+    }
   }
 }
 

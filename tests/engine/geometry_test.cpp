@@ -68,12 +68,12 @@ TEST(Geometry, TrackLayoutListsTheSectorsOfATrack) {
   std::vector<BYTE> bytes(TableSize(&params), 0xAA);
   PTRACKLAYOUT layout = (PTRACKLAYOUT)bytes.data();
   FillTrackLayout(layout, &params);
-  EXPECT_EQ(layout->bCommand, 1);
-  EXPECT_EQ(layout->usFirstSector, 0);
-  EXPECT_EQ(layout->cSectors, 18);
+  EXPECT_EQ(+layout->bCommand, 1);
+  EXPECT_EQ(+layout->usFirstSector, 0);
+  EXPECT_EQ(+layout->cSectors, 18);
   for (int i = 0; i < 18; i++) {
-    EXPECT_EQ(layout->TrackTable[i].usSectorNumber, i + 1);
-    EXPECT_EQ(layout->TrackTable[i].usSectorSize, 512);
+    EXPECT_EQ(+layout->TrackTable[i].usSectorNumber, i + 1);
+    EXPECT_EQ(+layout->TrackTable[i].usSectorSize, 512);
   }
 }
 
@@ -85,22 +85,22 @@ TEST(Geometry, FormatTableCarriesTheTrackInEveryIdField) {
   FillFormatTable(table, &params, 0);
   EXPECT_EQ(WorkerSlots[0].result, 0u);
   AimFormatTable(table, 79, 1);
-  EXPECT_EQ(table->bCommand, 1);
-  EXPECT_EQ(table->cSectors, 9);
-  EXPECT_EQ(table->usCylinder, 79);
-  EXPECT_EQ(table->usHead, 1);
+  EXPECT_EQ(+table->bCommand, 1);
+  EXPECT_EQ(+table->cSectors, 9);
+  EXPECT_EQ(+table->usCylinder, 79);
+  EXPECT_EQ(+table->usHead, 1);
   for (int i = 0; i < 9; i++) {
     const FORMATTABLEENTRY &entry = table->FormatTable[i];
-    EXPECT_EQ(entry.bCylinder, 79);
-    EXPECT_EQ(entry.bHead, 1);
-    EXPECT_EQ(entry.idSector, i + 1);
-    EXPECT_EQ(entry.bBytesSector, 3);
+    EXPECT_EQ(+entry.bCylinder, 79);
+    EXPECT_EQ(+entry.bHead, 1);
+    EXPECT_EQ(+entry.idSector, i + 1);
+    EXPECT_EQ(+entry.bBytesSector, 3);
   }
   // A sector size without a code leaves the job's error in the slot.
   params.usBytesPerSector = 2048;
   FillFormatTable(table, &params, 0);
   EXPECT_EQ(WorkerSlots[0].result, (ULONG)ERROR_BAD_FORMAT);
-  EXPECT_EQ(table->FormatTable[0].bBytesSector, 0xFF);
+  EXPECT_EQ(+table->FormatTable[0].bBytesSector, 0xFF);
 }
 
 TEST(Geometry, SectorSizeCodes) {

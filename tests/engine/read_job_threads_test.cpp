@@ -53,13 +53,13 @@ TEST_F(ReadJob, ReadsA144MDisketteTrackByTrack) {
 
   // The record keeps the medium's block, the layout of the last track and the whole image.
   const CopyJob &job = JobTable[0];
-  EXPECT_EQ(job.deviceParams.usBytesPerSector, 512);
-  EXPECT_EQ(job.deviceParams.cSectors, 2880);
-  EXPECT_EQ(job.deviceParams.usSectorsPerTrack, 18);
-  EXPECT_EQ(job.deviceParams.cHeads, 2);
+  EXPECT_EQ(+job.deviceParams.usBytesPerSector, 512);
+  EXPECT_EQ(+job.deviceParams.cSectors, 2880);
+  EXPECT_EQ(+job.deviceParams.usSectorsPerTrack, 18);
+  EXPECT_EQ(+job.deviceParams.cHeads, 2);
   EXPECT_EQ(job.trackLayoutSize, 81);
-  EXPECT_EQ(job.trackLayout->usCylinder, 79);
-  EXPECT_EQ(job.trackLayout->usHead, 1);
+  EXPECT_EQ(+job.trackLayout->usCylinder, 79);
+  EXPECT_EQ(+job.trackLayout->usHead, 1);
   std::vector<BYTE> source = Contents('A');
   ASSERT_EQ(source.size(), 1474560u);
   EXPECT_EQ(std::memcmp(job.image, source.data(), source.size()), 0);
@@ -109,37 +109,36 @@ TEST_F(ReadJob, AReadFailingAtItsThirdTrackKeepsTwoTracks) {
 }
 
 TEST_F(ReadJob, EachFailureEndsWithItsResult) {
+  enum Medium { NONE, BLANK, FORMATTED };
   struct Case {
     const char *name;
-    ULONG function;  // fails at its first call; 0: the failure comes from the medium
-    APIRET code;
-    bool blank;  // an unformatted diskette in the drive
+    Medium medium;
+    APIRET code;     // 0: the medium itself fails the job
+    ULONG function;  // else the operation whose first call fails with code
     ULONG result;
     size_t closes;
   };
   const Case cases[] = {
-      {"empty drive", 0, 0, false, ERROR_NOT_READY, 0},
-      {"open refused", OP_OPEN, ERROR_SHARING_VIOLATION, false, ERROR_SHARING_VIOLATION, 0},
-      {"lock", DSK_LOCKDRIVE, ERROR_DRIVE_LOCKED, false, ERROR_DRIVE_LOCKED, 1},
-      {"unformatted medium", 0, 0, true, ERROR_READ_FAULT, 1},
-      {"query", DSK_GETDEVICEPARAMS, ERROR_GEN_FAILURE, false, ERROR_GEN_FAILURE, 1},
-      {"read", DSK_READTRACK, ERROR_SECTOR_NOT_FOUND, false, ERROR_SECTOR_NOT_FOUND, 1},
+      {"empty drive", NONE, 0, 0, ERROR_NOT_READY, 0},
+      {"open refused", FORMATTED, ERROR_SHARING_VIOLATION, OP_OPEN, ERROR_SHARING_VIOLATION, 0},
+      {"lock", FORMATTED, ERROR_DRIVE_LOCKED, DSK_LOCKDRIVE, ERROR_DRIVE_LOCKED, 1},
+      {"unformatted medium", BLANK, 0, 0, ERROR_READ_FAULT, 1},
+      {"query", FORMATTED, ERROR_GEN_FAILURE, DSK_GETDEVICEPARAMS, ERROR_GEN_FAILURE, 1},
+      {"read", FORMATTED, ERROR_SECTOR_NOT_FOUND, DSK_READTRACK, ERROR_SECTOR_NOT_FOUND, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    if (c.blank)
-      InsertBlank('B');
-    else if (c.function != 0)
-      InsertFormatted('B', 720);
-    if (c.function != 0) FailDiskCall(c.function, 1, c.code);
+    if (c.medium == BLANK) InsertBlank('B');
+    if (c.medium == FORMATTED) InsertFormatted('B', 720);
+    if (c.code != 0) FailDiskCall(c.function, 1, c.code);
     JobOutcome out = RunJob(JOB_READING, 'B');
     EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
     EXPECT_EQ(out.result, c.result);
     EXPECT_EQ(out.caption, "Read Error on drive B");
     EXPECT_EQ(DiskCallsOf(OP_CLOSE).size(), c.closes);
     EXPECT_EQ(Messages().back().msg, (ULONG)WM_JOB_FAILED);
-    EXPECT_EQ(Messages().size(), c.function == DSK_READTRACK ? 2u : 1u);
+    EXPECT_EQ(Messages().size(), c.code != 0 && c.function == DSK_READTRACK ? 2u : 1u);
     EXPECT_EQ(WorkerSlots[0].threadId, 0u);
     EXPECT_EQ(JobTable[0].state, (ULONG)JOB_IDLE);
   }

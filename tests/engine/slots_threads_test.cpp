@@ -67,7 +67,7 @@ TEST_F(Slots, JobsTakeTheLowestFreeSlot) {
   EXPECT_EQ(WorkerSlots[1].threadId, 0u);
   EXPECT_EQ(WorkerSlots[1].jobIndex, NO_JOB);
   LetGo();
-  Messages().clear();
+  ClearMessages();
   ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
   EXPECT_EQ(Messages().back().slot, 0u);
   for (const WorkerSlot &slot : WorkerSlots) EXPECT_EQ(slot.threadId, 0u);
@@ -111,7 +111,7 @@ TEST_F(Slots, ARecordThatAWorkerServesStartsNoOtherJob) {
 TEST_F(Slots, PriorityChoicesStartTheWorkerAllTheSame) {
   InsertFormatted('A', 160);
   for (ULONG priority : {(ULONG)PRTYC_IDLETIME, (ULONG)PRTYC_REGULAR, (ULONG)PRTYC_TIMECRITICAL}) {
-    Messages().clear();
+    ClearMessages();
     EXPECT_EQ(RunJob(JOB_READING, 'A', 0, priority).lastMsg, (ULONG)WM_READ_DONE) << priority;
   }
 }

@@ -18,7 +18,7 @@ class WriteJob : public EngineTest {
     InsertFormatted('A', kilobytes);
     ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
     source = Contents('A');
-    Messages().clear();
+    ClearMessages();
     ClearCalls();
   }
   void ClearCalls() { callsBefore = DiskCalls().size(); }

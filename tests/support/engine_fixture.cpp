@@ -125,9 +125,11 @@ PVOID CountingAllocate(ULONG size) {
   return SystemAllocate(size);
 }
 
+// Whether a worker of record 0, the one every job uses, still holds its slot; workers that
+// a test put on other records to occupy slots do not count.
 bool AnySlotBusy() {
   for (const WorkerSlot &slot : WorkerSlots)
-    if (slot.threadId != 0) return true;
+    if (slot.threadId != 0 && slot.jobIndex == 0) return true;
   return false;
 }
 
@@ -209,6 +211,13 @@ void StartProcessOnce() {
 
 std::vector<JobMessage> &Messages() { return messages; }
 
+void ClearMessages() {
+  messages.clear();
+  progressCount = 0;
+  std::lock_guard lock(recorderMutex);
+  handledProgress = 0;
+}
+
 void SetProgressHook(std::function<void(size_t, const JobMessage &)> hook) {
   progressHook = std::move(hook);
 }
@@ -285,9 +294,8 @@ void EngineTest::SetUp() {
   }
   DiskOps = recorderOps;
   BufferAllocator = CountingAllocate;
-  messages.clear();
+  ClearMessages();
   progressHook = nullptr;
-  progressCount = 0;
   os2drv::headless::ResetRecords();
   os2drv::headless::SetAutoAnswer(true);
   os2drv::headless::SetBoxHook(nullptr);

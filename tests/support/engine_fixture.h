@@ -61,7 +61,7 @@ class EngineTest : public ::testing::Test {
   // released; returns at once when StartJob started no worker.
   JobOutcome RunJob(ULONG kind, CHAR drive, USHORT formatOption = 0,
                     ULONG priority = PRTYC_REGULAR);
-  // Handles messages until every busy slot has been released.
+  // Handles messages until no worker of record 0 holds a slot.
   void RunUntilIdle();
 
   // Diskettes in drives A: and B: (image files in a temporary folder).
@@ -77,6 +77,8 @@ class EngineTest : public ::testing::Test {
 
 // Every message the test window handled since the last reset.
 std::vector<JobMessage> &Messages();
+// Forgets the messages handled so far; the progress hook counts from 0 again.
+void ClearMessages();
 // Called on the main thread for each WM_JOB_PROGRESS, with how many it has handled so far.
 void SetProgressHook(std::function<void(size_t count, const JobMessage &)> hook);
 
