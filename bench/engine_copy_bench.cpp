@@ -2,12 +2,14 @@
 // verifies every track), its messages handled by a headless main loop, against dd doing
 // the same copy in track-sized synced blocks followed by cmp. Reports both times, their
 // ratio, and the peak memory above the process's idle size (VmHWM of /proc/self/status).
+// The second case writes onto an already formatted target, without the format step.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -92,11 +94,17 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
   long idle = VmHwmKilobytes();
   AppSettings.verify = 1;
   double engineTotal = 0, ddTotal = 0;
+  USHORT option = (USHORT)state.range(0);
   for (auto _ : state) {
-    std::ofstream(dir + "/B.img", std::ios::trunc);  // a blank target
+    // A blank target to format, or a diskette of the same format to write straight onto.
+    if (option == FORMAT_ALWAYS)
+      std::ofstream(dir + "/B.img", std::ios::trunc);
+    else
+      std::filesystem::copy_file(dir + "/A.img", dir + "/B.img",
+                                 std::filesystem::copy_options::overwrite_existing);
     auto begin = std::chrono::steady_clock::now();
     ULONG read = RunJob(JOB_READING, 'A', 0);
-    ULONG written = RunJob(JOB_WRITING, 'B', FORMAT_ALWAYS);
+    ULONG written = RunJob(JOB_WRITING, 'B', option);
     double engine = Seconds(begin);
     if (read != WM_READ_DONE || written != WM_WRITE_DONE) {
       state.SkipWithError("the engine's copy failed");
@@ -120,7 +128,14 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
   state.counters["peak_above_idle_MB"] = benchmark::Counter((VmHwmKilobytes() - idle) / 1024.0);
   state.counters["limit_MB"] = benchmark::Counter((2949120 + 4 * 1048576) / 1048576.0);
 }
-BENCHMARK(BM_CopyOf288MDiskette)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+// With formatting (the goal's case) and, for comparison, straight onto a formatted target.
+BENCHMARK(BM_CopyOf288MDiskette)
+    ->ArgName("format")
+    ->Arg(FORMAT_ALWAYS)
+    ->Arg(FORMAT_NEVER)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 
