@@ -141,6 +141,13 @@ TEST_F(ReadJob, EachFailureEndsWithItsResult) {
     EXPECT_EQ(Messages().size(), c.code != 0 && c.function == DSK_READTRACK ? 2u : 1u);
     EXPECT_EQ(WorkerSlots[0].threadId, 0u);
     EXPECT_EQ(JobTable[0].state, (ULONG)JOB_IDLE);
+    if (c.medium != NONE) {
+      HFILE handle = 0;
+      ULONG action = 0;
+      EXPECT_EQ(DosOpen("B:", &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0xC112, nullptr), 0u)
+          << "the drive is free again";
+      DosClose(handle);
+    }
   }
 }
 

@@ -224,6 +224,23 @@ TEST_F(WriteJob, EachFailureInTheWalkEndsWithItsResult) {
   }
 }
 
+TEST_F(WriteJob, OpenAndLockFailures) {
+  ReadSource();
+  JobOutcome out = RunJob(JOB_WRITING, 'B', FORMAT_ALWAYS);  // no diskette in B:
+  EXPECT_EQ(out.lastMsg, (ULONG)WM_JOB_FAILED);
+  EXPECT_EQ(out.result, (ULONG)ERROR_NOT_READY);
+  for (const DiskCall &call : WriteCalls())
+    EXPECT_NE(call.function, OP_CLOSE) << "nothing was opened, nothing is closed";
+
+  InsertFormatted('B', 1440);
+  FailDiskCall(DSK_LOCKDRIVE, 2, ERROR_DRIVE_LOCKED);  // the read locked first
+  ClearCalls();
+  out = RunJob(JOB_WRITING, 'B', FORMAT_ALWAYS);
+  EXPECT_EQ(out.result, (ULONG)ERROR_DRIVE_LOCKED);
+  EXPECT_TRUE(TrackCalls().empty());
+  EXPECT_EQ(WriteCalls().back().function, OP_CLOSE);
+}
+
 TEST_F(WriteJob, AWriteProtectedTargetFailsAtItsFirstTrack) {
   ReadSource();
   InsertFormatted('B', 1440);
