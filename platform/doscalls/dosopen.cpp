@@ -18,7 +18,7 @@ const char *RefusalReason(APIRET rc) {
     case ERROR_IMAGE_TOO_LARGE: return "is a file larger than any diskette";
     case ERROR_IMAGE_UNKNOWN: return "is a file that holds no diskette image";
     case ERROR_DRIVE_FIXED_DISK: return "is a disk that is not removable";
-    case ERROR_DRIVE_MOUNTED: return "is a device in use by the system";
+    case ERROR_DRIVE_MOUNTED: return "is in use by the system";
     case ERROR_DRIVE_TOO_LARGE: return "is a removable device that is not of diskette size";
     default: return "cannot be used";
   }

@@ -103,6 +103,23 @@ bool DeviceInUse(dev_t rdev) {
   return HasHolders(rdev);
 }
 
+bool FileBacksLoopDevice(dev_t dev, ino_t ino) {
+  std::string dir = std::string(sys::SysfsRoot()) + "/block";
+  DIR *d = opendir(dir.c_str());
+  if (!d) return false;
+  bool backs = false;
+  while (dirent *entry = readdir(d)) {
+    std::string path;
+    if (entry->d_name[0] == '.' || !sys::ReadTextFile(dir + "/" + entry->d_name + "/loop/backing_file", &path))
+      continue;
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    struct stat st;
+    if (sys::Stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) backs = true;
+  }
+  closedir(d);
+  return backs;
+}
+
 APIRET CheckDisketteDevice(dev_t rdev) {
   std::string dir = DeviceDir(rdev);
   std::uint64_t removable = 0, sectors = 0;

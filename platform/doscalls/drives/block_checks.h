@@ -21,4 +21,7 @@ APIRET CheckDisketteDevice(dev_t rdev);
 // True when the device or one of its partitions is mounted or used as swap.
 bool DeviceInUse(dev_t rdev);
 
+// True when the file `dev`:`ino` is the backing file of a loop device.
+bool FileBacksLoopDevice(dev_t dev, ino_t ino);
+
 }  // namespace drives

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "doscalls/drives/block_checks.h"
 #include "doscalls/drives/errno_map.h"
 #include "doscalls/drives/sys.h"
 #include "os2/errors.h"
@@ -233,6 +234,7 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;
   if (KernelInterfaceFile(fd)) return ERROR_DRIVE_NOT_DISKETTE;
+  if (FileBacksLoopDevice(st.st_dev, st.st_ino)) return ERROR_DRIVE_MOUNTED;
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);

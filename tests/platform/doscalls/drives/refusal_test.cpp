@@ -129,6 +129,33 @@ TEST(DriveRefusal, ALoopDeviceOfDisketteSizeIsNoDisketteDrive) {
   EXPECT_EQ(drives.Contents('B'), before);
 }
 
+// An image file that a loop device reads (mounted or not) is in use by the system: writing
+// to it would change a device under its users, and reading it may miss what they wrote.
+TEST(DriveRefusal, AnImageAttachedToALoopDeviceIsInUse) {
+  zarvix_test::TempDrives drives;
+  drives.InsertFormatted('B', 1440);
+  std::string command = "losetup --find --show " + drives.ImagePath('B') + " 2>/dev/null";
+  std::FILE *p = popen(command.c_str(), "r");
+  char line[256] = {};
+  bool made = p && std::fgets(line, sizeof line, p);
+  if (p) pclose(p);
+  std::string loop(line);
+  while (!loop.empty() && loop.back() == '\n') loop.pop_back();
+  if (!made || loop.empty()) GTEST_SKIP() << "cannot make a loop device here";
+  std::vector<std::uint8_t> before = drives.Contents('B');
+  HFILE h = 0;
+  EXPECT_EQ(Open("B:", &h), ERROR_DRIVE_MOUNTED);
+  // The same file under another name is the same file.
+  std::string link = drives.Folder() + "/other-name.img";
+  fs::create_symlink(drives.ImagePath('B'), link);
+  drives.MapDrive('A', link);
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED);
+  std::system(("losetup -d " + loop).c_str());
+  EXPECT_EQ(drives.Contents('B'), before);
+  ASSERT_EQ(Open("B:", &h), NO_ERROR) << "free again once detached";
+  DosClose(h);
+}
+
 // A made-up device 8:16 with a sysfs and procfs of the test's own.
 TEST(DriveRefusal, RemovableMountedAndOversizedDevices) {
   zarvix_test::TempDrives drives;
