@@ -72,6 +72,8 @@ std::shared_ptr<ThreadRecord> ThreadTable::Reserve(PFNTHREAD procedure, ULONG ar
 void ThreadTable::Release(TID tid) {
   std::lock_guard lock(mutex_);
   threads_.erase(tid);
+  // A waiter may have counted on this thread; it has to look again.
+  changed_.notify_all();
 }
 
 void ThreadTable::MarkCreated(ThreadRecord &record, pthread_t handle) {

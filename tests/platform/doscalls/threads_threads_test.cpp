@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "doscalls/thread_table.h"
 #include "os2.h"
@@ -189,6 +193,46 @@ TEST_F(Threads, AHostRefusalIsAnErrorAndLeavesTheIdAlone) {
   ASSERT_EQ(DosCreateThread(&tid, RecordArgument, 0, 0, 4096), NO_ERROR);
   EXPECT_EQ(tid, 2u);  // the refused attempts took no id
   ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+}
+
+// A waiter for any thread that finds the id a failing DosCreateThread has taken must be
+// told when that id goes again, not left waiting for a thread that never comes.
+std::atomic<pid_t> waiterKernelTid{0};
+std::promise<APIRET> waiterResult;
+
+bool Sleeping(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+int RefusingOnceWaiterWaits(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *) {
+  std::thread([] {
+    waiterKernelTid = gettid();
+    TID any = 0;
+    waiterResult.set_value(DosWaitThread(&any, DCWW_WAIT));
+  }).detach();
+  while (waiterKernelTid == 0 || !Sleeping(waiterKernelTid)) std::this_thread::yield();
+  return EAGAIN;
+}
+
+TEST_F(Threads, AWaiterIsReleasedWhenACreationFails) {
+  auto &host = os2::doscalls::Host();
+  const auto original = host.create;
+  waiterKernelTid = 0;
+  waiterResult = std::promise<APIRET>();
+  host.create = RefusingOnceWaiterWaits;
+  std::future<APIRET> result = waiterResult.get_future();
+  TID tid = 0;
+  EXPECT_EQ(DosCreateThread(&tid, RecordArgument, 0, 0, 4096), ERROR_MAX_THRD_REACHED);
+  host.create = original;
+  // Only a guard against hanging: with the fault the waiter never returns by itself.
+  if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the waiter was not released";
+    ASSERT_EQ(DosCreateThread(&tid, RecordArgument, 0, 0, 4096), NO_ERROR);  // wakes it
+  }
+  EXPECT_EQ(result.get(), ERROR_INVALID_THREADID);
 }
 
 TEST_F(Threads, BadCreateArgumentsAreRefused) {
