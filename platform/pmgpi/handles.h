@@ -2,7 +2,9 @@
 // a table of its own and is known to callers by a 32-bit number. The top bits of a handle
 // name its kind, so a bitmap handle passed where a presentation space is expected is
 // refused rather than mistaken for another object; a generation count in the middle bits
-// makes a stale handle miss even after its slot is reused.
+// makes a stale handle miss even after its slot is reused. Freed slots are reused oldest
+// first, so a slot's generation comes round again only after kSlots times kGenerationMask
+// objects, not after kGenerationMask cycles of the same one.
 //
 // Lookups take no lock (every drawing call makes one, several times); adding and removing
 // do. As with PM's own objects, a handle is used by one thread at a time: removing an
@@ -11,9 +13,9 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "os2.h"
 
@@ -31,8 +33,7 @@ class HandleTable {
   static constexpr ULONG kGenerationMask = (0x0FFFFFFFu >> kSlotBits);
 
   HandleTable() {
-    free_.reserve(kSlots);
-    for (ULONG slot = kSlots; slot-- > 1;) free_.push_back(slot);  // slot 0 unused
+    for (ULONG slot = 1; slot < kSlots; ++slot) free_.push_back(slot);  // slot 0 unused
   }
 
   ~HandleTable() {
@@ -45,8 +46,8 @@ class HandleTable {
   ULONG Add(std::unique_ptr<T> object) {
     std::lock_guard lock(mutex_);
     if (free_.empty()) return NULLHANDLE;
-    ULONG slot = free_.back();
-    free_.pop_back();
+    ULONG slot = free_.front();
+    free_.pop_front();
     Slot &s = slots_[slot];
     ULONG generation = (s.generation.load(std::memory_order_relaxed) + 1) & kGenerationMask;
     if (generation == 0) generation = 1;
@@ -80,7 +81,7 @@ class HandleTable {
     std::atomic<ULONG> generation{0};
   };
   std::array<Slot, kSlots> slots_{};
-  std::vector<ULONG> free_;
+  std::deque<ULONG> free_;  // oldest freed first
   std::mutex mutex_;
 };
 

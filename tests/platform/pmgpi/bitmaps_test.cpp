@@ -296,6 +296,27 @@ TEST(Handles, StaleAndForeignHandlesMiss) {
   DevCloseDC(hdc);
 }
 
+TEST(Handles, AStaleHandleStillMissesAfterManyObjectsCameAndWent) {
+  // The panel loads and deletes a bitmap at every progress report, and every paint makes
+  // and destroys a presentation space: a handle from long ago must not name a later object.
+  MemorySurface surface(1, 1);
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = sizeof header;
+  header.cx = 1;
+  header.cy = 1;
+  header.cPlanes = 1;
+  header.cBitCount = 24;
+  HBITMAP stale = GpiCreateBitmap(surface.hps, &header, 0, nullptr, nullptr);
+  ASSERT_NE(stale, NULLHANDLE);
+  ASSERT_TRUE(GpiDeleteBitmap(stale));
+  for (int i = 0; i < 40000; ++i) {
+    HBITMAP hbm = GpiCreateBitmap(surface.hps, &header, 0, nullptr, nullptr);
+    ASSERT_NE(hbm, NULLHANDLE) << i;
+    ASSERT_NE(hbm, stale) << "after " << i << " bitmaps";
+    ASSERT_TRUE(GpiDeleteBitmap(hbm));
+  }
+}
+
 TEST(Extremes, CoordinatesAtTheEndsOfTheRangeDrawWhatIsVisibleAndNoMore) {
   MemorySurface source(4, 4);
   source.Fill(RECTL{0, 0, 4, 4}, 0x00FF00);
