@@ -33,8 +33,11 @@ void InvalidateAfterResize(Window *w, LONG oldCx, LONG oldCy) {
     Invalidate(w, WindowRect(w), true);
     return;
   }
-  if (w->cx > oldCx) Invalidate(w, {oldCx, 0, w->cx, w->cy}, true);
-  if (w->cy > oldCy) Invalidate(w, {0, oldCy, std::min(oldCx, w->cx), w->cy}, true);
+  // A synchronous paint of the first strip may destroy the window.
+  HWND hwnd = w->hwnd;
+  LONG cx = w->cx, cy = w->cy;
+  if (cx > oldCx) Invalidate(w, {oldCx, 0, cx, cy}, true);
+  if (cy > oldCy && Find(hwnd) != nullptr) Invalidate(w, {0, oldCy, std::min(oldCx, cx), cy}, true);
 }
 
 // The driver can only raise a surface to the top, so a top-level window put elsewhere in
@@ -104,6 +107,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     Send(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
     if (Find(hwnd) == nullptr) return TRUE;
     InvalidateAfterResize(w, oldCx, oldCy);
+    if (Find(hwnd) == nullptr) return TRUE;
   }
   if (moved && (w->cls->style & CS_MOVENOTIFY)) Send(w, WM_MOVE, MPVOID, MPVOID);
   if (Find(hwnd) == nullptr) return TRUE;

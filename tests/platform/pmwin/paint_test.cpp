@@ -182,6 +182,37 @@ TEST_F(Paint, ResizeRepaintsAllForSizeRedrawClassesAndOnlyWhatIsNewOtherwise) {
   EXPECT_TRUE(Same(painted[0], RECTL{50, 0, 70, 40}));
 }
 
+// A synchronous paint that destroys its own window, run from inside the calls that paint.
+MRESULT EXPENTRY PaintThenDestroyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, nullptr));
+  WinDestroyWindow(hwnd);
+  return 0;
+}
+
+TEST_F(Paint, AWindowThatDestroysItselfInASyncPaintDuringAMoveAndResizeIsLeftAlone) {
+  WinRegisterClass(hab, "SyncGone", PaintThenDestroyProc, CS_SYNCPAINT | CS_MOVENOTIFY, 0);
+  WinRegisterClass(hab, "SyncGoneRedraw", PaintThenDestroyProc, CS_SYNCPAINT | CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 300, 200, 0xFFFFFF);
+  for (const char *cls : {"SyncGone", "SyncGoneRedraw"}) {
+    HWND w = WinCreateWindow(top, cls, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    ASSERT_NE(w, NULLHANDLE);
+    WinSetWindowPos(w, NULLHANDLE, 5, 5, 20, 20, SWP_SIZE | SWP_MOVE | SWP_SHOW);  // paints, goes
+    ASSERT_FALSE(WinIsWindow(hab, w)) << cls;
+    w = WinCreateWindow(top, cls, "", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    EXPECT_EQ(w, NULLHANDLE) << cls;  // gone in its first paint
+    w = WinCreateWindow(top, cls, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    WinShowWindow(w, TRUE);
+    ASSERT_FALSE(WinIsWindow(hab, w)) << cls;
+    w = WinCreateWindow(top, cls, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    WinSetWindowPos(w, NULLHANDLE, 0, 0, 0, 0, SWP_SIZE | SWP_SHOW);  // shown at no size: nothing to paint
+    ASSERT_TRUE(WinIsWindow(hab, w)) << cls;
+    WinSetWindowPos(w, NULLHANDLE, 7, 7, 30, 30, SWP_SIZE | SWP_MOVE);
+    EXPECT_FALSE(WinIsWindow(hab, w)) << cls;
+  }
+  Settle();
+}
+
 TEST_F(Paint, AHiddenSyncPaintWindowPaintsWhenShown) {
   HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 300, 200, 0xFFFFFF, 0);
   HWND panel = Make("SyncFill", top, 3, 3, 214, 85, 0x00FFFF);
