@@ -53,7 +53,10 @@ bool OnlyFiller(int fd, std::uint64_t bytes) {
 class ImageDrive final : public Drive {
  public:
   ImageDrive(int fd, bool writeProtected) : fd_(fd), writeProtected_(writeProtected) {}
-  ~ImageDrive() override { sys::Close(fd_); }  // also drops the lock
+  ~ImageDrive() override {
+    if (unsynced_) sys::Fdatasync(fd_);
+    sys::Close(fd_);  // also drops the lock
+  }
 
   APIRET Detect(BIOSPARAMETERBLOCK *block);
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
@@ -77,6 +80,7 @@ class ImageDrive final : public Drive {
   Geometry geometry_;        // the medium's shape; invalid while unformatted
   bool formatting_ = false;  // a new medium was started by formatting track 0
   bool headsDecided_ = false;
+  bool unsynced_ = false;  // formatted tracks that no sync has reached yet
   std::vector<std::uint8_t> filler_;
 };
 
@@ -139,7 +143,9 @@ APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
 }
 
 APIRET ImageDrive::Sync() {
-  return sys::Fdatasync(fd_) == 0 ? NO_ERROR : ErrorFromErrno(errno, Op::Write);
+  if (sys::Fdatasync(fd_) != 0) return ErrorFromErrno(errno, Op::Write);
+  unsynced_ = false;
+  return NO_ERROR;
 }
 
 APIRET ImageDrive::Write(const Extent &e, const void *buf) {
@@ -212,7 +218,10 @@ APIRET ImageDrive::Format(const TrackShape &t) {
   // A gap before the track (tracks formatted out of order) is formatted too, so that no
   // part of the file reads as zeros.
   if ((rc = WriteFiller(std::min(at, fileBytes_), at + trackBytes))) return rc;
-  if ((rc = Sync())) return rc;
+  // The filler need not reach the disk on its own: the track's data is written over it
+  // next, and that write's sync carries both. A format with no write after it is synced
+  // when the drive is closed.
+  unsynced_ = true;
   Extent whole{t.cylinder, t.head, 1, t.sectors, t.sectorBytes};
   return Verify(whole, filler_.data());
 }
