@@ -59,6 +59,8 @@ class ImageDrive final : public Drive {
   }
 
   APIRET Detect(BIOSPARAMETERBLOCK *block);
+  // The last Detect found an unformatted diskette: an empty file, or one of only filler.
+  bool Blank() const { return blank_; }
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
   APIRET Read(const Extent &e, void *buf) override { return Transfer(e, buf, Op::Read); }
   APIRET Write(const Extent &e, const void *buf) override;
@@ -81,6 +83,7 @@ class ImageDrive final : public Drive {
   bool formatting_ = false;  // a new medium was started by formatting track 0
   bool headsDecided_ = false;
   bool unsynced_ = false;  // formatted tracks that no sync has reached yet
+  bool blank_ = false;
   std::vector<std::uint8_t> filler_;
 };
 
@@ -88,6 +91,11 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
   struct stat st;
   if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
   fileBytes_ = std::uint64_t(st.st_size);
+  blank_ = false;
+  if (!formatting_ && fileBytes_ > kMaxImageBytes) {
+    geometry_ = Geometry{};
+    return ERROR_IMAGE_TOO_LARGE;
+  }
   std::uint8_t boot[512];
   ssize_t got = fileBytes_ ? sys::PreadAll(fd_, boot, sizeof boot, 0) : 0;
   if (got < 0) return ErrorFromErrno(errno, Op::Query);
@@ -109,6 +117,7 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
   }
   if (fileBytes_ == 0) {
     geometry_ = Geometry{};
+    blank_ = true;
     return ERROR_READ_FAULT;
   }
   switch (ClassifyImage(boot, std::size_t(got), fileBytes_, block)) {
@@ -123,7 +132,10 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
   }
   geometry_ = Geometry{};
   // Unformatted as far as the program can tell: reading fails, formatting starts afresh.
-  if (OnlyFiller(fd_, fileBytes_)) return ERROR_READ_FAULT;
+  if (OnlyFiller(fd_, fileBytes_)) {
+    blank_ = true;
+    return ERROR_READ_FAULT;
+  }
   return ERROR_IMAGE_UNKNOWN;
 }
 
@@ -248,7 +260,9 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);
-  if (rc == ERROR_IMAGE_TOO_LARGE || rc == ERROR_IMAGE_UNKNOWN) return rc;
+  // Only a diskette image or a blank diskette is opened: a file that could not be read
+  // may be anything.
+  if (rc != NO_ERROR && !drive->Blank()) return rc;
   *out = std::move(drive);
   return NO_ERROR;
 }

@@ -196,3 +196,28 @@ TEST(DriveOpenFaults, AnImageOnAReadOnlyFileSystemIsWriteProtected) {
   DosClose(h);
   EXPECT_EQ(drives.Contents('A'), image);
 }
+
+// A file whose contents cannot be read at the open cannot be told to be a diskette image:
+// it is refused, never taken for an unformatted diskette that a write would format.
+TEST(DriveOpenFaults, AFileThatCannotBeReadIsNotOpened) {
+  zarvix_test::TempDrives drives;
+  std::vector<std::uint8_t> text(2000, 'x');
+  drives.InsertBytes('B', text);
+  HFILE h = 0;
+  drives::sys::InjectFault(Call::Pread, 1, EIO);
+  APIRET rc = Open("B:", &h);
+  drives::sys::ClearFaults();
+  EXPECT_EQ(rc, ERROR_READ_FAULT);
+  if (rc == NO_ERROR) {
+    EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_WRITE_PROTECT) << "it was formatted";
+    DosClose(h);
+  }
+  EXPECT_EQ(drives.Contents('B'), text);
+
+  drives.InsertBytes('B', std::vector<std::uint8_t>(5 * 1024 * 1024, 'x'));
+  drives::sys::InjectFault(Call::Pread, 1, EIO);
+  rc = Open("B:", &h);
+  drives::sys::ClearFaults();
+  EXPECT_EQ(rc, ERROR_IMAGE_TOO_LARGE) << "its size alone says it is no diskette";
+  if (rc == NO_ERROR) DosClose(h);
+}
