@@ -23,10 +23,12 @@ namespace {
 // File systems whose files are the kernel's settings and controls, not stored data: their
 // files are regular and often empty, and whatever is written to them changes the system.
 bool KernelInterfaceFile(int fd) {
-  static constexpr unsigned long kTypes[] = {PROC_SUPER_MAGIC,   SYSFS_MAGIC,         DEBUGFS_MAGIC,
-                                              TRACEFS_MAGIC,      SECURITYFS_MAGIC,    BPF_FS_MAGIC,
-                                              CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, EFIVARFS_MAGIC,
-                                              PSTOREFS_MAGIC};
+  constexpr unsigned long kConfigfsMagic = 0x62656570, kFusectlMagic = 0x65735543;
+  static constexpr unsigned long kTypes[] = {
+      PROC_SUPER_MAGIC, SYSFS_MAGIC,          DEBUGFS_MAGIC,      TRACEFS_MAGIC,
+      SECURITYFS_MAGIC, BPF_FS_MAGIC,         CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+      EFIVARFS_MAGIC,   PSTOREFS_MAGIC,       BINFMTFS_MAGIC,     SELINUX_MAGIC,
+      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic};
   struct statfs fs;
   // A file system that cannot say what it is is not trusted with a diskette either.
   if (sys::Fstatfs(fd, &fs) != 0) return true;
