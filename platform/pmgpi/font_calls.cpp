@@ -122,3 +122,11 @@ LONG os2gpi::CreateLogFontByName(HPS hps, LONG lcid, PCSZ facename, LONG points,
   ps->logicalFonts[lcid] = {font ? font : &DefaultFont(), fsSelection};
   return font ? FONT_MATCH : FONT_DEFAULT;
 }
+
+BOOL os2gpi::SetDefaultFontByName(HPS hps, PCSZ facename, LONG points) {
+  PresentationSpace *ps = FindPS(hps);
+  const Font *font = ps && facename && points > 0 ? FontBySize(facename, points * 10, 0) : nullptr;
+  if (!font) return FALSE;
+  ps->defaultFont = font;
+  return TRUE;
+}

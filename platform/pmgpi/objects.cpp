@@ -38,7 +38,8 @@ bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb) {
 
 const Font &CurrentFont(const PresentationSpace &ps) {
   auto it = ps.logicalFonts.find(ps.charSet);
-  return it == ps.logicalFonts.end() ? DefaultFont() : *it->second.font;
+  if (it != ps.logicalFonts.end()) return *it->second.font;
+  return ps.defaultFont ? *ps.defaultFont : DefaultFont();
 }
 
 USHORT CurrentSelection(const PresentationSpace &ps) {

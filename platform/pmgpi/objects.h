@@ -53,6 +53,7 @@ struct PresentationSpace {
   };
   std::map<LONG, LogicalFont> logicalFonts;  // local identifier -> font
   LONG charSet = LCID_DEFAULT;
+  const Font *defaultFont = nullptr;  // what LCID_DEFAULT draws with; the built-in font when null
 };
 
 HandleTable<DeviceContext, kTagDC> &DeviceContexts();

@@ -62,4 +62,9 @@ void SetSystemColorSource(SystemColorFn fn);
 // FONT_DEFAULT or GPI_ERROR (bad PS or identifier).
 LONG CreateLogFontByName(HPS hps, LONG lcid, PCSZ facename, LONG points, USHORT fsSelection);
 
+// Makes the font named that way the PS's default font (what LCID_DEFAULT draws with), as a
+// window's font presentation parameter does for the PS it paints with. FALSE for a bad PS
+// or a face that has no such font; the default font then stays.
+BOOL SetDefaultFontByName(HPS hps, PCSZ facename, LONG points);
+
 }  // namespace os2gpi

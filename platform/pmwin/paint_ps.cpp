@@ -1,5 +1,6 @@
 // Presentation spaces for painting: WinBeginPaint gives one clipped to the update
 // rectangle on the window's own picture; WinEndPaint shows what was drawn.
+#include <cstdlib>
 #include <unordered_map>
 
 #include "pmwin/paint.h"
@@ -20,9 +21,22 @@ std::unordered_map<HPS, WindowPS> &OpenSpaces() {
   return spaces;
 }
 
+// A font presentation parameter ("8.Helv": points, a dot, the face), the window's own or
+// inherited, is the font the window's PS draws with until the procedure selects another.
+void SelectWindowFont(HWND hwnd, HPS hps) {
+  char value[FACESIZE + 8] = {};
+  if (WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof value - 1, value, 0) == 0) return;
+  char *dot = nullptr;
+  long points = std::strtol(value, &dot, 10);
+  if (dot == value || *dot != '.' || points <= 0 || points > 720) return;
+  os2gpi::SetDefaultFontByName(hps, dot + 1, static_cast<LONG>(points));
+}
+
 HPS OpenSpace(Window *w, const RECTL &clip) {
   HPS hps = os2gpi::CreateWindowPS(&w->content, 0, 0, clip);
-  if (hps != NULLHANDLE) OpenSpaces()[hps] = {w->hwnd, clip};
+  if (hps == NULLHANDLE) return hps;
+  OpenSpaces()[hps] = {w->hwnd, clip};
+  SelectWindowFont(w->hwnd, hps);
   return hps;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "message_log.h"
 #include "tests/support/pm_fixture.h"
@@ -114,6 +115,51 @@ TEST_F(PresParams, FontNamesAreCopiedWithinTheBufferAndCreationParametersAreRead
   EXPECT_EQ(WinQueryPresParam(made, PP_FOREGROUNDCOLOR, 0, &found, 4, &value, QPF_NOINHERIT), 4u);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(WinQueryPresParam(made, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT), sizeof font);
+}
+
+// A control with the font "8.Helv" that paints itself with WinBeginPaint and WinDrawText
+// (the shadowed title label) draws in that font: the PS it is given has it selected.
+TEST_F(PresParams, APaintPresentationSpaceHasTheWindowsFont) {
+  HPS probe = WinGetPS(main);
+  LONG none = 0;
+  bool installed = GpiQueryFonts(probe, QF_PUBLIC, "Helv", &none, 0, nullptr) > 0;
+  WinReleasePS(probe);
+  if (!installed) GTEST_SKIP() << "no Helv font installed";
+  const char font[] = "8.Helv";
+  ASSERT_TRUE(WinSetPresParam(label, PP_FONTNAMESIZE, sizeof font, const_cast<char *>(font)));
+  HWND inner = MakeWindow(hab, label, 0, 0, 10, 10, 601);
+  struct Seen {
+    std::string face;
+    SHORT points = 0;
+  };
+  auto fontOf = [](HPS hps) {
+    FONTMETRICS fm{};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    return Seen{fm.szFacename, fm.sNominalPointSize};
+  };
+  Seen painted;
+  pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT *) {
+    if (msg != WM_PAINT || hwnd != label) return false;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    painted = fontOf(hps);
+    WinEndPaint(hps);
+    return true;
+  };
+  WinShowWindow(main, TRUE);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(painted.face, "Helv");
+  EXPECT_EQ(painted.points, 80);
+
+  for (HWND w : {label, inner}) {  // inner inherits the label's font
+    HPS hps = WinGetPS(w);
+    Seen seen = fontOf(hps);
+    EXPECT_EQ(seen.face, "Helv") << w;
+    EXPECT_EQ(seen.points, 80) << w;
+    WinReleasePS(hps);
+  }
+  HPS plain = WinGetPS(main);
+  EXPECT_NE(fontOf(plain).face, "Helv");
+  WinReleasePS(plain);
 }
 
 TEST_F(PresParams, ChangesAreAnnouncedToTheWindowAndToChildrenThatInheritThem) {
