@@ -247,8 +247,9 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (sys::Stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, Op::Open);
   bool writeProtected = !write || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   int fd = sys::Open(path.c_str(), (writeProtected ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
-  // Refused writing (by permissions, or a read-only file system): the diskette's write tab.
-  if (fd < 0 && (errno == EACCES || errno == EROFS) && !writeProtected) {
+  // Refused writing (by permissions, a read-only file system, an immutable file): the
+  // diskette's write tab.
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && !writeProtected) {
     writeProtected = true;
     fd = sys::Open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   }

@@ -178,22 +178,25 @@ TEST(DrivePartialFormat, FillerLeftByAFailedCopyIsAnUnformattedDiskette) {
   EXPECT_EQ(drives.Contents('B'), almost);
 }
 
-// An image on a read-only file system (a CD, a read-only mount) is a write-protected
-// diskette: it can be read, and writing to it is refused as such.
-TEST(DriveOpenFaults, AnImageOnAReadOnlyFileSystemIsWriteProtected) {
+// An image on a read-only file system (a CD, a read-only mount), or one made immutable
+// (EPERM), is a write-protected diskette: it can be read, and writing to it is refused.
+TEST(DriveOpenFaults, AnImageThatCannotBeOpenedForWritingIsWriteProtected) {
   zarvix_test::TempDrives drives;
   std::vector<std::uint8_t> image = drives.InsertFormatted('A', 1440);
-  drives::sys::InjectFault(Call::Open, 1, EROFS);  // the read-write open
-  HFILE h = 0;
-  ASSERT_EQ(Open("A:", &h), NO_ERROR);
-  drives::sys::ClearFaults();
-  BIOSPARAMETERBLOCK block;
-  ASSERT_EQ(Query(h, &block), NO_ERROR);
-  std::vector<std::uint8_t> track(9216);
-  EXPECT_EQ(TrackAt(h, DSK_READTRACK, 0, 0, 18, 512, track.data()), NO_ERROR);
-  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 18, 512, track.data()), ERROR_WRITE_PROTECT);
-  EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_WRITE_PROTECT);
-  DosClose(h);
+  for (int error : {EROFS, EPERM}) {
+    SCOPED_TRACE(error);
+    drives::sys::InjectFault(Call::Open, 1, error);  // the read-write open
+    HFILE h = 0;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    drives::sys::ClearFaults();
+    BIOSPARAMETERBLOCK block;
+    ASSERT_EQ(Query(h, &block), NO_ERROR);
+    std::vector<std::uint8_t> track(9216);
+    EXPECT_EQ(TrackAt(h, DSK_READTRACK, 0, 0, 18, 512, track.data()), NO_ERROR);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 18, 512, track.data()), ERROR_WRITE_PROTECT);
+    EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_WRITE_PROTECT);
+    DosClose(h);
+  }
   EXPECT_EQ(drives.Contents('A'), image);
 }
 
