@@ -1,7 +1,8 @@
-// The image file's semantics: a zero-length file is an unformatted diskette, a file without
-// write bits a write-protected one; the geometry comes from the boot sector's BPB where it
-// is valid, else from the size. Tracks are laid out cylinder by cylinder, head by head, and
-// a sector past the end of the file does not exist (a short image never reads as zeros).
+// The image file's semantics: a zero-length file (or one of nothing but the format filler)
+// is an unformatted diskette, a file without write bits a write-protected one; the geometry
+// comes from the boot sector's BPB where it is valid, else from the size. Tracks are laid
+// out cylinder by cylinder, head by head, and a sector past the end of the file does not
+// exist (a short image never reads as zeros).
 #include "doscalls/drives/image_drive.h"
 
 #include <fcntl.h>
