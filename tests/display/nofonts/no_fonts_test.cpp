@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "display/surface.h"
 
 namespace {
 
-// Runs before main, and so before the first font call of this executable.
+// Runs before main, and so before the first font call of this executable. Each test runs
+// in a process of its own, several at once, so each writes a configuration of its own.
 const bool kNoFonts = [] {
-  std::string path = std::string(ZARVIX_BINARY_DIR) + "/no-fonts.conf";
+  std::string path = std::string(ZARVIX_BINARY_DIR) + "/no-fonts-" + std::to_string(getpid()) + ".conf";
   if (std::FILE *f = std::fopen(path.c_str(), "w")) {
     std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
     std::fclose(f);
