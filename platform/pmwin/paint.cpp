@@ -75,8 +75,16 @@ void Validate(Window *w) {
 void Invalidate(Window *w, const RECTL &rect, bool children) {
   Session *s = MainSession();
   if (s == nullptr || w == nullptr) return;
+  // A synchronous paint may destroy any window, so the windows still to do are kept by
+  // handle, not by pointer.
+  auto handles = [](const Window *parent) {
+    std::vector<HWND> list;
+    for (const Window *child : parent->children) list.push_back(child->hwnd);
+    return list;
+  };
   if (w == &s->desktop) {
-    for (Window *top : std::vector<Window *>(w->children)) Invalidate(top, WindowRect(top), children);
+    for (HWND h : handles(w))
+      if (Window *top = Find(h)) Invalidate(top, WindowRect(top), children);
     return;
   }
   HWND hwnd = w->hwnd;
@@ -87,9 +95,11 @@ void Invalidate(Window *w, const RECTL &rect, bool children) {
     if ((w->style & WS_SYNCPAINT) && IsShowing(w)) PaintNow(w);
   }
   if (!children || Find(hwnd) == nullptr) return;
-  for (Window *child : std::vector<Window *>(w->children)) {
+  for (HWND h : handles(w)) {
+    Window *child = Find(h);
+    if (child == nullptr || Find(hwnd) == nullptr) continue;
     RECTL cr = Intersect(Offset(rect, -child->x, -child->y), WindowRect(child));
-    if (!IsEmpty(cr) && Find(hwnd) != nullptr) Invalidate(child, cr, true);
+    if (!IsEmpty(cr)) Invalidate(child, cr, true);
   }
 }
 

@@ -213,6 +213,30 @@ TEST_F(Paint, AWindowThatDestroysItselfInASyncPaintDuringAMoveAndResizeIsLeftAlo
   Settle();
 }
 
+// A synchronous paint that destroys the window named in its window word 0.
+MRESULT EXPENTRY PaintThenDestroyOtherProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, nullptr));
+  WinDestroyWindow(static_cast<HWND>(WinQueryWindowULong(hwnd, 0)));
+  return 0;
+}
+
+TEST_F(Paint, ASiblingDestroyedByAnEarlierChildsSyncPaintIsSkipped) {
+  WinRegisterClass(hab, "SyncKiller", PaintThenDestroyOtherProc, CS_SYNCPAINT, 4);
+  HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 300, 200, 0xFFFFFF);
+  HWND victim = Make("SyncFill", top, 50, 0, 20, 20, 0x00FF00);
+  HWND killer = Make("SyncKiller", top, 0, 0, 20, 20, 0, 0);  // in front of the victim
+  WinSetWindowULong(killer, 0, victim);
+  WinShowWindow(killer, TRUE);  // its first paint destroys the victim
+  ASSERT_FALSE(WinIsWindow(hab, victim));
+  HWND second = Make("SyncFill", top, 50, 0, 20, 20, 0x00FF00);
+  HWND front = Make("SyncKiller", top, 0, 0, 20, 20, 0);
+  WinSetWindowULong(front, 0, second);
+  WinInvalidateRect(top, nullptr, TRUE);  // the children in z-order: front, then second
+  EXPECT_FALSE(WinIsWindow(hab, second));
+  Settle();
+}
+
 TEST_F(Paint, AHiddenSyncPaintWindowPaintsWhenShown) {
   HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 300, 200, 0xFFFFFF, 0);
   HWND panel = Make("SyncFill", top, 3, 3, 214, 85, 0x00FFFF);
