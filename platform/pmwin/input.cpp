@@ -73,8 +73,11 @@ void Pointer(Session *s, const os2drv::Event &e) {
         s->implicitCapture = true;
         if (top != nullptr) s->driver->GrabPointer(top->surface);
       }
-      if (Window *top = IsTopLevel(target) ? target : TopLevelOf(target); top && s->active != top->hwnd)
+      if (Window *top = IsTopLevel(target) ? target : TopLevelOf(target); top && s->active != top->hwnd) {
+        HWND hwnd = target->hwnd;
         Activate(top);
+        if (Find(hwnd) == nullptr) return;  // its activation destroyed it
+      }
       QueueInput(s, target, WM_BUTTON1DOWN + offset, where, MPFROM2SHORT(HT_NORMAL, KeyFlags(e.modifiers)));
       return;
     case os2drv::EventKind::ButtonUp:

@@ -65,16 +65,18 @@ void Activate(Window *top) {
   Reorder(top, HWND_TOP);
   s->driver->RaiseSurface(top->surface);
   HWND previous = s->active;
-  if (previous != top->hwnd) {
-    s->active = top->hwnd;
+  HWND hwnd = top->hwnd;  // the old window's WM_ACTIVATE may destroy top
+  if (previous != hwnd) {
+    s->active = hwnd;
     if (Window *old = Find(previous)) Send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(previous));
-    Send(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(top->hwnd));
+    if (Find(hwnd) == nullptr) return;
+    Send(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(hwnd));
   }
   Window *focus = Find(s->focus);
-  if (Find(top->hwnd) != nullptr && (focus == nullptr || !IsDescendant(focus, top))) {
+  if (Find(hwnd) != nullptr && (focus == nullptr || !IsDescendant(focus, top))) {
     HWND from = s->focus;
-    s->focus = top->hwnd;
-    SendFocusChange(s, from, top->hwnd);
+    s->focus = hwnd;
+    SendFocusChange(s, from, hwnd);
   }
 }
 

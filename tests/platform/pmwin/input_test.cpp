@@ -45,6 +45,19 @@ struct ButtonCase {
   ULONG down, up;
 };
 
+TEST_F(Input, AClickOnAWindowThatItsActivationDestroysGoesNowhere) {
+  HWND other = MakeWindow(hab, HWND_DESKTOP, 400, 100, 50, 50, 0, WS_VISIBLE);
+  ASSERT_TRUE(WinSetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE));
+  pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, MRESULT *) {
+    if (msg == WM_ACTIVATE && hwnd == other && SHORT1FROMMP(mp1)) WinDestroyWindow(other);
+    return false;
+  };
+  pmtest::Click(other, 10, 10);
+  pmtest::PumpMessages(hab);
+  EXPECT_FALSE(WinIsWindow(hab, other));
+  EXPECT_TRUE(Messages(other, WM_BUTTON1DOWN, WM_BUTTON1UP).empty());
+}
+
 TEST_F(Input, ButtonsArriveWithPmNumbersAtTheWindowUnderThePointer) {
   const ButtonCase cases[] = {{1, WM_BUTTON1DOWN, WM_BUTTON1UP}, {2, WM_BUTTON2DOWN, WM_BUTTON2UP}, {3, WM_BUTTON3DOWN, WM_BUTTON3UP}};
   for (const ButtonCase &c : cases) {

@@ -82,6 +82,20 @@ TEST_F(Windows, AWindowMayDestroyItselfWhileHandlingAMessage) {
   EXPECT_FALSE(WinIsWindow(hab, w));
 }
 
+TEST_F(Windows, AWindowDestroyedWhileTheActiveOneIsDeactivatedIsNotActivated) {
+  HWND first = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 1);
+  HWND second = MakeWindow(hab, HWND_DESKTOP, 20, 0, 10, 10, 2);
+  ASSERT_TRUE(WinSetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE));
+  // The window losing the activation destroys the one that is gaining it.
+  pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, MRESULT *) {
+    if (msg == WM_ACTIVATE && hwnd == first && !SHORT1FROMMP(mp1)) WinDestroyWindow(second);
+    return false;
+  };
+  WinSetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+  EXPECT_FALSE(WinIsWindow(hab, second));
+  EXPECT_NE(WinQueryFocus(HWND_DESKTOP), second);
+}
+
 TEST_F(Windows, IdsParentsOwnersAndZOrder) {
   HWND top = MakeWindow(hab, HWND_DESKTOP, 0, 0, 100, 100);
   HWND a = MakeWindow(hab, top, 0, 0, 10, 10, 11);
