@@ -74,11 +74,18 @@ void Unlink(Session *s, Window *w) {
   w->destroyed = true;
 }
 
+// A WM_DESTROY may destroy other windows, the parent included, which comes back here for
+// this window: it gets one WM_DESTROY, and the record stays until this call is done.
 void DestroyTree(Session *s, Window *w) {
-  w->dying = true;
-  Send(w, WM_DESTROY, MPVOID, MPVOID);
+  auto found = s->windows.find(w->hwnd);
+  if (found == s->windows.end()) return;
+  std::shared_ptr<Window> hold = found->second;
+  if (!w->dying) {
+    w->dying = true;
+    Send(w, WM_DESTROY, MPVOID, MPVOID);
+  }
   while (!w->children.empty()) DestroyTree(s, w->children.front());
-  std::shared_ptr<Window> hold = s->windows[w->hwnd];
+  if (w->destroyed) return;
   Unlink(s, w);
   s->windows.erase(w->hwnd);
 }
@@ -149,12 +156,13 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Session *s = MainSession();
   Window *w = Find(hwnd);
   if (s == nullptr || w == nullptr || w->dying) return FALSE;
-  Window *parent = w->parent;
+  HWND parent = w->parent != nullptr ? w->parent->hwnd : NULLHANDLE;  // a WM_DESTROY may destroy it
   RECTL place{w->x, w->y, w->x + w->cx, w->y + w->cy};
   bool wasShowing = IsShowing(w) && !IsTopLevel(w);
   DestroyTree(s, w);
   // What the window covered shows again.
-  if (wasShowing && parent != nullptr && Find(parent->hwnd) != nullptr) Recompose(parent, place);
+  if (wasShowing)
+    if (Window *p = Find(parent)) Recompose(p, place);
   return TRUE;
 }
 

@@ -28,8 +28,8 @@ class Input : public pmtest::PmFixture {
     Log().clear();
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
   std::vector<Logged> MouseLog() {
     std::vector<Logged> out;

@@ -24,8 +24,8 @@ class MessageBox : public pmtest::PmFixture {
     pmtest::ResetLog();
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
 };
 

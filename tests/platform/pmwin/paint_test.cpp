@@ -40,8 +40,8 @@ class Paint : public pmtest::PmFixture {
     WinRegisterClass(hab, "Fill", FillProc, 0, 4);
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
   HWND Make(const char *cls, HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG rgb, ULONG style = WS_VISIBLE) {
     HWND w = WinCreateWindow(parent, cls, "", 0, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);

@@ -22,8 +22,8 @@ class PresParams : public pmtest::PmFixture {
     label = MakeWindow(hab, main, 10, 75, 100, 25, 600);
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
   void SetColor(HWND w, ULONG id, LONG value) { ASSERT_TRUE(WinSetPresParam(w, id, sizeof value, &value)); }
   HWND main = NULLHANDLE, label = NULLHANDLE;

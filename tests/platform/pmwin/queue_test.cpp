@@ -20,8 +20,8 @@ class Queue : public pmtest::PmFixture {
     pmtest::ResetLog();
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
 };
 

@@ -22,8 +22,8 @@ class PostThreads : public pmtest::PmFixture {
     pmtest::ResetLog();
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
 };
 

@@ -23,8 +23,8 @@ class Windows : public pmtest::PmFixture {
     pmtest::ResetLog();
   }
   void TearDown() override {
+    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
-    pmtest::ResetLog();
   }
 };
 
@@ -94,6 +94,24 @@ TEST_F(Windows, AWindowDestroyedWhileTheActiveOneIsDeactivatedIsNotActivated) {
   WinSetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
   EXPECT_FALSE(WinIsWindow(hab, second));
   EXPECT_NE(WinQueryFocus(HWND_DESKTOP), second);
+}
+
+TEST_F(Windows, AChildThatDestroysItsParentInItsWmDestroyGetsOneWmDestroy) {
+  HWND top = MakeWindow(hab, HWND_DESKTOP, 0, 0, 100, 100);
+  HWND child = MakeWindow(hab, top, 0, 0, 50, 50, 1);
+  HWND grandchild = MakeWindow(hab, child, 0, 0, 10, 10, 2);
+  pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT *) {
+    if (msg == WM_DESTROY && hwnd == child) WinDestroyWindow(top);
+    return false;
+  };
+  Log().clear();
+  ASSERT_TRUE(WinDestroyWindow(child));
+  EXPECT_EQ(Messages(child, WM_DESTROY, WM_DESTROY).size(), 1u);
+  EXPECT_EQ(Messages(top, WM_DESTROY, WM_DESTROY).size(), 1u);
+  EXPECT_EQ(Messages(grandchild, WM_DESTROY, WM_DESTROY).size(), 1u);
+  EXPECT_FALSE(WinIsWindow(hab, top));
+  EXPECT_FALSE(WinIsWindow(hab, child));
+  EXPECT_FALSE(WinIsWindow(hab, grandchild));
 }
 
 TEST_F(Windows, IdsParentsOwnersAndZOrder) {
