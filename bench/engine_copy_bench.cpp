@@ -75,7 +75,7 @@ bool Start() {
 ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
   jobOver = false;
   lastMessage = 0;
-  StartJob(kind, drive, formatOption, PRTYC_REGULAR);
+  StartJob(kind, drive, formatOption, 0);
   QMSG qmsg;
   while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   return lastMessage;

@@ -13,6 +13,7 @@ BOOL JobImageComplete[JOB_COUNT];
 HAB hab;
 HWND hwndMain;
 HWND hwndPanel;
+APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid) = DosSetPriority;
 
 #define WORKER_STACK_SIZE 4096
 #define HUNDREDTHS_PER_DAY 8640000UL
@@ -58,10 +59,10 @@ VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
     ShowMessage(caption, "DosCreateThread failed.");
     return;
   }
-  if (priority == PRTYC_IDLETIME)
-    DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
-  else if (priority == PRTYC_TIMECRITICAL)
-    DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
+  if (priority & PRIORITY_IDLE)
+    SetWorkerPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
+  if (priority & PRIORITY_TIME_CRITICAL)
+    SetWorkerPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
 }
 
 VOID PostJobMessage(ULONG message, ULONG slot) {

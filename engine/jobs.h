@@ -19,6 +19,11 @@
 #define FORMAT_WHEN_NEEDED 2232
 #define FORMAT_NEVER 2233
 
+// Priority flags of a job start, from the priority options: each that is set makes one
+// DosSetPriority call on the new worker, idle-time first; none leaves its priority alone.
+#define PRIORITY_IDLE 0x0001
+#define PRIORITY_TIME_CRITICAL 0x0002
+
 // Messages from workers to the main window: mp1 = slot index, mp2 = 0.
 #define WM_JOB_FAILED 0x1000
 #define WM_JOB_PROGRESS 0x1001
@@ -82,9 +87,12 @@ inline VOID WriteShared(T &field, std::type_identity_t<T> value) {
 
 // ---- Jobs and worker slots (main thread) ---------------------------------------------
 // Starts a read (kind JOB_READING) or a write (JOB_WRITING) on record 0 from drive 'A'
-// or 'B'; formatOption is used by a write only; priority is PRTYC_IDLETIME,
-// PRTYC_REGULAR or PRTYC_TIMECRITICAL. Reports its own failures by message box.
+// or 'B'; formatOption is used by a write only; priority holds PRIORITY_IDLE and/or
+// PRIORITY_TIME_CRITICAL, or 0 to leave the worker's priority alone. Reports its own
+// failures by message box.
 VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
+// How StartJob sets a worker's priority: DosSetPriority; a test may wrap it to see the calls.
+extern APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid);
 // After a worker's last message: waits for its thread to end and frees the slot.
 VOID ReleaseWorkerSlot(ULONG slot);
 

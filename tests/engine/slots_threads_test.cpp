@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "driver/headless/headless.h"
 #include "engine/jobs.h"
@@ -81,12 +82,12 @@ TEST_F(Slots, ARecordThatAWorkerServesStartsNoOtherJob) {
   InsertFormatted('B', 1440);
   HoldDiskCall(DSK_WRITETRACK, 10);
   headless::ResetRecords();
-  StartJob(JOB_WRITING, 'B', FORMAT_NEVER, PRTYC_REGULAR);
+  StartJob(JOB_WRITING, 'B', FORMAT_NEVER, 0);
   ULONG busy = 0;
   for (const WorkerSlot &slot : WorkerSlots) busy += slot.threadId != 0;
   ASSERT_EQ(busy, 1u);
-  StartJob(JOB_READING, 'A', 0, PRTYC_REGULAR);
-  StartJob(JOB_WRITING, 'A', FORMAT_ALWAYS, PRTYC_IDLETIME);
+  StartJob(JOB_READING, 'A', 0, 0);
+  StartJob(JOB_WRITING, 'A', FORMAT_ALWAYS, PRIORITY_IDLE);
   std::vector<headless::Box> boxes = headless::Boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Drive Read");
@@ -108,11 +109,45 @@ TEST_F(Slots, ARecordThatAWorkerServesStartsNoOtherJob) {
   EXPECT_EQ(Contents('B'), Contents('A'));
 }
 
-TEST_F(Slots, PriorityChoicesStartTheWorkerAllTheSame) {
+// The DosSetPriority calls of a job start, as StartJob made them.
+struct PriorityCall {
+  ULONG scope, priorityClass;
+  LONG delta;
+  ULONG tid;
+  bool operator==(const PriorityCall &) const = default;
+};
+std::vector<PriorityCall> priorityCalls;
+
+APIRET RecordPriority(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid) {
+  priorityCalls.push_back({scope, priorityClass, delta, tid});
+  return DosSetPriority(scope, priorityClass, delta, tid);
+}
+
+TEST_F(Slots, PriorityFlagsSetTheWorkersPriorityIdleFirst) {
+  const struct {
+    ULONG priority;
+    std::vector<ULONG> classes;
+  } cases[] = {
+      {0, {}},
+      {PRIORITY_IDLE, {PRTYC_IDLETIME}},
+      {PRIORITY_TIME_CRITICAL, {PRTYC_TIMECRITICAL}},
+      // Both options set, as a stored record may have them: two calls, time-critical last.
+      {PRIORITY_IDLE | PRIORITY_TIME_CRITICAL, {PRTYC_IDLETIME, PRTYC_TIMECRITICAL}},
+  };
   InsertFormatted('A', 160);
-  for (ULONG priority : {(ULONG)PRTYC_IDLETIME, (ULONG)PRTYC_REGULAR, (ULONG)PRTYC_TIMECRITICAL}) {
+  SetWorkerPriority = RecordPriority;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.priority);
+    priorityCalls.clear();
     ClearMessages();
-    EXPECT_EQ(RunJob(JOB_READING, 'A', 0, priority).lastMsg, (ULONG)WM_READ_DONE) << priority;
+    StartJob(JOB_READING, 'A', 0, c.priority);
+    TID worker = WorkerSlots[0].threadId;  // the slot is held until the release
+    ASSERT_NE(worker, 0u);
+    std::vector<PriorityCall> expected;
+    for (ULONG priorityClass : c.classes) expected.push_back({PRTYS_THREAD, priorityClass, 0, worker});
+    EXPECT_EQ(priorityCalls, expected);
+    RunUntilIdle();
+    EXPECT_EQ(Messages().back().msg, (ULONG)WM_READ_DONE);
   }
 }
 

@@ -308,6 +308,7 @@ void EngineTest::TearDown() {
   RunUntilIdle();
   DiskOps = SystemDiskOps;
   BufferAllocator = SystemAllocate;
+  SetWorkerPriority = DosSetPriority;
   os2drv::headless::SetBoxHook(nullptr);
   drives.reset();
 }

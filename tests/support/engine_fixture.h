@@ -60,7 +60,7 @@ class EngineTest : public ::testing::Test {
   // Starts a job and handles messages until its last one has been handled and its slot
   // released; returns at once when StartJob started no worker.
   JobOutcome RunJob(ULONG kind, CHAR drive, USHORT formatOption = 0,
-                    ULONG priority = PRTYC_REGULAR);
+                    ULONG priority = 0);
   // Handles messages until no worker of record 0 holds a slot.
   void RunUntilIdle();
 
