@@ -26,6 +26,7 @@ struct Surface {
   bool exposed = false;  // an expose series is being gathered into exposedRect
   Rect exposedRect;      // screen pels
   bool viewable = false;
+  bool shown = false;  // as last asked: a map the server reports may be undone already
   std::uint64_t focusStamp = 0;  // when it last took the keyboard; 0 never
 };
 

@@ -193,6 +193,7 @@ void X11Driver::DestroySurface(SurfaceId id) {
   if (found == surfaces_.end()) return;
   Surface &surface = *found->second;
   surface.viewable = false;
+  surface.shown = false;
   PassFocusOn(surface);
   surface.image.Destroy();
   if (surface.inputContext) XDestroyIC(surface.inputContext);
@@ -204,6 +205,7 @@ void X11Driver::DestroySurface(SurfaceId id) {
 void X11Driver::ShowSurface(SurfaceId id, bool visible) {
   Surface *surface = Find(id);
   if (!surface) return;
+  surface->shown = visible;
   if (visible) {
     XMapWindow(display_, surface->window);
   } else {

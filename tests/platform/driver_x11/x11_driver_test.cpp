@@ -599,4 +599,24 @@ TEST_F(X11DriverTest, CoveredAndUncoveredIsExposedAgain) {
   EXPECT_EQ(exposed.rect.width, 20);
 }
 
+// A surface shown and hidden again before the driver reads its MapNotify: by then it is
+// unmapped, and giving it the keyboard would be an X error (BadMatch).
+TEST_F(X11DriverTest, SurfaceHiddenBeforeItsMapIsReadTakesNoFocus) {
+  SurfaceId main = OpenAndShow({100, 100, 60, 40, "main", "zarvix"});
+  unsigned long errorsBefore = X11QueryStatus(driver_.get()).errors;
+  SurfaceId flash = driver_->CreateSurface({300, 300, 40, 20, "flash", "zarvix"});
+  driver_->ShowSurface(flash, true);
+  driver_->ShowSurface(flash, false);
+  X11Sync(driver_.get());  // both are done on the server; their notifications wait unread
+  Event drained;
+  while (driver_->WaitEvent(&drained, 0)) {
+  }
+  X11Sync(driver_.get());
+  EXPECT_EQ(X11QueryStatus(driver_.get()).errors, errorsBefore);
+  ASSERT_TRUE(Xdotool({"mousemove", "900", "700"}));
+  ASSERT_TRUE(Xdotool({"key", "x"}));
+  Event down;
+  ASSERT_TRUE(WaitForKind(*driver_, EventKind::KeyDown, main, &down));
+}
+
 }  // namespace
