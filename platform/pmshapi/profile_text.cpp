@@ -74,7 +74,8 @@ ProfileText ParseProfile(std::string_view file) {
     const auto end = file.find('\n');
     if (end == std::string_view::npos) break;  // cut off
     std::string_view line = file.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Every carriage return before the break goes: a line written back must read the same.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     text.lines.emplace_back(line);
     file.remove_prefix(end + 1);
   }

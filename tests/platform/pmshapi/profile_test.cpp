@@ -131,6 +131,7 @@ TEST_F(Profile, AnEntryThatCannotBeReadWholeIsMissing) {
   } cases[] = {
       {"[zarvix]\nsettings=0a0b\n", Bytes({0x0a, 0x0b})},
       {"[zarvix]\r\n  settings = 0A0B  \r\n", Bytes({0x0a, 0x0b})},
+      {"[zarvix]\r\r\nsettings=0a0b\r\r\n", Bytes({0x0a, 0x0b})},
       {"[zarvix]\nsettings=0a0b", std::nullopt},            // cut off within the line
       {"[zarvix]\nsettings=0a0b0", std::nullopt},           // cut off, odd
       {"[zarvix]\nsettings=0a0b0\n", std::nullopt},         // odd hex
@@ -155,6 +156,15 @@ TEST_F(Profile, AWriteDropsACutOffLineAndKeepsBadLinesBad) {
   EXPECT_EQ(ProfileText(), "[zarvix]\nbroken=0a0\nother=01\n");
   EXPECT_FALSE(Read("zarvix", "settings"));
   EXPECT_FALSE(Read("zarvix", "broken"));
+}
+
+TEST_F(Profile, AWriteLeavesWhatOtherEntriesReadAsItWas) {
+  // "empty=" with carriage returns behind it reads as an empty value before and after.
+  SetProfileText("[zarvix]\nempty=\r\r\n");
+  ASSERT_EQ(Read("zarvix", "empty"), Bytes({}));
+  ASSERT_TRUE(Write("zarvix", "settings", Bytes({1})));
+  EXPECT_EQ(Read("zarvix", "empty"), Bytes({}));
+  EXPECT_EQ(Read("zarvix", "settings"), Bytes({1}));
 }
 
 TEST_F(Profile, AFolderThatCannotBeWrittenFailsTheWriteAndLosesNothing) {
