@@ -34,7 +34,8 @@ test-tsan:
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --no-tests=ignore -j $(JOBS)
 
-# The fuzz targets, built by clang, each run for a short while.
+# The fuzz targets, built by clang, each run for a short while. Each starts from the inputs
+# that once found a fault (tests/fuzz/regressions/<target>), so none of those comes back.
 test-fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DZARVIX_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
@@ -42,7 +43,8 @@ test-fuzz:
 	  [ -x "$$f" ] || continue; \
 	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
 	  mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$(basename $$f) 2>build-fuzz/$$(basename $$f).log \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build-fuzz/corpus/$$(basename $$f) \
+	    $$(ls -d tests/fuzz/regressions/$$(basename $$f) 2>/dev/null) 2>build-fuzz/$$(basename $$f).log \
 	    || { tail -n 40 build-fuzz/$$(basename $$f).log; exit 1; }; \
 	done
 
