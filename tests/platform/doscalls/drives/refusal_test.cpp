@@ -106,17 +106,27 @@ TEST(DriveRefusal, TheMachinesOwnDiskIsRefusedWithoutBeingOpened) {
   EXPECT_EQ(error, ULONG(ERROR_DRIVE_FIXED_DISK));
 }
 
+namespace {
+
+// Attaches the image to a free loop device and names it; empty when none can be made here.
+std::string AttachLoopDevice(const std::string &image) {
+  std::string command = "losetup --find --show " + image + " 2>/dev/null";
+  std::FILE *p = popen(command.c_str(), "r");
+  if (!p) return {};
+  char line[256] = {};
+  std::string loop = std::fgets(line, sizeof line, p) ? line : "";
+  pclose(p);
+  while (!loop.empty() && loop.back() == '\n') loop.pop_back();
+  return loop;
+}
+
+}  // namespace
+
 TEST(DriveRefusal, ALoopDeviceOfDisketteSizeIsNoDisketteDrive) {
   zarvix_test::TempDrives drives;
   drives.InsertFormatted('B', 1440);
-  std::string command = "losetup --find --show " + drives.ImagePath('B') + " 2>/dev/null";
-  std::FILE *p = popen(command.c_str(), "r");
-  char line[256] = {};
-  bool made = p && std::fgets(line, sizeof line, p);
-  if (p) pclose(p);
-  std::string loop(line);
-  while (!loop.empty() && loop.back() == '\n') loop.pop_back();
-  if (!made || loop.empty()) GTEST_SKIP() << "cannot make a loop device here";
+  const std::string loop = AttachLoopDevice(drives.ImagePath('B'));
+  if (loop.empty()) GTEST_SKIP() << "cannot make a loop device here";
   std::vector<std::uint8_t> before = drives.Contents('B');
   {
     Recording recording;
@@ -134,14 +144,8 @@ TEST(DriveRefusal, ALoopDeviceOfDisketteSizeIsNoDisketteDrive) {
 TEST(DriveRefusal, AnImageAttachedToALoopDeviceIsInUse) {
   zarvix_test::TempDrives drives;
   drives.InsertFormatted('B', 1440);
-  std::string command = "losetup --find --show " + drives.ImagePath('B') + " 2>/dev/null";
-  std::FILE *p = popen(command.c_str(), "r");
-  char line[256] = {};
-  bool made = p && std::fgets(line, sizeof line, p);
-  if (p) pclose(p);
-  std::string loop(line);
-  while (!loop.empty() && loop.back() == '\n') loop.pop_back();
-  if (!made || loop.empty()) GTEST_SKIP() << "cannot make a loop device here";
+  const std::string loop = AttachLoopDevice(drives.ImagePath('B'));
+  if (loop.empty()) GTEST_SKIP() << "cannot make a loop device here";
   std::vector<std::uint8_t> before = drives.Contents('B');
   HFILE h = 0;
   EXPECT_EQ(Open("B:", &h), ERROR_DRIVE_MOUNTED);
