@@ -55,6 +55,9 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define WM_PRESPARAMCHANGED 0x0037
 #define WM_INITDLG 0x003B
 #define WM_TRACKFRAME 0x0045
+#define WM_HITTEST 0x000C
+#define WM_QUERYDLGCODE 0x003A
+#define WM_MATCHMNEMONIC 0x003D
 #define WM_MOUSEMOVE 0x0070
 #define WM_BUTTON1DOWN 0x0071
 #define WM_BUTTON1UP 0x0072
@@ -476,6 +479,29 @@ struct USERBUTTON {
   ULONG fsStateOld;
 };
 typedef USERBUTTON *PUSERBUTTON;
+
+// WM_QUERYDLGCODE results: what kind of control the dialog manager is dealing with.
+#define DLGC_ENTRYFIELD 0x0001
+#define DLGC_BUTTON 0x0002
+#define DLGC_RADIOBUTTON 0x0004
+#define DLGC_STATIC 0x0008
+#define DLGC_DEFAULT 0x0010
+#define DLGC_PUSHBUTTON 0x0020
+#define DLGC_CHECKBOX 0x0040
+#define DLGC_USERBUTTON 0x0080
+
+// ---- Standard window classes ---------------------------------------------------------
+// Public classes registered when the message queue is created.
+#define WC_FRAME ((PCSZ) "#1")
+#define WC_BUTTON ((PCSZ) "#3")
+#define WC_STATIC ((PCSZ) "#5")
+
+// Frame styles and the frame controls a frame is created with.
+#define FS_BORDER 0x00000100
+#define FS_DLGBORDER 0x00000080
+#define FCF_TITLEBAR 0x00000001
+#define FCF_SYSMENU 0x00000002
+#define FCF_DLGBORDER 0x00000200
 
 // ---- Static controls -----------------------------------------------------------------
 #define SS_TEXT 0x0001
