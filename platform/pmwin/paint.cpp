@@ -128,10 +128,13 @@ void Invalidate(Window *w, const RECTL &rect, bool children) {
   }
 }
 
-Window *NextWindowToPaint() {
+Window *NextWindowToPaint(Window *within) {
   Session *s = MainSession();
   if (s == nullptr) return nullptr;
-  return FirstToPaint(&s->desktop);
+  if (within == nullptr || within == &s->desktop) return FirstToPaint(&s->desktop);
+  if (!IsShowing(within)) return nullptr;
+  if (within->hasUpdate && !within->painting) return within;
+  return FirstToPaint(within);
 }
 
 void PaintNow(Window *w) {

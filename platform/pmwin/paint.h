@@ -28,8 +28,9 @@ void Unpaint(Window *w, const RECTL &rect);
 // its children; windows of synchronous-paint classes that are showing paint at once.
 void Invalidate(Window *w, const RECTL &rect, bool children);
 
-// The first showing window that needs a WM_PAINT, parents before children, or nullptr.
-Window *NextWindowToPaint();
+// The first showing window that needs a WM_PAINT, parents before children, or nullptr;
+// within a window, that window or the first of its descendants.
+Window *NextWindowToPaint(Window *within = nullptr);
 // Empties the update region.
 void Validate(Window *w);
 // Sends WM_PAINT to w, and validates what its procedure left unpainted.
