@@ -43,7 +43,7 @@ void Label(HPS hps, const ButtonLook &look) {
 
 // A check mark: a short stroke down to the right and a long one up, two pels thick.
 void CheckMark(HPS hps, const RECTL &b, LONG rgb) {
-  const POINTL stroke[] = {{b.xLeft + 2, b.yBottom + 6}, {b.xLeft + 4, b.yBottom + 3}, {b.xLeft + 9, b.yBottom + 9}};
+  const POINTL stroke[] = {{b.xLeft + 3, b.yBottom + 6}, {b.xLeft + 5, b.yBottom + 3}, {b.xLeft + 8, b.yBottom + 8}};
   for (LONG thick = 0; thick < 2; ++thick) {
     for (int i = 0; i < 2; ++i) {
       POINTL from{stroke[i].x, stroke[i].y + thick}, to{stroke[i + 1].x, stroke[i + 1].y + thick};
