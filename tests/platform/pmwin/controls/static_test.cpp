@@ -188,3 +188,27 @@ TEST_F(Statics, ASubclassedLabelKeepsEverythingButItsPaintFromTheClass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Statics, AClickOnAStaticControlReachesTheWindowBeneath) {
+  HWND button = Control(WC_BUTTON, "Read", BS_PUSHBUTTON, 150, 20, 60, 24, 1020);
+  // Made after the button, the labels lie in front of it and of the dialog.
+  HWND over = Control(WC_STATIC, "Read", SS_TEXT, 150, 20, 60, 24, 0xFFFF);
+  HWND title = Label("Zarvix", SS_TEXT | WS_GROUP);
+  HWND box = Control(WC_STATIC, "priority", SS_GROUPBOX, 0, 0, 320, 200, 0xFFFF);
+  pmtest::PumpMessages(hab);
+  pmtest::Log().clear();
+  pmtest::Click(title, 10, 10, 2);
+  pmtest::Click(box, 300, 180, 2);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(pmtest::Messages(dialog, WM_BUTTON2DOWN, WM_BUTTON2DOWN).size(), 2u) << "the dialog is dragged";
+  pmtest::Click(over, 20, 10);
+  pmtest::PumpMessages(hab);
+  std::vector<pmtest::Logged> told = Notifications();
+  ASSERT_EQ(told.size(), 1u) << "the button beneath the label is pressed";
+  EXPECT_EQ(SHORT1FROMMP(told[0].mp1), 1020);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+}
+
+}  // namespace
