@@ -37,12 +37,12 @@ static ULONG FirstFreeSlot(VOID) {
   return slot;
 }
 
-VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
+BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
   PCSZ caption = kind == JOB_READING ? "Drive Read" : "Drive Write";
   USHORT j = 0;
   if (JobRecordBusy(j)) {
     ShowMessage(caption, "A diskette job is already running.");
-    return;
+    return FALSE;
   }
   CopyJob *job = &JobTable[j];
   job->drive = drive;
@@ -53,7 +53,7 @@ VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
   ULONG slot = FirstFreeSlot();
   if (slot == SLOT_COUNT) {
     ShowMessage(caption, "Out of program thread resources.");
-    return;
+    return FALSE;
   }
   WorkerSlot *worker = &WorkerSlots[slot];
   worker->jobIndex = j;
@@ -63,12 +63,13 @@ VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
                       WORKER_STACK_SIZE) != NO_ERROR) {
     worker->threadId = 0;
     ShowMessage(caption, "DosCreateThread failed.");
-    return;
+    return FALSE;
   }
   if (priority & PRIORITY_IDLE)
     SetWorkerPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
   if (priority & PRIORITY_TIME_CRITICAL)
     SetWorkerPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
+  return TRUE;
 }
 
 VOID PostJobMessage(ULONG message, ULONG slot) {

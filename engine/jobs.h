@@ -94,8 +94,8 @@ inline VOID WriteShared(T &field, std::type_identity_t<T> value) {
 // Starts a read (kind JOB_READING) or a write (JOB_WRITING) on record 0 from drive 'A'
 // or 'B'; formatOption is used by a write only; priority holds PRIORITY_IDLE and/or
 // PRIORITY_TIME_CRITICAL, or 0 to leave the worker's priority alone. Reports its own
-// failures by message box.
-VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
+// failures by message box; TRUE when a worker was started.
+BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
 // How StartJob sets a worker's priority: DosSetPriority; a test may wrap it to see the calls.
 extern APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid);
 // After a worker's last message: waits for its thread to end and frees the slot.
