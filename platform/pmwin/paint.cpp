@@ -30,8 +30,9 @@ void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count, bool b
     for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? kUnpaintedTopLevel : src[i];
     return;
   }
-  for (LONG i = 0; i < count; ++i)
-    if (!IsUnpainted(src[i])) dst[i] = src[i];
+  // Every pel is stored, the unpainted ones with what was there: a loop without a branch,
+  // which the compiler turns into vector instructions.
+  for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? dst[i] : src[i];
 }
 
 // Composes rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
