@@ -52,8 +52,10 @@ TEST_F(PostThreads, EachPostersOrderIsKept) {
 }
 
 // A waiting WinGetMsg returns as soon as another thread posts. A lost wake-up would leave
-// it waiting for ever; the watchdog then ends the wait with a key press and the test
-// fails instead of hanging.
+// it waiting for ever; the watchdog then ends the wait, and the test fails instead of
+// hanging. It both posts a message the filter accepts (a key press alone would not end a
+// wait filtered to WM_USER) and presses a key (which ends the driver's wait even if a
+// post's wake-up is lost).
 TEST_F(PostThreads, APostWakesTheWaitingMainThread) {
   HWND w = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 0, WS_VISIBLE);
   for (int round = 0; round < 50; ++round) {
@@ -66,6 +68,7 @@ TEST_F(PostThreads, APostWakesTheWaitingMainThread) {
       std::unique_lock<std::mutex> lock(m);
       if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return received; })) {
         watchdogFired = true;
+        WinPostMsg(w, WM_USER, MPFROMLONG(-1), MPVOID);
         os2drv::headless::InjectKey(os2drv::Key::Other, 'x');
       }
     });
