@@ -130,31 +130,28 @@ def frame(left):
 def diskette():
     """The program's icon: a 3.5-inch diskette, 32 x 32, transparent around it."""
     c = Canvas(32, 32, ' ')
+    # The body, dark blue in a black outline, its upper right corner cut off.
     c.fill(2, 2, 29, 29, 'b')
-    # The cut corner at the upper right.
-    for i in range(3):
-        for x in range(29 - 2 + i, 30):
+    for i in range(4):
+        for x in range(26 + i, 30):
             c.set(x, 2 + i, ' ')
     for y in range(2, 30):
         for x in range(2, 30):
-            if c.rows[y][x] == ' ':
-                continue
-            edge = any(c.rows[y + dy][x + dx] == ' ' for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
-                       if 0 <= x + dx < 32 and 0 <= y + dy < 32) or x in (2, 29) or y in (2, 29)
-            if edge:
+            if c.rows[y][x] != ' ' and any(c.rows[y + dy][x + dx] == ' ' or not (2 <= x + dx <= 29 and 2 <= y + dy <= 29)
+                                           for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1), (1, -1))):
                 c.set(x, y, '#')
-    # The metal shutter with its window, at the top.
-    c.fill(9, 3, 23, 12, '.')
-    c.bevel(9, 3, 23, 12, 'w', 'd')
-    c.fill(17, 5, 20, 10, 'd')
-    c.fill(18, 6, 19, 9, '#')
-    # The white label with its lines, at the bottom.
+    # The metal shutter from the top edge down, with its window.
+    c.fill(9, 3, 22, 12, '.')
+    c.bevel(9, 3, 22, 12, 'w', 'd')
+    c.fill(17, 5, 19, 10, 'd')
+    c.fill(18, 6, 18, 9, '#')
+    # The white label with its writing lines, at the bottom.
     c.fill(6, 16, 25, 28, 'w')
     c.bevel(6, 16, 25, 28, 'd', 'd')
-    for y in (19, 22, 25):
+    c.fill(8, 19, 15, 19, 'R')
+    for y in (22, 25):
         c.fill(8, y, 23, y, 'B')
-    c.fill(8, 19, 14, 19, 'R')
-    # The write-protect hole at the lower left.
+    # The write-protect window at the lower left.
     c.fill(3, 26, 4, 27, '#')
     return c
 
