@@ -92,6 +92,8 @@ using namespace os2win;
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+  // No window: the message is for the caller's own queue, and only the main thread has one.
+  if (hwnd == NULLHANDLE && MainSession() == nullptr) return FALSE;
   // The pointer position is the main thread's; a post carries none.
   QMSG qmsg{hwnd, msg, mp1, mp2, MessageTime(), {}, 0};
   return Posts().Post(qmsg) ? TRUE : FALSE;

@@ -23,6 +23,12 @@ struct WindowClass {
   ULONG cbWindowData = 0;
 };
 
+// What a standard control keeps of its own state (a button's check and hilite states); the
+// window words belong to the program.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
 struct Window {
   HWND hwnd = NULLHANDLE;
   const WindowClass *cls = nullptr;
@@ -36,6 +42,7 @@ struct Window {
   std::string text;
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
+  std::unique_ptr<ControlState> control;  // set by the control's class procedure
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint
   bool painting = false;     // its WM_PAINT is running

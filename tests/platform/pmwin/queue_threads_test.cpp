@@ -51,6 +51,31 @@ TEST_F(PostThreads, EachPostersOrderIsKept) {
   EXPECT_EQ(failed.load(), 0);
 }
 
+// A thread without a queue of its own cannot post to no window: such a message (WM_QUIT
+// above all) would land in the main thread's queue.
+TEST_F(PostThreads, AnotherThreadsPostToNoWindowIsRefused) {
+  HWND w = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 0, 0);
+  BOOL toNone = TRUE, toQuit = TRUE, toWindow = FALSE;
+  std::thread poster([&] {
+    toNone = WinPostMsg(NULLHANDLE, WM_USER, MPVOID, MPVOID);
+    toQuit = WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    toWindow = WinPostMsg(w, WM_USER + 1, MPVOID, MPVOID);
+  });
+  poster.join();
+  EXPECT_FALSE(toNone);
+  EXPECT_FALSE(toQuit);
+  EXPECT_TRUE(toWindow);
+  EXPECT_TRUE(WinPostMsg(NULLHANDLE, WM_USER + 2, MPVOID, MPVOID));  // the main thread may
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, w);
+  EXPECT_EQ(q.msg, WM_USER + 1);
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, NULLHANDLE);
+  EXPECT_EQ(q.msg, WM_USER + 2);
+  EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+}
+
 // A waiting WinGetMsg returns as soon as another thread posts. A lost wake-up would leave
 // it waiting for ever; the watchdog then ends the wait, and the test fails instead of
 // hanging. It both posts a message the filter accepts (a key press alone would not end a
