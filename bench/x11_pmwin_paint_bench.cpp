@@ -8,9 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +23,11 @@
 #include "engine/jobs.h"
 #include "os2.h"
 #include "tests/support/x11_xvfb.h"
+
+// Last: Xlib's macros (None, Expose, KeyPress...) would otherwise rename the driver's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 namespace {
 
