@@ -36,6 +36,10 @@ struct Window {
   std::string text;
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
+  // What a standard control class and the dialog manager keep of the window: here rather
+  // than in the window words, which belong to the program. Freed with the window.
+  std::shared_ptr<void> classState;
+  std::shared_ptr<void> dialogState;
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint
   bool painting = false;     // its WM_PAINT is running
