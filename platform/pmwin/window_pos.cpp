@@ -97,7 +97,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (sized) {
     w->cx = std::max<LONG>(cx, 0);
     w->cy = std::max<LONG>(cy, 0);
-    ResizePicture(w->content, w->cx, w->cy, 0xFFFFFF);
+    ResizePicture(w->content, w->cx, w->cy, kUnpainted);
     if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
   }
   if (fl & SWP_ZORDER) {

@@ -10,8 +10,6 @@ MRESULT Send(Window *w, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 void DestroyAllWindows();
 
-// The deepest showing, enabled window under a point of w (window coordinates), or w.
-Window *WindowAt(Window *w, LONG x, LONG y);
 bool IsDescendant(const Window *w, const Window *ancestor);  // w itself counts
 
 // Moves the top-level window to the front and makes it the active window.
