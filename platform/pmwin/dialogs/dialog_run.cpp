@@ -28,12 +28,21 @@ using namespace os2win;
 
 namespace {
 
-// When a dialog ends, the window that was active before it is active again (and, through
-// its frame, gets its focus back).
-void Reactivate(Session *s, HWND dialog, HWND previous) {
-  Window *back = Find(previous);
-  if (back == nullptr || previous == dialog || !IsShowing(back)) return;
-  if (s->active == NULLHANDLE || s->active == dialog) Activate(back);
+// A dialog that ends while it is the active window hands the activation on, as a hidden
+// window must: to its owner, else to the front window of the others. That window's frame
+// gives the focus back to the control that had it.
+void HandOnActivation(Session *s, Window *dialog) {
+  if (s->active != dialog->hwnd) return;
+  Window *next = TopLevelOf(Find(dialog->owner));
+  if (next == nullptr || !IsShowing(next) || (next->style & WS_DISABLED)) {
+    next = nullptr;
+    for (Window *top : s->desktop.children)
+      if (top != dialog && IsShowing(top) && !(top->style & WS_DISABLED)) {
+        next = top;
+        break;
+      }
+  }
+  if (next != nullptr) Activate(next);
 }
 
 }  // namespace
@@ -42,7 +51,6 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   Session *s = MainSession();
   std::shared_ptr<DialogState> dialog = DialogOf(hwndDlg);
   if (s == nullptr || dialog == nullptr) return DID_ERROR;
-  HWND previous = s->active;
   // Modal for its owner: a dialog owned by the desktop leaves every window usable.
   HWND owner = WinQueryWindow(hwndDlg, QW_OWNER);
   bool disabledOwner = owner != NULLHANDLE && WinIsWindowEnabled(owner);
@@ -56,7 +64,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   RunModalLoop([&] { return dialog->dismissed || Find(hwndDlg) == nullptr; }, true);
   if (disabledOwner && Find(owner) != nullptr) WinEnableWindow(owner, TRUE);
   ULONG result = dialog->dismissed ? dialog->result : DID_ERROR;
-  if (dialog->dismissed && Find(hwndDlg) != nullptr) Reactivate(s, hwndDlg, previous);
+  if (Window *w = Find(hwndDlg); w != nullptr && dialog->dismissed) HandOnActivation(s, w);
   // Run again, the dialog starts undismissed.
   dialog->dismissed = false;
   dialog->result = DID_ERROR;
