@@ -88,7 +88,11 @@ std::vector<std::filesystem::path> MessageFileCandidates(std::string_view name) 
   std::vector<std::filesystem::path> candidates;
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) candidates.push_back(program.parent_path() / file);
+  if (!error) {
+    candidates.push_back(program.parent_path() / file);
+    // An installed program: PREFIX/bin/zarvix with PREFIX/share/zarvix/oso001.msg.
+    candidates.push_back(program.parent_path().parent_path() / "share" / "zarvix" / file);
+  }
 #ifdef OS2_BUILD_MESSAGE_DIR
   candidates.push_back(std::filesystem::path(OS2_BUILD_MESSAGE_DIR) / file);
 #endif

@@ -7,6 +7,7 @@
 #include "driver/driver_active.h"
 #include "pmgpi/window_ps.h"
 #include "pmwin/colors.h"
+#include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/frame.h"
 #include "pmwin/window_record.h"
 #include "pmwin/window_tree.h"
@@ -75,6 +76,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   Posts().Open(s->driver);
   s->hmq = kHmq;
   RegisterFrameClass(hab);
+  RegisterStaticClass(hab);
+  RegisterButtonClass(hab);
   return kHmq;
 }
 

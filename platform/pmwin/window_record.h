@@ -23,6 +23,12 @@ struct WindowClass {
   ULONG cbWindowData = 0;
 };
 
+// What a standard control keeps of its own state (a button's check and hilite states); the
+// window words belong to the program.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
 struct Window {
   HWND hwnd = NULLHANDLE;
   const WindowClass *cls = nullptr;
@@ -36,9 +42,9 @@ struct Window {
   std::string text;
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
-  // What a standard control class and the dialog manager keep of the window: here rather
-  // than in the window words, which belong to the program. Freed with the window.
-  std::shared_ptr<void> classState;
+  std::unique_ptr<ControlState> control;  // set by the control's class procedure
+  // What the dialog manager keeps of a dialog (dialogs/dialog_state.h). Freed with the
+  // window, unless a running dialog loop still holds it.
   std::shared_ptr<void> dialogState;
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint

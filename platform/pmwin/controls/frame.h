@@ -14,8 +14,8 @@ void RegisterFrameClass(HAB hab);
 // its template, the bar lying above the template's area.
 LONG TitleBarHeight();
 
-// What the frame keeps of itself (Window::classState).
-struct FrameState {
+// What the frame keeps of itself (Window::control).
+struct FrameState : ControlState {
   ULONG flags = 0;            // FCF_* of its creation
   bool active = false;        // as the last WM_ACTIVATE said
   HWND savedFocus = NULLHANDLE;  // the focus inside it when it was last deactivated

@@ -14,14 +14,14 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 FrameState *StateOf(HWND hwnd) {
   Window *w = Find(hwnd);
   if (w == nullptr || w->cls == nullptr || w->cls->proc != FrameWndProc) return nullptr;
-  return static_cast<FrameState *>(w->classState.get());
+  return static_cast<FrameState *>(w->control.get());
 }
 
 void Create(HWND hwnd, const FRAMECDATA *data) {
-  auto state = std::make_shared<FrameState>();
+  auto state = std::make_unique<FrameState>();
   constexpr std::size_t kFlagsEnd = offsetof(FRAMECDATA, flCreateFlags) + sizeof(ULONG);
   if (data != nullptr && data->cb >= kFlagsEnd) state->flags = data->flCreateFlags;
-  Find(hwnd)->classState = state;
+  Find(hwnd)->control = std::move(state);
 }
 
 void Paint(HWND hwnd, const FrameState &state) {

@@ -120,11 +120,13 @@ TEST_F(Messages, ATooSmallBufferGetsATruncatedText) {
   EXPECT_EQ(Get(7, file, {}, 17).rc, NO_ERROR);  // exactly the text's size
 }
 
-TEST_F(Messages, ANameIsLookedUpBesideTheProgramFirstThenInTheBuildTree) {
+TEST_F(Messages, ANameIsLookedUpBesideTheProgramThenWhereItIsInstalledThenInTheBuildTree) {
   // A name of this process's own, so that tests running alongside see nothing of it.
   const std::string name = "probe-" + std::to_string(getpid()) + ".msg";
   const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
   const auto build = std::filesystem::path(ZARVIX_BINARY_DIR) / name;
+  const auto shareDir = beside.parent_path().parent_path() / "share" / "zarvix";
+  const auto installed = shareDir / name;
   auto write = [](const std::filesystem::path &path, const char *text) {
     FILE *out = std::fopen(path.c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -133,10 +135,15 @@ TEST_F(Messages, ANameIsLookedUpBesideTheProgramFirstThenInTheBuildTree) {
   };
   write(build, "@5\nfrom the build tree\n");
   EXPECT_EQ(Get(5, name).text, "from the build tree");
+  std::filesystem::create_directories(shareDir);
+  write(installed, "@7\nas installed\n");
+  EXPECT_EQ(Get(5, name).rc, ERROR_MR_MID_NOT_FOUND);
+  EXPECT_EQ(Get(7, name).text, "as installed");
   write(beside, "@6\nfrom beside the program\n");
   EXPECT_EQ(Get(5, name).rc, ERROR_MR_MID_NOT_FOUND);  // the first file found is the one
   EXPECT_EQ(Get(6, name).text, "from beside the program");
   std::filesystem::remove(beside);
+  std::filesystem::remove(installed);
   std::filesystem::remove(build);
 }
 
