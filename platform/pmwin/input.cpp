@@ -102,11 +102,14 @@ void Pointer(Session *s, const os2drv::Event &e) {
   }
 }
 
+// Keys go to PM's focus window whichever of our surfaces the display gave them to: PM may
+// have activated a window that the display has not given the keyboard yet. With no focus
+// window, they go to the surface's own window.
 void Keyboard(Session *s, const os2drv::Event &e) {
-  Window *top = TopLevelOfSurface(s, e.surface);
-  if (top == nullptr || (top->style & WS_DISABLED)) return;
   Window *target = Find(s->focus);
-  if (target == nullptr || !IsDescendant(target, top)) target = top;
+  if (target == nullptr) target = TopLevelOfSurface(s, e.surface);
+  Window *top = target == nullptr || IsTopLevel(target) ? target : TopLevelOf(target);
+  if (top == nullptr || (top->style & WS_DISABLED)) return;
   USHORT vk = VirtualKey(e.key);
   USHORT fs = KeyFlags(e.modifiers);
   if (e.ch != 0) fs |= KC_CHAR;
@@ -116,6 +119,13 @@ void Keyboard(Session *s, const os2drv::Event &e) {
 }
 
 }  // namespace
+
+void SettleFocus(Session *s) {
+  if (s->focusLost == 0) return;
+  Window *top = TopLevelOfSurface(s, s->focusLost);
+  s->focusLost = 0;
+  if (top != nullptr && top->hwnd == s->active) FollowFocusOut();
+}
 
 void TranslateEvent(Session *s, const os2drv::Event &e) {
   using os2drv::EventKind;
@@ -131,6 +141,16 @@ void TranslateEvent(Session *s, const os2drv::Event &e) {
       return;
     case EventKind::Expose:
       if (Window *top = TopLevelOfSurface(s, e.surface)) Represent(top, e.rect);
+      return;
+    case EventKind::FocusIn:
+      s->focusLost = 0;
+      if (Window *top = TopLevelOfSurface(s, e.surface)) FollowFocusIn(top);
+      return;
+    case EventKind::FocusOut:
+      // Settled once the events at hand are read: focus moving between two windows of
+      // ours comes as an out and an in, and must not deactivate everything in between.
+      if (Window *top = TopLevelOfSurface(s, e.surface); top != nullptr && top->hwnd == s->active)
+        s->focusLost = e.surface;
       return;
     case EventKind::CloseRequest:
       if (Window *top = TopLevelOfSurface(s, e.surface)) WinPostMsg(top->hwnd, WM_CLOSE, MPVOID, MPVOID);

@@ -24,6 +24,7 @@ bool Matches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
 void DrainDriver(Session *s) {
   os2drv::Event event;
   while (s->driver->WaitEvent(&event, 0)) TranslateEvent(s, event);
+  SettleFocus(s);
 }
 
 bool TakeInput(Session *s, QMSG *out, bool remove, HWND filter, ULONG first, ULONG last) {

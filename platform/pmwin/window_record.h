@@ -54,6 +54,7 @@ struct Window {
   // A top-level window only: its surface and the picture composed of it and its children.
   os2drv::SurfaceId surface = 0;
   os2gpi::PixelBuffer composed;
+  HWND focusSave = NULLHANDLE;  // the window in it that had the focus when it was last active
   bool dying = false;      // WM_DESTROY sent
   bool destroyed = false;  // gone from the tree
 };
@@ -71,6 +72,7 @@ struct Session {
   HWND capture = NULLHANDLE;
   HWND active = NULLHANDLE;
   bool implicitCapture = false;  // the capture was taken by a button press
+  os2drv::SurfaceId focusLost = 0;  // the window manager took the focus from this surface
   ULONG buttonsDown = 0;
   POINTL pointer{};         // screen, bottom-left origin, as of the last input event
   POINTL messagePointer{};  // where the pointer was when the message being dispatched came

@@ -192,11 +192,13 @@ TEST_F(Slots, AJobStartsWhileTheFailureBoxOfTheLastIsOpen) {
 // While a job runs, its record counts as running however many messages it has posted.
 TEST_F(Slots, ARunningJobsProgressMessagesKeepItRunning) {
   InsertFormatted('A', 1440);
+  HoldDiskCall(DSK_READTRACK, 10);  // so that the read is still running at its fifth report
   SetProgressHook([](size_t count, const JobMessage &) {
     if (count != 5) return;
     headless::ResetRecords();
     StartJob(JOB_READING, 'A', 0, 0);
     std::vector<headless::Box> boxes = headless::Boxes();
+    ReleaseHeldCall();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "A diskette job is already running.");
   });
