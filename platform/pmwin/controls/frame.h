@@ -16,9 +16,8 @@ LONG TitleBarHeight();
 
 // What the frame keeps of itself (Window::control).
 struct FrameState : ControlState {
-  ULONG flags = 0;            // FCF_* of its creation
-  bool active = false;        // as the last WM_ACTIVATE said
-  HWND savedFocus = NULLHANDLE;  // the focus inside it when it was last deactivated
+  ULONG flags = 0;      // FCF_* of its creation
+  bool active = false;  // as the last WM_ACTIVATE said
 };
 
 // The frame's title bar in window coordinates; empty when it has none.

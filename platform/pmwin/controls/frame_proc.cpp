@@ -1,5 +1,5 @@
-// The frame class's window procedure: its record, painting, activation and the title-bar
-// drag. What it does not handle goes to the default window procedure.
+// The frame class's window procedure: its record, painting, the title bar's active look
+// and its drag. What it does not handle goes to the default window procedure.
 #include <memory>
 
 #include "pmwin/controls/frame.h"
@@ -37,20 +37,6 @@ void InvalidateTitleBar(HWND hwnd, const FrameState &state) {
   if (!IsEmpty(bar)) WinInvalidateRect(hwnd, &bar, FALSE);
 }
 
-// A frame gives the focus back to the control that had it when it was deactivated.
-void Activated(HWND hwnd, FrameState &state, bool active) {
-  Window *w = Find(hwnd);
-  Window *focus = Find(WinQueryFocus(HWND_DESKTOP));
-  if (!active) {
-    if (focus != nullptr && focus != w && IsDescendant(focus, w)) state.savedFocus = focus->hwnd;
-  } else if (Window *saved = Find(state.savedFocus);
-             saved != nullptr && IsDescendant(saved, w) && (focus == nullptr || focus == w || !IsDescendant(focus, w))) {
-    WinSetFocus(HWND_DESKTOP, state.savedFocus);
-  }
-  state.active = active;
-  InvalidateTitleBar(hwnd, state);
-}
-
 bool InTitleBar(HWND hwnd, const FrameState &state, MPARAM where) {
   RECTL bar = TitleBarRect(hwnd, state);
   LONG x = static_cast<SHORT>(SHORT1FROMMP(where)), y = static_cast<SHORT>(SHORT2FROMMP(where));
@@ -69,7 +55,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Paint(hwnd, *state);
       return 0;
     case WM_ACTIVATE:
-      Activated(hwnd, *state, SHORT1FROMMP(mp1) != 0);
+      state->active = SHORT1FROMMP(mp1) != 0;
+      InvalidateTitleBar(hwnd, *state);
       return 0;
     case WM_BUTTON1DOWN:
       if (!InTitleBar(hwnd, *state, mp1)) break;

@@ -1,5 +1,5 @@
 // The frame class as dialogs use it: the dialog background and border, the title bar drawn
-// active and inactive and dragged with button 1, and the focus kept across activation.
+// active and inactive, and dragged with button 1.
 #include <gtest/gtest.h>
 
 #include "tests/platform/pmwin/message_log.h"
@@ -103,18 +103,6 @@ TEST_F(Frame, Button1OnTheTitleBarMovesTheDialogAndNowhereElse) {
   EXPECT_EQ(after.x, before.x);
   EXPECT_EQ(after.y, before.y);
   WinDestroyWindow(plain);
-  WinDestroyWindow(dlg);
-}
-
-TEST_F(Frame, GivesTheFocusBackToItsControlWhenActivatedAgain) {
-  HWND dlg = Load(kNavigation);
-  WinSetFocus(HWND_DESKTOP, Item(dlg, kGo));
-  HWND other = pmtest::MakeWindow(hab, HWND_DESKTOP, 600, 500, 50, 50);
-  WinSetFocus(HWND_DESKTOP, other);
-  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), other);
-  pmtest::Click(dlg, 4, 4);  // the frame's border
-  pmtest::PumpMessages(hab);
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, kGo));
   WinDestroyWindow(dlg);
 }
 
