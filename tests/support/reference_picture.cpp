@@ -73,6 +73,8 @@ Picture WindowPicture(HWND hwnd) {
     std::filesystem::remove(written);
     return ::testing::AssertionSuccess();
   }
+  std::error_code ignored;
+  std::filesystem::create_directories(written.parent_path(), ignored);
   bool saved = test_png::WritePng(written.string(), actual.pels.data(), actual.width, actual.height, actual.width);
   std::string where = saved ? "the picture drawn is in " + written.string() : "the picture drawn could not be written";
   if (!found) return ::testing::AssertionFailure() << "no reference picture " << path.string() << "; " << where;
