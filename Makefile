@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run build test test-asan test-tsan test-fuzz bench deps clean
+.PHONY: run install build test test-asan test-tsan test-fuzz bench deps clean
 
 deps:
 	@scripts/install-deps
@@ -14,9 +14,18 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
+# Each drive that ZARVIX_DRIVE_A or ZARVIX_DRIVE_B does not set holds its demo diskette:
+# A: a FAT diskette with a few files, B: a blank one (build/demo/, made at build time).
 run: build
-	@if [ -x build/zarvix ]; then exec build/zarvix; \
+	@if [ -x build/zarvix ]; then \
+	  ZARVIX_DRIVE_A="$${ZARVIX_DRIVE_A:-$(CURDIR)/build/demo/A.img}" \
+	  ZARVIX_DRIVE_B="$${ZARVIX_DRIVE_B:-$(CURDIR)/build/demo/B.img}" exec build/zarvix; \
 	else echo "Zarvix has no main window yet: the libraries are built, but there is no program to start."; fi
+
+# The program, its message file, its desktop entry and its icon under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 test: deps test-asan test-tsan test-fuzz
 

@@ -10,19 +10,24 @@
 CopyJob JobTable[JOB_COUNT];
 WorkerSlot WorkerSlots[SLOT_COUNT];
 BOOL JobImageComplete[JOB_COUNT];
+BOOL SlotPostedLast[SLOT_COUNT];
 HAB hab;
 HWND hwndMain;
 HWND hwndPanel;
 APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid) = DosSetPriority;
+APIRET (*QueryJobTime)(PDATETIME time) = DosGetDateTime;
 
 #define WORKER_STACK_SIZE 4096
 #define HUNDREDTHS_PER_DAY 8640000UL
 
-// A record that a worker serves must not be touched by another job: a second job would
-// share its buffers, its track layout and its progress fields.
+// A record whose job still runs must not be touched by another job: a second job would
+// share its buffers, its track layout and its progress fields. A worker that has posted
+// its last message only releases its drive before it ends, so its job no longer counts.
 static BOOL JobRecordBusy(USHORT j) {
   for (ULONG slot = 0; slot < SLOT_COUNT; slot++)
-    if (WorkerSlots[slot].threadId != 0 && WorkerSlots[slot].jobIndex == j) return TRUE;
+    if (WorkerSlots[slot].threadId != 0 && WorkerSlots[slot].jobIndex == j &&
+        !ReadShared(SlotPostedLast[slot]))
+      return TRUE;
   return FALSE;
 }
 
@@ -32,12 +37,12 @@ static ULONG FirstFreeSlot(VOID) {
   return slot;
 }
 
-VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
+BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
   PCSZ caption = kind == JOB_READING ? "Drive Read" : "Drive Write";
   USHORT j = 0;
   if (JobRecordBusy(j)) {
     ShowMessage(caption, "A diskette job is already running.");
-    return;
+    return FALSE;
   }
   CopyJob *job = &JobTable[j];
   job->drive = drive;
@@ -48,24 +53,27 @@ VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
   ULONG slot = FirstFreeSlot();
   if (slot == SLOT_COUNT) {
     ShowMessage(caption, "Out of program thread resources.");
-    return;
+    return FALSE;
   }
   WorkerSlot *worker = &WorkerSlots[slot];
   worker->jobIndex = j;
+  WriteShared(SlotPostedLast[slot], FALSE);
   PFNTHREAD procedure = kind == JOB_READING ? ReadDisketteJob : WriteDisketteJob;
   if (DosCreateThread(&worker->threadId, procedure, slot, CREATE_READY | STACK_SPARSE,
                       WORKER_STACK_SIZE) != NO_ERROR) {
     worker->threadId = 0;
     ShowMessage(caption, "DosCreateThread failed.");
-    return;
+    return FALSE;
   }
   if (priority & PRIORITY_IDLE)
     SetWorkerPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
   if (priority & PRIORITY_TIME_CRITICAL)
     SetWorkerPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
+  return TRUE;
 }
 
 VOID PostJobMessage(ULONG message, ULONG slot) {
+  if (message != WM_JOB_PROGRESS) WriteShared(SlotPostedLast[slot], TRUE);
   WinPostMsg(hwndMain, message, MPFROMLONG(slot), MPVOID);
 }
 
@@ -88,7 +96,7 @@ ULONG ClockValue(const DATETIME *time) {
 
 ULONG JobClock(VOID) {
   DATETIME now = {};
-  DosGetDateTime(&now);
+  QueryJobTime(&now);
   return ClockValue(&now);
 }
 
@@ -106,5 +114,7 @@ VOID ReleaseWorkerSlot(ULONG slot) {
   worker->jobIndex = NO_JOB;
   worker->result = NO_ERROR;
   worker->threadId = 0;
-  if (j < JOB_COUNT) WriteShared(JobTable[j].state, (ULONG)JOB_IDLE);
+  WriteShared(SlotPostedLast[slot], FALSE);
+  // A job started on the record since this worker's last message keeps its state.
+  if (j < JOB_COUNT && !JobRecordBusy(j)) WriteShared(JobTable[j].state, (ULONG)JOB_IDLE);
 }

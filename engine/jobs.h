@@ -73,6 +73,11 @@ extern HWND hwndPanel;
 // when a read releases the buffers. A write refuses a record without one.
 extern BOOL JobImageComplete[JOB_COUNT];
 
+// Whether the worker of slot s has posted its last message (a completion or a failure).
+// Its slot stays busy until the main window releases it, but its job no longer runs, so
+// the record may start another job meanwhile (while a failure box is open, say).
+extern BOOL SlotPostedLast[SLOT_COUNT];
+
 // A field that a worker may write while the main thread reads it (the progress fields,
 // `state`, the verify option) is only ever touched through these two, as a relaxed
 // atomic: no lock, no data race, and the value read is the latest or one just before it.
@@ -89,8 +94,8 @@ inline VOID WriteShared(T &field, std::type_identity_t<T> value) {
 // Starts a read (kind JOB_READING) or a write (JOB_WRITING) on record 0 from drive 'A'
 // or 'B'; formatOption is used by a write only; priority holds PRIORITY_IDLE and/or
 // PRIORITY_TIME_CRITICAL, or 0 to leave the worker's priority alone. Reports its own
-// failures by message box.
-VOID StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
+// failures by message box; TRUE when a worker was started.
+BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
 // How StartJob sets a worker's priority: DosSetPriority; a test may wrap it to see the calls.
 extern APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid);
 // After a worker's last message: waits for its thread to end and frees the slot.
@@ -109,5 +114,7 @@ VOID PostJobMessage(ULONG message, ULONG slot);
 // ---- The job clock: time of day in hundredths of a second ----------------------------
 ULONG ClockValue(const DATETIME *time);
 ULONG JobClock(VOID);
+// Where JobClock reads the time of day: DosGetDateTime; a test may put a clock of its own.
+extern APIRET (*QueryJobTime)(PDATETIME time);
 // Whole seconds from start to end; an end before the start lies on the next day.
 ULONG ElapsedSeconds(ULONG start, ULONG end);

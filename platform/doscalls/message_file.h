@@ -29,7 +29,8 @@ std::optional<std::string> FindMessage(std::string_view file, ULONG number);
 std::string InsertStrings(std::string_view text, std::span<const char *const> strings);
 
 // Where a message file name is looked for: an absolute path as given, else beside the
-// running program, then in the build tree.
+// running program, then in share/zarvix beside the program's bin folder (as installed),
+// then in the build tree.
 std::vector<std::filesystem::path> MessageFileCandidates(std::string_view name);
 
 }  // namespace os2::doscalls

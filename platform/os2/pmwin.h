@@ -97,7 +97,8 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define VK_DOWN 0x17
 #define VK_ENTER 0x1E
 
-// WM_COMMAND sources (high word of mp2).
+// WM_COMMAND sources: the low word of mp2; its high word is TRUE when the pointer caused
+// the command.
 #define CMDSRC_PUSHBUTTON 1
 #define CMDSRC_MENU 2
 #define CMDSRC_ACCELERATOR 3

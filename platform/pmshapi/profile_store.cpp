@@ -1,5 +1,6 @@
 #include "pmshapi/profile_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -67,9 +68,40 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".profile.ini.";
+
+// The names mkstemp gives our temporary files: the prefix and six letters or digits.
+bool TemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + 6 || !name.starts_with(kTemporaryPrefix)) return false;
+  for (char c : name.substr(kTemporaryPrefix.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+// Removes the temporary files of writers that were killed before their rename. Called
+// with the folder locked: every live writer holds the lock while its file exists, so any
+// file of ours found then is stale. Only regular files of our names go.
+void RemoveStaleTemporaries(int folderFd) {
+  const int listFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+  if (listFd < 0) return;
+  DIR *list = fdopendir(listFd);
+  if (list == nullptr) {
+    close(listFd);
+    return;
+  }
+  while (const dirent *entry = readdir(list)) {
+    struct stat status {};
+    if (!TemporaryName(entry->d_name)) continue;
+    if (fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+      continue;
+    unlinkat(folderFd, entry->d_name, 0);
+  }
+  closedir(list);
+}
+
 // Writes the contents to a new file in the folder and renames it over the profile.
 bool ReplaceFile(int folderFd, const std::filesystem::path &folder, std::string_view contents) {
-  std::string temporary = (folder / ".profile.ini.XXXXXX").string();
+  std::string temporary = (folder / kTemporaryPrefix).string() + "XXXXXX";
   Descriptor file(mkstemp(temporary.data()));
   if (file.fd < 0) return false;
   const bool written = WriteAll(file.fd, contents) && ProfileCalls().fsync(file.fd) == 0 &&
@@ -100,8 +132,15 @@ std::optional<std::filesystem::path> ProfileFolder() {
   return *base / "zarvix";
 }
 
+// Only a regular file is a profile. Anything else at its path (a FIFO, a device, a folder)
+// is looked at but never opened in a way that could wait for it.
 ProfileFile ReadProfileFile(const std::filesystem::path &file) {
-  Descriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat before {};
+  if (stat(file.c_str(), &before) != 0) return {errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kError, {}};
+  if (!S_ISREG(before.st_mode)) return {ProfileRead::kError, {}};
+  // The path may have become a FIFO since: O_NONBLOCK keeps the open from waiting for a
+  // writer, and the check after it refuses what was opened.
+  Descriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.fd < 0) return {errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kError, {}};
   struct stat status {};
   if (fstat(fd.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxProfileSize)
@@ -125,6 +164,7 @@ bool UpdateProfileFile(const std::function<bool(std::string &contents)> &edit) {
   Descriptor folderFd(open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // The lock keeps two writers, in this process or another, from losing each other's entries.
   if (folderFd.fd < 0 || flock(folderFd.fd, LOCK_EX) != 0) return false;
+  RemoveStaleTemporaries(folderFd.fd);
   ProfileFile current = ReadProfileFile(*folder / kProfileFileName);
   // A profile that exists but cannot be read is not replaced: its entries would be lost.
   if (current.state == ProfileRead::kError) return false;

@@ -1,9 +1,10 @@
-// The message box's picture: a frame, a title bar with the caption, the exclamation icon,
+// The message box's picture: a frame, a title bar with the caption, the icon of its style,
 // the text and the buttons, in the system colours.
 #include <algorithm>
 #include <cstdlib>
 
 #include "pmgpi/window_ps.h"
+#include "pmwin/box_icons.h"
 #include "pmwin/box_paint.h"
 #include "pmwin/colors.h"
 #include "pmwin/dialog_units.h"
@@ -35,19 +36,6 @@ void Bevel(os2gpi::PixelBuffer &p, const RECTL &r, bool sunken) {
   Fill(p, {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, light);
   Fill(p, {r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, dark);
   Fill(p, {r.xRight - 1, r.yBottom, r.xRight, r.yTop}, dark);
-}
-
-// A yellow warning triangle with a black border and a black exclamation mark.
-void ExclamationIcon(os2gpi::PixelBuffer &p, const RECTL &r) {
-  LONG size = r.xRight - r.xLeft, cx = r.xLeft + size / 2;
-  for (LONG row = 0; row < size - 2; ++row) {  // row 0 at the apex
-    LONG half = row / 2 + 1;
-    LONG y = r.yTop - 2 - row;
-    Fill(p, {cx - half, y, cx + half, y + 1}, 0x000000);
-    if (row > 1 && row < size - 3) Fill(p, {cx - half + 1, y, cx + half - 1, y + 1}, 0xFFFF00);
-  }
-  Fill(p, {cx - 2, r.yBottom + 13, cx + 2, r.yTop - 10}, 0x000000);
-  Fill(p, {cx - 2, r.yBottom + 6, cx + 2, r.yBottom + 10}, 0x000000);
 }
 
 // Text in the PS's default font, the system font.
@@ -110,7 +98,7 @@ void PaintBox(Window *w, const BoxLayout &layout, const std::string &caption, in
   Fill(p, {0, 0, 1, all.yTop}, Sys(SYSCLR_WINDOWFRAME));
   Fill(p, {all.xRight - 1, 0, all.xRight, all.yTop}, Sys(SYSCLR_WINDOWFRAME));
   Fill(p, layout.title, Sys(SYSCLR_ACTIVETITLE));
-  ExclamationIcon(p, layout.icon);
+  DrawBoxIcon(p, layout.icon, layout.iconStyle);
   for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
     const RECTL &b = layout.buttons[i].place;
     Fill(p, b, Sys(SYSCLR_BUTTONMIDDLE));

@@ -51,6 +51,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
       Validate(w);  // nothing to draw
       return 0;
+    case WM_HITTEST:  // a disabled window takes no mouse input
+      return MRFROMSHORT(static_cast<USHORT>((w->style & WS_DISABLED) ? HT_ERROR : HT_NORMAL));
     case WM_SETWINDOWPARAMS:
       return SetParams(w, static_cast<const WNDPARAMS *>(PVOIDFROMMP(mp1)));
     case WM_QUERYWINDOWPARAMS:

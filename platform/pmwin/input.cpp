@@ -1,6 +1,7 @@
-// Input from the driver: the mouse goes to the window under the pointer, or to the window
-// that holds the capture (taken by a button press until every button is up); keys go to
-// the window with the focus.
+// Input from the driver: the mouse goes to the window that the hit test finds under the
+// pointer (hit_test.h), or to the window that holds the capture (taken by a button press
+// until every button is up); keys go to the window with the focus.
+#include "pmwin/hit_test.h"
 #include "pmwin/input.h"
 #include "pmwin/message_loop.h"
 #include "pmwin/paint.h"
@@ -47,59 +48,68 @@ void QueueInput(Session *s, Window *w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   s->input.push_back({w->hwnd, msg, mp1, mp2, MessageTime(), s->pointer, 0});
 }
 
+// Where a mouse event goes: the capture window, else the window that the hit test gives.
+// A button press on an inactive top-level window activates it, even when the hit test
+// drops the press; a press that a window refuses with HT_ERROR rings the alarm.
 void Pointer(Session *s, const os2drv::Event &e) {
   s->pointer = {e.screenX, s->desktop.cy - 1 - e.screenY};
+  int button = e.button >= 1 && e.button <= 3 ? e.button : 0;
+  bool down = e.kind == os2drv::EventKind::ButtonDown, up = e.kind == os2drv::EventKind::ButtonUp;
+  if ((down || up) && button == 0) return;
+  if (down) s->buttonsDown |= 1u << button;
+  if (up) s->buttonsDown &= ~(1u << button);
   Window *target = Find(s->capture);
+  SHORT hit = HT_NORMAL;
   if (target == nullptr) {
     Window *top = TopLevelOfSurface(s, e.surface);
     if (top == nullptr) return;
     if (top->style & WS_DISABLED) return;  // a modal box's owner takes no input
-    target = WindowAt(top, e.x, top->cy - 1 - e.y);
+    HWND topHandle = top->hwnd;
+    Hit h = HitTest(top, e.x, top->cy - 1 - e.y);
+    if (down && Find(topHandle) != nullptr && s->active != topHandle) {
+      HWND hwnd = h.target ? h.target->hwnd : NULLHANDLE;
+      Activate(Find(topHandle));
+      if (hwnd != NULLHANDLE && Find(hwnd) == nullptr) return;  // its activation destroyed it
+    }
+    if (h.target == nullptr) {
+      if (down && h.code == HT_ERROR) WinAlarm(HWND_DESKTOP, WA_ERROR);
+      return;
+    }
+    target = h.target;
+    hit = h.code;
   }
   POINTL origin = ScreenOrigin(target);
   MPARAM where = MPFROM2SHORT(s->pointer.x - origin.x, s->pointer.y - origin.y);
-  int button = e.button >= 1 && e.button <= 3 ? e.button : 0;
+  MPARAM flags = MPFROM2SHORT(static_cast<USHORT>(hit), KeyFlags(e.modifiers));
   ULONG offset = 3 * (button - 1);
-  switch (e.kind) {
-    case os2drv::EventKind::Motion:
-      QueueInput(s, target, WM_MOUSEMOVE, where, MPFROM2SHORT(HT_NORMAL, KeyFlags(e.modifiers)));
-      return;
-    case os2drv::EventKind::ButtonDown:
-      if (button == 0) return;
-      s->buttonsDown |= 1u << button;
-      if (s->capture == NULLHANDLE) {
-        Window *top = IsTopLevel(target) ? target : TopLevelOf(target);
-        s->capture = target->hwnd;
-        s->implicitCapture = true;
-        if (top != nullptr) s->driver->GrabPointer(top->surface);
-      }
-      if (Window *top = IsTopLevel(target) ? target : TopLevelOf(target); top && s->active != top->hwnd) {
-        HWND hwnd = target->hwnd;
-        Activate(top);
-        if (Find(hwnd) == nullptr) return;  // its activation destroyed it
-      }
-      QueueInput(s, target, WM_BUTTON1DOWN + offset, where, MPFROM2SHORT(HT_NORMAL, KeyFlags(e.modifiers)));
-      return;
-    case os2drv::EventKind::ButtonUp:
-      if (button == 0) return;
-      s->buttonsDown &= ~(1u << button);
-      QueueInput(s, target, WM_BUTTON1UP + offset, where, MPFROM2SHORT(HT_NORMAL, KeyFlags(e.modifiers)));
-      if (s->buttonsDown == 0 && s->implicitCapture) {
-        s->capture = NULLHANDLE;
-        s->implicitCapture = false;
-        s->driver->UngrabPointer();
-      }
-      return;
-    default:
-      return;
+  if (down) {
+    if (s->capture == NULLHANDLE) {
+      Window *top = IsTopLevel(target) ? target : TopLevelOf(target);
+      s->capture = target->hwnd;
+      s->implicitCapture = true;
+      if (top != nullptr) s->driver->GrabPointer(top->surface);
+    }
+    QueueInput(s, target, WM_BUTTON1DOWN + offset, where, flags);
+  } else if (up) {
+    QueueInput(s, target, WM_BUTTON1UP + offset, where, flags);
+  } else if (e.kind == os2drv::EventKind::Motion) {
+    QueueInput(s, target, WM_MOUSEMOVE, where, flags);
+  }
+  if (s->buttonsDown == 0 && s->implicitCapture) {
+    s->capture = NULLHANDLE;
+    s->implicitCapture = false;
+    s->driver->UngrabPointer();
   }
 }
 
+// Keys go to PM's focus window whichever of our surfaces the display gave them to: PM may
+// have activated a window that the display has not given the keyboard yet. With no focus
+// window, they go to the surface's own window.
 void Keyboard(Session *s, const os2drv::Event &e) {
-  Window *top = TopLevelOfSurface(s, e.surface);
-  if (top == nullptr || (top->style & WS_DISABLED)) return;
   Window *target = Find(s->focus);
-  if (target == nullptr || !IsDescendant(target, top)) target = top;
+  if (target == nullptr) target = TopLevelOfSurface(s, e.surface);
+  Window *top = target == nullptr || IsTopLevel(target) ? target : TopLevelOf(target);
+  if (top == nullptr || (top->style & WS_DISABLED)) return;
   USHORT vk = VirtualKey(e.key);
   USHORT fs = KeyFlags(e.modifiers);
   if (e.ch != 0) fs |= KC_CHAR;
@@ -109,6 +119,13 @@ void Keyboard(Session *s, const os2drv::Event &e) {
 }
 
 }  // namespace
+
+void SettleFocus(Session *s) {
+  if (s->focusLost == 0) return;
+  Window *top = TopLevelOfSurface(s, s->focusLost);
+  s->focusLost = 0;
+  if (top != nullptr && top->hwnd == s->active) FollowFocusOut();
+}
 
 void TranslateEvent(Session *s, const os2drv::Event &e) {
   using os2drv::EventKind;
@@ -124,6 +141,16 @@ void TranslateEvent(Session *s, const os2drv::Event &e) {
       return;
     case EventKind::Expose:
       if (Window *top = TopLevelOfSurface(s, e.surface)) Represent(top, e.rect);
+      return;
+    case EventKind::FocusIn:
+      s->focusLost = 0;
+      if (Window *top = TopLevelOfSurface(s, e.surface)) FollowFocusIn(top);
+      return;
+    case EventKind::FocusOut:
+      // Settled once the events at hand are read: focus moving between two windows of
+      // ours comes as an out and an in, and must not deactivate everything in between.
+      if (Window *top = TopLevelOfSurface(s, e.surface); top != nullptr && top->hwnd == s->active)
+        s->focusLost = e.surface;
       return;
     case EventKind::CloseRequest:
       if (Window *top = TopLevelOfSurface(s, e.surface)) WinPostMsg(top->hwnd, WM_CLOSE, MPVOID, MPVOID);

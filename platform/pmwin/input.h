@@ -7,5 +7,7 @@
 namespace os2win {
 
 void TranslateEvent(Session *s, const os2drv::Event &event);
+// Acts on a loss of focus that no gain followed among the events read so far.
+void SettleFocus(Session *s);
 
 }  // namespace os2win

@@ -18,9 +18,13 @@ struct BoxButton {
 struct BoxLayout {
   LONG width = 0, height = 0;
   std::vector<std::string> lines;
-  RECTL title{}, icon{}, text{};
+  RECTL title{}, icon{}, text{};  // icon is empty for a box without one
+  ULONG iconStyle = 0;              // MB_ICONQUESTION ... MB_ICONHAND, or 0
   std::vector<BoxButton> buttons;
 };
+
+// The MB_ICON style of a box's style bits, or 0 for none (or one this box does not know).
+ULONG BoxIconOf(ULONG style);
 
 // Lays a box out for its text, caption and MB_ style; width(s) measures a run of text in
 // the box's font.

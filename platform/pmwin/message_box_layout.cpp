@@ -62,6 +62,14 @@ std::vector<std::string> WrapText(const std::string &text, LONG maxWidth,
   return lines;
 }
 
+ULONG BoxIconOf(ULONG style) {
+  ULONG icon = style & 0x00F0;
+  switch (icon) {
+    case MB_ICONQUESTION: case MB_ICONEXCLAMATION: case MB_ICONASTERISK: case MB_ICONHAND: return icon;
+    default: return 0;
+  }
+}
+
 BoxLayout LayOutBox(const char *text, const char *caption, ULONG style,
                     const std::function<LONG(const std::string &)> &width) {
   BoxLayout box;
@@ -81,8 +89,11 @@ BoxLayout LayOutBox(const char *text, const char *caption, ULONG style,
   }
   LONG buttonsWidth = static_cast<LONG>(box.buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
   LONG textHeight = static_cast<LONG>(box.lines.size()) * kLineHeight;
-  LONG bodyHeight = std::max(kIconSize, textHeight);
-  box.width = std::max({kMinWidth, 2 * kBorder + 3 * kMargin + kIconSize + textWidth,
+  // A box of no MB_ICON style has no icon, and its text starts at the margin.
+  LONG iconSize = BoxIconOf(style) == 0 ? 0 : kIconSize;
+  LONG iconGap = iconSize == 0 ? 0 : kMargin;
+  LONG bodyHeight = std::max(iconSize, textHeight);
+  box.width = std::max({kMinWidth, 2 * kBorder + 2 * kMargin + iconGap + iconSize + textWidth,
                         2 * kBorder + 2 * kMargin + buttonsWidth,
                         2 * kBorder + 2 * kMargin + width(caption ? caption : "")});
   box.height = 2 * kBorder + kTitleHeight + kButtonHeight + bodyHeight + 3 * kMargin;
@@ -90,8 +101,9 @@ BoxLayout LayOutBox(const char *text, const char *caption, ULONG style,
   LONG top = box.height - kBorder;
   box.title = {kBorder, top - kTitleHeight, box.width - kBorder, top};
   LONG bodyTop = box.title.yBottom - kMargin;
-  box.icon = {kBorder + kMargin, bodyTop - kIconSize, kBorder + kMargin + kIconSize, bodyTop};
-  box.text = {box.icon.xRight + kMargin, bodyTop - textHeight, box.width - kBorder - kMargin, bodyTop};
+  box.iconStyle = BoxIconOf(style);
+  box.icon = {kBorder + kMargin, bodyTop - iconSize, kBorder + kMargin + iconSize, bodyTop};
+  box.text = {box.icon.xRight + iconGap, bodyTop - textHeight, box.width - kBorder - kMargin, bodyTop};
   LONG x = (box.width - buttonsWidth) / 2;
   for (BoxButton &button : box.buttons) {
     button.place = {x, kBorder + kMargin, x + kButtonWidth, kBorder + kMargin + kButtonHeight};

@@ -24,6 +24,7 @@ bool Matches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
 void DrainDriver(Session *s) {
   os2drv::Event event;
   while (s->driver->WaitEvent(&event, 0)) TranslateEvent(s, event);
+  SettleFocus(s);
 }
 
 bool TakeInput(Session *s, QMSG *out, bool remove, HWND filter, ULONG first, ULONG last) {
@@ -36,8 +37,13 @@ bool TakeInput(Session *s, QMSG *out, bool remove, HWND filter, ULONG first, ULO
   return false;
 }
 
+// A filter to one window looks for a paint in that window and its descendants only, so a
+// window elsewhere that needs painting first does not hide it.
 bool TakePaint(QMSG *out, HWND filter, ULONG first, ULONG last) {
-  Window *w = NextWindowToPaint();
+  if ((first != 0 || last != 0) && (WM_PAINT < first || WM_PAINT > last)) return false;
+  Window *within = nullptr;
+  if (filter != NULLHANDLE && (within = Find(filter)) == nullptr) return false;
+  Window *w = NextWindowToPaint(within);
   if (w == nullptr) return false;
   QMSG paint{w->hwnd, WM_PAINT, MPVOID, MPVOID, MessageTime(), {}, 0};
   if (!Matches(paint, filter, first, last)) return false;
@@ -87,6 +93,8 @@ using namespace os2win;
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+  // No window: the message is for the caller's own queue, and only the main thread has one.
+  if (hwnd == NULLHANDLE && MainSession() == nullptr) return FALSE;
   // The pointer position is the main thread's; a post carries none.
   QMSG qmsg{hwnd, msg, mp1, mp2, MessageTime(), {}, 0};
   return Posts().Post(qmsg) ? TRUE : FALSE;

@@ -4,6 +4,9 @@
 // repaint, and a window that is uncovered or moved within its top-level window shows
 // again without painting.
 //
+// Composition goes back to front, so a pel a window left unpainted keeps what its parent
+// and lower siblings put there (see paint.h for the rule).
+//
 // The update region is one rectangle, the union of the invalidations since the last
 // paint: a paint may cover a little more than what was invalidated, never less.
 #include <algorithm>
@@ -19,9 +22,21 @@ os2drv::Rect ToDriver(const RECTL &r, LONG height) {
   return {r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
 }
 
-// Copies rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
-// origin, into the composed picture, then the same of its children.
-void ComposeTree(os2gpi::PixelBuffer &out, const Window *w, POINTL origin, const RECTL &clip) {
+// One row of a window's picture onto the composed picture. The top-level window's own
+// row lies at the bottom, so its unpainted pels become white; anywhere else they leave
+// what is already there.
+void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count, bool bottom) {
+  if (bottom) {
+    for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? kUnpaintedTopLevel : src[i];
+    return;
+  }
+  for (LONG i = 0; i < count; ++i)
+    if (!IsUnpainted(src[i])) dst[i] = src[i];
+}
+
+// Composes rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
+// origin, into the composed picture, then the same of its children, lowest first.
+void ComposeTree(os2gpi::PixelBuffer &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom) {
   RECTL place{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
   RECTL r = Intersect(clip, place);
   if (IsEmpty(r)) return;
@@ -31,12 +46,12 @@ void ComposeTree(os2gpi::PixelBuffer &out, const Window *w, POINTL origin, const
     LONG outRow = out.height - 1 - y;
     if (inRow < 0 || inRow >= in.height || outRow < 0 || outRow >= out.height) continue;
     const std::uint32_t *src = &in.pels[static_cast<std::size_t>(inRow) * in.width + (r.xLeft - origin.x)];
-    std::copy(src, src + (r.xRight - r.xLeft), &out.pels[static_cast<std::size_t>(outRow) * out.width + r.xLeft]);
+    ComposeRow(src, &out.pels[static_cast<std::size_t>(outRow) * out.width + r.xLeft], r.xRight - r.xLeft, bottom);
   }
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
     const Window *child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
-    ComposeTree(out, child, {origin.x + child->x, origin.y + child->y}, r);
+    ComposeTree(out, child, {origin.x + child->x, origin.y + child->y}, r, false);
   }
 }
 
@@ -65,6 +80,16 @@ void ResizePicture(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fil
   picture.pels = std::move(pels);
   picture.width = w;
   picture.height = h;
+}
+
+void Unpaint(Window *w, const RECTL &rect) {
+  RECTL r = Intersect(rect, WindowRect(w));
+  os2gpi::PixelBuffer &picture = w->content;
+  if (IsEmpty(r) || picture.width != w->cx || picture.height != w->cy) return;
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    std::uint32_t *row = &picture.pels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width];
+    std::fill(row + r.xLeft, row + r.xRight, kUnpainted);
+  }
 }
 
 void Validate(Window *w) {
@@ -103,10 +128,13 @@ void Invalidate(Window *w, const RECTL &rect, bool children) {
   }
 }
 
-Window *NextWindowToPaint() {
+Window *NextWindowToPaint(Window *within) {
   Session *s = MainSession();
   if (s == nullptr) return nullptr;
-  return FirstToPaint(&s->desktop);
+  if (within == nullptr || within == &s->desktop) return FirstToPaint(&s->desktop);
+  if (!IsShowing(within)) return nullptr;
+  if (within->hasUpdate && !within->painting) return within;
+  return FirstToPaint(within);
 }
 
 void PaintNow(Window *w) {
@@ -133,7 +161,7 @@ void Recompose(Window *w, const RECTL &rect) {
   }
   r = Intersect(r, WindowRect(top));
   if (IsEmpty(r)) return;
-  ComposeTree(top->composed, top, {0, 0}, r);
+  ComposeTree(top->composed, top, {0, 0}, r, true);
   os2drv::Pixmap picture{top->composed.pels.data(), top->composed.width, top->composed.height,
                          top->composed.width};
   s->driver->Present(top->surface, picture, ToDriver(r, top->cy));

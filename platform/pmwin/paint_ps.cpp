@@ -59,6 +59,7 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   if (w == nullptr) return NULLHANDLE;
   RECTL clip = w->hasUpdate ? Intersect(w->update, WindowRect(w)) : RECTL{0, 0, 0, 0};
   Validate(w);
+  Unpaint(w, clip);
   if (w->painting) w->beganPaint = true;
   if (prclPaint != nullptr) *prclPaint = clip;
   return OpenSpace(w, clip);

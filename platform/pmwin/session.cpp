@@ -7,6 +7,7 @@
 #include "driver/driver_active.h"
 #include "pmgpi/window_ps.h"
 #include "pmwin/colors.h"
+#include "pmwin/controls/control_classes.h"
 #include "pmwin/window_record.h"
 #include "pmwin/window_tree.h"
 
@@ -73,6 +74,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   // The queue grows as needed, so posts never wait for room; cmsg is not a limit.
   Posts().Open(s->driver);
   s->hmq = kHmq;
+  RegisterStaticClass(hab);
+  RegisterButtonClass(hab);
   return kHmq;
 }
 

@@ -133,7 +133,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   w->text = pszName ? pszName : "";
   w->words.assign(cls->second.cbWindowData, 0);
   ReadPresParams(w, static_cast<const PRESPARAMS *>(pPresParams));
-  ResizePicture(w->content, w->cx, w->cy, 0xFFFFFF);
+  ResizePicture(w->content, w->cx, w->cy, kUnpainted);
 
   s->windows[w->hwnd] = record;
   InsertInZOrder(parent, w, hwndInsertBehind);

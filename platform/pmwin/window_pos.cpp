@@ -1,4 +1,4 @@
-// Position, size, z-order and activation of windows.
+// Position, size and z-order of windows, and the pointer capture.
 #include <algorithm>
 
 #include "pmwin/paint.h"
@@ -49,38 +49,7 @@ void RestackSurfaces(Session *s, Window *w) {
     s->driver->RaiseSurface((*raise)->surface);
 }
 
-void SendFocusChange(Session *s, HWND from, HWND to) {
-  if (Window *old = Find(from)) Send(old, WM_SETFOCUS, MPFROMHWND(to), MPFROMSHORT(FALSE));
-  if (s->focus == to)
-    if (Window *now = Find(to)) Send(now, WM_SETFOCUS, MPFROMHWND(from), MPFROMSHORT(TRUE));
-}
-
 }  // namespace
-
-namespace os2win {
-
-void Activate(Window *top) {
-  Session *s = MainSession();
-  if (s == nullptr || top == nullptr || !IsTopLevel(top)) return;
-  Reorder(top, HWND_TOP);
-  s->driver->RaiseSurface(top->surface);
-  HWND previous = s->active;
-  HWND hwnd = top->hwnd;  // the old window's WM_ACTIVATE may destroy top
-  if (previous != hwnd) {
-    s->active = hwnd;
-    if (Window *old = Find(previous)) Send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(previous));
-    if (Find(hwnd) == nullptr) return;
-    Send(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(hwnd));
-  }
-  Window *focus = Find(s->focus);
-  if (Find(hwnd) != nullptr && (focus == nullptr || !IsDescendant(focus, top))) {
-    HWND from = s->focus;
-    s->focus = hwnd;
-    SendFocusChange(s, from, hwnd);
-  }
-}
-
-}  // namespace os2win
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   Session *s = MainSession();
@@ -97,7 +66,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (sized) {
     w->cx = std::max<LONG>(cx, 0);
     w->cy = std::max<LONG>(cy, 0);
-    ResizePicture(w->content, w->cx, w->cy, 0xFFFFFF);
+    ResizePicture(w->content, w->cx, w->cy, kUnpainted);
     if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
   }
   if (fl & SWP_ZORDER) {
@@ -154,27 +123,6 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
     prgptl[i].y += a.y - b.y;
   }
   return TRUE;
-}
-
-BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus) {
-  Session *s = MainSession();
-  if (s == nullptr) return FALSE;
-  Window *w = nullptr;
-  if (hwndNewFocus != NULLHANDLE && (w = Find(hwndNewFocus)) == nullptr) return FALSE;
-  if (w != nullptr) {
-    Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
-    if (top != nullptr && s->active != top->hwnd) Activate(top);
-  }
-  HWND from = s->focus;
-  if (from == hwndNewFocus) return TRUE;
-  s->focus = hwndNewFocus;
-  SendFocusChange(s, from, hwndNewFocus);
-  return TRUE;
-}
-
-HWND WinQueryFocus(HWND hwndDesktop) {
-  Session *s = MainSession();
-  return s ? s->focus : NULLHANDLE;
 }
 
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd) {

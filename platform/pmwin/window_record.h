@@ -23,6 +23,12 @@ struct WindowClass {
   ULONG cbWindowData = 0;
 };
 
+// What a standard control keeps of its own state (a button's check and hilite states); the
+// window words belong to the program.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
 struct Window {
   HWND hwnd = NULLHANDLE;
   const WindowClass *cls = nullptr;
@@ -36,6 +42,7 @@ struct Window {
   std::string text;
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
+  std::unique_ptr<ControlState> control;  // set by the control's class procedure
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint
   bool painting = false;     // its WM_PAINT is running
@@ -44,6 +51,7 @@ struct Window {
   // A top-level window only: its surface and the picture composed of it and its children.
   os2drv::SurfaceId surface = 0;
   os2gpi::PixelBuffer composed;
+  HWND focusSave = NULLHANDLE;  // the window in it that had the focus when it was last active
   bool dying = false;      // WM_DESTROY sent
   bool destroyed = false;  // gone from the tree
 };
@@ -61,6 +69,7 @@ struct Session {
   HWND capture = NULLHANDLE;
   HWND active = NULLHANDLE;
   bool implicitCapture = false;  // the capture was taken by a button press
+  os2drv::SurfaceId focusLost = 0;  // the window manager took the focus from this surface
   ULONG buttonsDown = 0;
   POINTL pointer{};         // screen, bottom-left origin, as of the last input event
   POINTL messagePointer{};  // where the pointer was when the message being dispatched came

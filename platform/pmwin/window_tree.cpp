@@ -66,15 +66,6 @@ bool IsDescendant(const Window *w, const Window *ancestor) {
   return false;
 }
 
-Window *WindowAt(Window *w, LONG x, LONG y) {
-  for (Window *child : w->children) {
-    if (!(child->style & WS_VISIBLE) || (child->style & WS_DISABLED)) continue;
-    if (x >= child->x && y >= child->y && x < child->x + child->cx && y < child->y + child->cy)
-      return WindowAt(child, x - child->x, y - child->y);
-  }
-  return w;
-}
-
 bool IsEmpty(const RECTL &r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
 
 RECTL Intersect(const RECTL &a, const RECTL &b) {

@@ -10,12 +10,16 @@ MRESULT Send(Window *w, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 void DestroyAllWindows();
 
-// The deepest showing, enabled window under a point of w (window coordinates), or w.
-Window *WindowAt(Window *w, LONG x, LONG y);
 bool IsDescendant(const Window *w, const Window *ancestor);  // w itself counts
 
 // Moves the top-level window to the front and makes it the active window.
 void Activate(Window *topLevel);
+// The window manager gave a top-level window the keyboard focus: it becomes the active
+// window (or, while a modal window it owns disables it, that window does).
+void FollowFocusIn(Window *topLevel);
+// The window manager took the focus from every window of ours: the active window is
+// deactivated and no window has the focus.
+void FollowFocusOut();
 
 // Rectangle helpers: bottom-left inclusive, top-right exclusive.
 bool IsEmpty(const RECTL &r);

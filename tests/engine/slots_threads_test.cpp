@@ -151,6 +151,60 @@ TEST_F(Slots, PriorityFlagsSetTheWorkersPriorityIdleFirst) {
   }
 }
 
+// A job whose worker has posted its failure no longer runs, though its slot stays busy
+// until the box is dismissed: Read pressed meanwhile starts a read on the next slot, and
+// the failed job's release leaves the new job's state alone.
+TEST_F(Slots, AJobStartsWhileTheFailureBoxOfTheLastIsOpen) {
+  InsertFormatted('A', 1440);
+  ASSERT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
+  InsertFormatted('B', 1440);
+  FailDiskCall(DSK_WRITETRACK, 3, ERROR_WRITE_FAULT);
+  HoldDiskCall(DSK_READTRACK, 160 + 2);  // the new read's second track
+  headless::ResetRecords();
+  ClearMessages();
+  bool started = false;
+  headless::SetBoxHook([&](const headless::Box &box) {
+    if (started) return;
+    started = true;
+    EXPECT_EQ(box.caption, "Write Error on drive B");
+    EXPECT_NE(WorkerSlots[0].threadId, 0u) << "the failed job's slot is held while its box is open";
+    StartJob(JOB_READING, 'A', 0, 0);
+    EXPECT_NE(WorkerSlots[1].threadId, 0u);
+  });
+  StartJob(JOB_WRITING, 'B', FORMAT_NEVER, 0);
+  QMSG qmsg;
+  while (WorkerSlots[0].threadId != 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+    WinDispatchMsg(hab, &qmsg);
+  std::vector<headless::Box> boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 1u) << "no \"already running\" box";
+  EXPECT_TRUE(started);
+  // The write's slot is free and cleared; the read runs on.
+  EXPECT_EQ(WorkerSlots[0].jobIndex, NO_JOB);
+  EXPECT_EQ(WorkerSlots[0].result, 0u);
+  EXPECT_EQ(ReadShared(JobTable[0].state), (ULONG)JOB_READING);
+  ReleaseHeldCall();
+  RunUntilIdle();
+  EXPECT_EQ(Messages().back().msg, (ULONG)WM_READ_DONE);
+  EXPECT_EQ(Messages().back().slot, 1u);
+  EXPECT_EQ(JobTable[0].state, (ULONG)JOB_IDLE);
+}
+
+// While a job runs, its record counts as running however many messages it has posted.
+TEST_F(Slots, ARunningJobsProgressMessagesKeepItRunning) {
+  InsertFormatted('A', 1440);
+  HoldDiskCall(DSK_READTRACK, 10);  // so that the read is still running at its fifth report
+  SetProgressHook([](size_t count, const JobMessage &) {
+    if (count != 5) return;
+    headless::ResetRecords();
+    StartJob(JOB_READING, 'A', 0, 0);
+    std::vector<headless::Box> boxes = headless::Boxes();
+    ReleaseHeldCall();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "A diskette job is already running.");
+  });
+  EXPECT_EQ(RunJob(JOB_READING, 'A').lastMsg, (ULONG)WM_READ_DONE);
+}
+
 TEST_F(Slots, ReleasingAFreeSlotDoesNothing) {
   ReleaseWorkerSlot(3);
   EXPECT_EQ(WorkerSlots[3].threadId, 0u);

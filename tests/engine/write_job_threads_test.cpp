@@ -124,6 +124,31 @@ TEST_F(WriteJob, DecisionTable) {
   }
 }
 
+// The panel's colour follows the job's state: each disk operation of a write runs in the
+// state of its own phase.
+TEST_F(WriteJob, EachOperationRunsInTheStateOfItsPhase) {
+  ReadSource();
+  InsertBlank('B');
+  AppSettings.verify = 1;
+  size_t before = callsBefore;
+  ASSERT_EQ(RunJob(JOB_WRITING, 'B', FORMAT_WHEN_NEEDED).lastMsg, (ULONG)WM_WRITE_DONE);
+  std::vector<DiskCall> calls = DiskCalls();
+  std::vector<ULONG> states = DiskCallStates();
+  ASSERT_EQ(states.size(), calls.size());
+  size_t seen[3] = {0, 0, 0};
+  for (size_t k = before; k < calls.size(); k++) {
+    SCOPED_TRACE(k);
+    switch (calls[k].function) {
+      case DSK_FORMATVERIFY: EXPECT_EQ(states[k], (ULONG)JOB_FORMATTING); seen[0]++; break;
+      case DSK_WRITETRACK: EXPECT_EQ(states[k], (ULONG)JOB_WRITING); seen[1]++; break;
+      case DSK_VERIFYTRACK: EXPECT_EQ(states[k], (ULONG)JOB_VERIFYING); seen[2]++; break;
+    }
+  }
+  EXPECT_EQ(seen[0], 160u);
+  EXPECT_EQ(seen[1], 160u);
+  EXPECT_EQ(seen[2], 160u);
+}
+
 TEST_F(WriteJob, WithoutVerifyEachTrackIsWrittenOnly) {
   ReadSource();
   InsertFormatted('B', 1440);

@@ -29,6 +29,7 @@ bool jobOver = false;
 std::mutex recorderMutex;
 std::condition_variable heldChanged;
 std::vector<DiskCall> calls;
+std::vector<ULONG> callStates;  // record 0's state as each call began
 struct Fault {
   ULONG function;
   int nth;
@@ -55,6 +56,7 @@ int CountOf(ULONG function) {
 APIRET Record(ULONG function, USHORT cylinder, USHORT head) {
   std::unique_lock lock(recorderMutex);
   calls.push_back({function, cylinder, head});
+  callStates.push_back(ReadShared(JobTable[0].state));
   int nth = CountOf(function);
   if (function == heldFunction && nth == heldNth) {
     heldWaiting = true;
@@ -227,6 +229,11 @@ std::vector<DiskCall> DiskCalls() {
   return calls;
 }
 
+std::vector<ULONG> DiskCallStates() {
+  std::lock_guard lock(recorderMutex);
+  return callStates;
+}
+
 std::vector<DiskCall> DiskCallsOf(ULONG function) {
   std::vector<DiskCall> of;
   for (const DiskCall &c : DiskCalls())
@@ -278,10 +285,12 @@ void EngineTest::SetUp() {
   for (USHORT j = 0; j < JOB_COUNT; j++) ReleaseJobBuffers(j);
   for (CopyJob &job : JobTable) job = CopyJob{};
   for (WorkerSlot &slot : WorkerSlots) slot = WorkerSlot{0, NO_JOB, 0, 0};
+  for (BOOL &posted : SlotPostedLast) posted = FALSE;
   AppSettings = AppSettingsRecord{};
   {
     std::lock_guard lock(recorderMutex);
     calls.clear();
+    callStates.clear();
     faults.clear();
     heldFunction = 0;
     heldNth = 0;
@@ -309,6 +318,7 @@ void EngineTest::TearDown() {
   DiskOps = SystemDiskOps;
   BufferAllocator = SystemAllocate;
   SetWorkerPriority = DosSetPriority;
+  QueryJobTime = DosGetDateTime;
   os2drv::headless::SetBoxHook(nullptr);
   drives.reset();
 }

@@ -85,6 +85,8 @@ void SetProgressHook(std::function<void(size_t count, const JobMessage &)> hook)
 // ---- The disk-operation recorder ------------------------------------------------------
 std::vector<DiskCall> DiskCalls();
 std::vector<DiskCall> DiskCallsOf(ULONG function);
+// The state of record 0 as each call of DiskCalls() began, one per call.
+std::vector<ULONG> DiskCallStates();
 // The nth call (1-based) of function returns code without reaching the drive.
 void FailDiskCall(ULONG function, int nth, APIRET code);
 // The nth call of function first waits until ReleaseHeldCall() (call it on the main

@@ -29,8 +29,11 @@ APIRET ErrorFromErrno(int err, Op op) {
     case EBUSY:
     case EWOULDBLOCK:
       // At the open, another opener holds the drive; while formatting, the floppy driver
-      // refuses because some other process has the drive open (without locking it).
-      return op == Op::Format ? ERROR_DRIVE_LOCKED : ERROR_SHARING_VIOLATION;
+      // refuses because some other process has the drive open (without locking it). A
+      // write that the device will not take now has not reached the medium: a write fault,
+      // not a drive that someone else holds.
+      if (op == Op::Format) return ERROR_DRIVE_LOCKED;
+      return op == Op::Write ? ERROR_WRITE_FAULT : ERROR_SHARING_VIOLATION;
     case EMEDIUMTYPE:
       return ERROR_NOT_DOS_DISK;
     case ENOTDIR:

@@ -2,7 +2,9 @@
 // is an unformatted diskette, a file without write bits a write-protected one; the geometry
 // comes from the boot sector's BPB where it is valid, else from the size. Tracks are laid
 // out cylinder by cylinder, head by head, and a sector past the end of the file does not
-// exist (a short image never reads as zeros).
+// exist (a short image never reads as zeros). The file at the drive's path is the diskette:
+// once it is deleted or another file is renamed over it, the diskette has left the drive,
+// and nothing more is written to the old one.
 #include "doscalls/drives/image_drive.h"
 
 #include <fcntl.h>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "doscalls/drives/block_checks.h"
@@ -53,9 +57,16 @@ bool OnlyFiller(int fd, std::uint64_t bytes) {
   return true;
 }
 
+// A boot sector that names more cylinders than any diskette drive reaches describes no
+// diskette, whatever else it holds: such a medium could be read but never formatted.
+bool DriveCanReach(const BIOSPARAMETERBLOCK &block) {
+  return GeometryOfBlock(block).cylinders <= kMaxCylinders;
+}
+
 class ImageDrive final : public Drive {
  public:
-  ImageDrive(int fd, bool writeProtected) : fd_(fd), writeProtected_(writeProtected) {}
+  ImageDrive(int fd, std::string path, bool writeProtected)
+      : fd_(fd), path_(std::move(path)), writeProtected_(writeProtected) {}
   ~ImageDrive() override {
     if (unsynced_) sys::Fdatasync(fd_);
     sys::Close(fd_);  // also drops the lock
@@ -74,12 +85,16 @@ class ImageDrive final : public Drive {
 
  private:
   APIRET Transfer(const Extent &e, void *buf, Op op);
+  APIRET StillInDrive() const;
   APIRET StartMedium(const TrackShape &t);
   APIRET PlaceTrack(const TrackShape &t);
   APIRET WriteFiller(std::uint64_t from, std::uint64_t to);
   APIRET Sync();
 
   int fd_;
+  std::string path_;
+  dev_t device_ = 0;  // the open file, which the path must still name
+  ino_t inode_ = 0;
   bool writeProtected_;
   std::uint64_t fileBytes_ = 0;
   Geometry geometry_;        // the medium's shape; invalid while unformatted
@@ -94,6 +109,8 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
   struct stat st;
   if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
   fileBytes_ = std::uint64_t(st.st_size);
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   blank_ = false;
   if (!formatting_ && fileBytes_ > kMaxImageBytes) {
     geometry_ = Geometry{};
@@ -107,7 +124,7 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
     // Mid-format the medium has the shape formatting gave it; the boot sector the program
     // wrote to track 0 describes it once it is of that shape.
     BIOSPARAMETERBLOCK boot_block;
-    if (BlockFromBootSector(boot, std::size_t(got), &boot_block)) {
+    if (BlockFromBootSector(boot, std::size_t(got), &boot_block) && DriveCanReach(boot_block)) {
       Geometry g = GeometryOfBlock(boot_block);
       if (g.bytesPerSector == geometry_.bytesPerSector &&
           g.sectorsPerTrack == geometry_.sectorsPerTrack && g.heads == geometry_.heads) {
@@ -123,7 +140,10 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
     blank_ = true;
     return ERROR_READ_FAULT;
   }
-  switch (ClassifyImage(boot, std::size_t(got), fileBytes_, block)) {
+  ImageKind kind = ClassifyImage(boot, std::size_t(got), fileBytes_, block);
+  if (kind == ImageKind::Diskette && !DriveCanReach(*block))
+    kind = ClassifyImage(boot, 0, fileBytes_, block);  // the size alone decides
+  switch (kind) {
     case ImageKind::Diskette:
       geometry_ = GeometryOfBlock(*block);
       return NO_ERROR;
@@ -157,6 +177,16 @@ APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
   return std::uint32_t(got) == e.Bytes() ? NO_ERROR : ERROR_SECTOR_NOT_FOUND;
 }
 
+// Compares the file the path names now with the open one. Checked before every change of
+// the medium and after every write: a write that went to a file no longer at the path has
+// not reached the diskette in the drive.
+APIRET ImageDrive::StillInDrive() const {
+  struct stat st;
+  if (sys::Stat(path_.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : ErrorFromErrno(errno, Op::Open);
+  return st.st_dev == device_ && st.st_ino == inode_ ? NO_ERROR : ERROR_WRONG_DISK;
+}
+
 APIRET ImageDrive::Sync() {
   if (sys::Fdatasync(fd_) != 0) return ErrorFromErrno(errno, Op::Write);
   unsynced_ = false;
@@ -169,9 +199,11 @@ APIRET ImageDrive::Write(const Extent &e, const void *buf) {
   std::uint64_t at = ExtentOffset(geometry_, e);
   // Writing past a gap would leave a hole that reads as zeros: those tracks do not exist.
   if (at > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
+  if (APIRET rc = StillInDrive()) return rc;
   if (sys::PwriteAll(fd_, buf, e.Bytes(), off_t(at)) < 0) return ErrorFromErrno(errno, Op::Write);
   fileBytes_ = std::max(fileBytes_, at + e.Bytes());
-  return Sync();
+  if (APIRET rc = Sync()) return rc;
+  return StillInDrive();
 }
 
 APIRET ImageDrive::WriteFiller(std::uint64_t from, std::uint64_t to) {
@@ -214,6 +246,7 @@ APIRET ImageDrive::PlaceTrack(const TrackShape &t) {
 
 APIRET ImageDrive::Format(const TrackShape &t) {
   if (writeProtected_) return ERROR_WRITE_PROTECT;
+  if (APIRET rc = StillInDrive()) return rc;
   Geometry before = geometry_;
   bool wasFormatting = formatting_, wasDecided = headsDecided_;
   APIRET rc = t.cylinder == 0 && t.head == 0 ? StartMedium(t) : NO_ERROR;
@@ -255,7 +288,7 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
     fd = sys::Open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   }
   if (fd < 0) return ErrorFromErrno(errno, Op::Open);
-  auto drive = std::make_unique<ImageDrive>(fd, writeProtected);
+  auto drive = std::make_unique<ImageDrive>(fd, path, writeProtected);
   // The path may have been swapped for something else since it was looked at.
   if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;

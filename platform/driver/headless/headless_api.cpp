@@ -85,6 +85,16 @@ void InjectKey(Key key, std::uint32_t ch, std::uint32_t modifiers, SurfaceId sur
   });
 }
 
+void InjectFocus(SurfaceId surface, bool in) {
+  WithState([&](State &s) {
+    if (!s.surfaces.contains(surface)) return;
+    Event e;
+    e.kind = in ? EventKind::FocusIn : EventKind::FocusOut;
+    e.surface = surface;
+    QueueEvent(s, e);
+  });
+}
+
 bool QuerySurface(SurfaceId id, SurfaceState *state) {
   bool found = false;
   WithState([&](State &s) {

@@ -28,6 +28,9 @@ constexpr char kFile[] =
     "\r\n"
     "@9\n"
     "SYS0009: %1%1 100%\n"
+    "@11\r\r\n"
+    "SYS0011: a file converted twice\r\r\n"
+    "\r\r\n"
     "@12x\n"
     "a bad header: this text belongs to no entry\n"
     "@7\n"
@@ -67,6 +70,7 @@ TEST_F(Messages, ReturnsTheTextExactlyAsTheFileHoldsIt) {
       {7, "SYS0007: one line"},
       {8, "SYS0008: first line\nsecond line, %1 and %2 and %3"},
       {9, "SYS0009: %1%1 100%"},
+      {11, "SYS0011: a file converted twice"},
       {65471, "SYS65471: last, without a final line break"},
   };
   for (const auto &c : cases) {
@@ -120,11 +124,13 @@ TEST_F(Messages, ATooSmallBufferGetsATruncatedText) {
   EXPECT_EQ(Get(7, file, {}, 17).rc, NO_ERROR);  // exactly the text's size
 }
 
-TEST_F(Messages, ANameIsLookedUpBesideTheProgramFirstThenInTheBuildTree) {
+TEST_F(Messages, ANameIsLookedUpBesideTheProgramThenWhereItIsInstalledThenInTheBuildTree) {
   // A name of this process's own, so that tests running alongside see nothing of it.
   const std::string name = "probe-" + std::to_string(getpid()) + ".msg";
   const auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
   const auto build = std::filesystem::path(ZARVIX_BINARY_DIR) / name;
+  const auto shareDir = beside.parent_path().parent_path() / "share" / "zarvix";
+  const auto installed = shareDir / name;
   auto write = [](const std::filesystem::path &path, const char *text) {
     FILE *out = std::fopen(path.c_str(), "w");
     ASSERT_NE(out, nullptr);
@@ -133,10 +139,15 @@ TEST_F(Messages, ANameIsLookedUpBesideTheProgramFirstThenInTheBuildTree) {
   };
   write(build, "@5\nfrom the build tree\n");
   EXPECT_EQ(Get(5, name).text, "from the build tree");
+  std::filesystem::create_directories(shareDir);
+  write(installed, "@7\nas installed\n");
+  EXPECT_EQ(Get(5, name).rc, ERROR_MR_MID_NOT_FOUND);
+  EXPECT_EQ(Get(7, name).text, "as installed");
   write(beside, "@6\nfrom beside the program\n");
   EXPECT_EQ(Get(5, name).rc, ERROR_MR_MID_NOT_FOUND);  // the first file found is the one
   EXPECT_EQ(Get(6, name).text, "from beside the program");
   std::filesystem::remove(beside);
+  std::filesystem::remove(installed);
   std::filesystem::remove(build);
 }
 

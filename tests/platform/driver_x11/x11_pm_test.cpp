@@ -159,4 +159,38 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
   }
 }
 
+
+// The X server's focus, moved by someone else (a window manager, Alt+Tab), moves PM's
+// focus with it: onto the window given it, and off every window of ours when it leaves.
+TEST_F(X11PmTest, TheXFocusMovesPmsFocus) {
+  setenv("ZARVIX_DRIVER", "x11", 1);
+  hab_ = WinInitialize(0);
+  ASSERT_NE(hab_, NULLHANDLE);
+  hmq_ = WinCreateMsgQueue(hab_, 0);
+  ASSERT_NE(hmq_, NULLHANDLE);
+  WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
+  HWND a = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm focus a", WS_VISIBLE, 50, 100, 100, 60, NULLHANDLE,
+                           HWND_TOP, 1, nullptr, nullptr);
+  HWND b = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm focus b", WS_VISIBLE, 250, 100, 100, 60, NULLHANDLE,
+                           HWND_TOP, 2, nullptr, nullptr);
+  ASSERT_NE(a, NULLHANDLE);
+  ASSERT_NE(b, NULLHANDLE);
+  Window xa = 0, xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xa = FindWindow("pm focus a")) != 0 && (xb = FindWindow("pm focus b")) != 0; }));
+  struct Case {
+    Window to;
+    HWND focus;
+  } cases[] = {{xa, a}, {xb, b}, {None, NULLHANDLE}, {xa, a}};
+  for (const Case &c : cases) {
+    // The window must be viewable before it can take the focus.
+    ASSERT_TRUE(PumpUntil([&] {
+      XWindowAttributes attributes;
+      return c.to == None || (XGetWindowAttributes(probe_, c.to, &attributes) && attributes.map_state == IsViewable);
+    }));
+    XSetInputFocus(probe_, c.to, RevertToNone, CurrentTime);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return WinQueryFocus(HWND_DESKTOP) == c.focus; })) << "focus to " << c.to;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 // The user profile: entries kept side by side in a readable file, written atomically,
 // and an entry that cannot be read whole is a missing entry.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +185,72 @@ TEST_F(Profile, AProfileThatIsAFolderIsNeitherReadNorReplaced) {
   EXPECT_TRUE(fs::is_directory(ProfilePath() / "inside"));
   EXPECT_FALSE(Read("zarvix", "settings"));
   EXPECT_EQ(FolderEntries().size(), 1u);
+}
+
+// A FIFO is the one kind of file whose plain open waits, here for a writer that never
+// comes: the alarm ends a test that hangs on it instead of leaving it to the time-out.
+TEST_F(Profile, AFifoOrDeviceAtTheProfilePathIsAMissingProfileNotAWait) {
+  struct Case {
+    const char *what;
+    void (*make)(const fs::path &profile);
+  } cases[] = {
+      {"a FIFO", [](const fs::path &profile) { ASSERT_EQ(mkfifo(profile.c_str(), 0600), 0); }},
+      {"a link to a FIFO",
+       [](const fs::path &profile) {
+         ASSERT_EQ(mkfifo((profile.parent_path() / "pipe").c_str(), 0600), 0);
+         fs::create_symlink(profile.parent_path() / "pipe", profile);
+       }},
+      {"a link to a device", [](const fs::path &profile) { fs::create_symlink("/dev/zero", profile); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(ProfilePath().parent_path());
+    fs::create_directories(ProfilePath().parent_path());
+    c.make(ProfilePath());
+    alarm(60);
+    EXPECT_FALSE(Read("zarvix", "settings"));
+    ULONG size = 0;
+    EXPECT_FALSE(PrfQueryProfileSize(HINI_USERPROFILE, "zarvix", "settings", &size));
+    EXPECT_FALSE(Write("zarvix", "settings", Settings()));
+    alarm(0);
+    EXPECT_FALSE(fs::is_regular_file(ProfilePath())) << "replaced";
+  }
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the file
+// behind; the next writer, under the lock, takes it away. Files of other names stay.
+TEST_F(Profile, TheNextWriteRemovesTheFilesOfAKilledWriter) {
+  ASSERT_TRUE(Write("zarvix", "settings", Settings()));
+  for (int kill = 0; kill < 3; ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      os2::pmshapi::ProfileCalls().write = [](int, const void *, size_t) -> ssize_t { _exit(raise(SIGKILL)); };
+      Write("zarvix", "settings", Bytes({9}));
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  // Each killed writer took away the file of the one before it; its own is left.
+  ASSERT_EQ(FolderEntries().size(), 2u);
+  const fs::path folderPath = ProfilePath().parent_path();
+  const std::vector<fs::path> others = {folderPath / ".profile.ini.notours", folderPath / "notes.txt",
+                                        folderPath / ".profile.ini.abcdefg"};
+  for (const fs::path &other : others) folder.Write(fs::relative(other, folder.path()).string(), "keep");
+  fs::create_directory(folderPath / ".profile.ini.Dir123");
+  fs::create_symlink(folderPath / "notes.txt", folderPath / ".profile.ini.Lnk123");
+
+  ASSERT_TRUE(Write("zarvix", "second", Bytes({2})));
+  std::vector<fs::path> expected = others;
+  expected.insert(expected.end(), {ProfilePath(), folderPath / ".profile.ini.Dir123", folderPath / ".profile.ini.Lnk123"});
+  std::vector<fs::path> entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(Read("zarvix", "settings"), Settings());
+  for (const fs::path &other : others) EXPECT_EQ(folder.Read(fs::relative(other, folder.path()).string()), "keep");
 }
 
 ssize_t FullDisk(int, const void *, size_t) {

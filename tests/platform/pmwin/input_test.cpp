@@ -174,6 +174,129 @@ TEST_F(Input, ButtonOneOnTheBackgroundDoesNotMoveTheWindow) {
   EXPECT_EQ(swp.y, 100);
 }
 
+// ---- Hit testing ---------------------------------------------------------------------
+
+// A label over a lower sibling, both in the top window; each answers WM_HITTEST as the
+// case says (0 leaves it to WinDefWindowProc).
+class HitTesting : public Input {
+ protected:
+  void SetUp() override {
+    Input::SetUp();
+    lower = MakeWindow(hab, top, 100, 20, 100, 100);
+    label = MakeWindow(hab, top, 110, 30, 40, 20);  // in front of lower
+    pmtest::PumpMessages(hab);
+    pmtest::Handler() = [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT *r) {
+      if (msg == WM_HITTEST) {
+        asked.push_back({hwnd, msg, mp1, mp2});
+        SHORT answer = hwnd == label ? labelAnswer : hwnd == lower ? lowerAnswer : hwnd == top ? topAnswer : 0;
+        if (answer == 0) return false;
+        *r = MRFROMSHORT(static_cast<USHORT>(answer));
+        return true;
+      }
+      if (msg == WM_BUTTON2DOWN && hwnd == top) return TrackOnButton2(hwnd, msg, mp1, mp2, r);
+      return false;
+    };
+    Log().clear();
+  }
+  HWND lower = NULLHANDLE, label = NULLHANDLE;
+  SHORT labelAnswer = 0, lowerAnswer = 0, topAnswer = 0;
+  std::vector<Logged> asked;
+};
+
+constexpr SHORT kAsDefault = 0, kOwnCode = 7;
+
+TEST_F(HitTesting, TheAnswersDecideWhichWindowTakesAClick) {
+  struct Case {
+    SHORT label, lower, top;
+    bool labelDisabled;
+    int target;  // 0 label, 1 lower, 2 top, -1 dropped
+    SHORT code;  // the low word of mp2
+    int bells;
+  } cases[] = {
+      {kAsDefault, kAsDefault, kAsDefault, false, 0, HT_NORMAL, 0},
+      {kOwnCode, kAsDefault, kAsDefault, false, 0, kOwnCode, 0},
+      {HT_TRANSPARENT, kAsDefault, kAsDefault, false, 1, HT_NORMAL, 0},
+      {HT_TRANSPARENT, HT_TRANSPARENT, kAsDefault, false, 2, HT_NORMAL, 0},
+      {HT_TRANSPARENT, HT_TRANSPARENT, HT_TRANSPARENT, false, -1, 0, 0},
+      {HT_DISCARD, kAsDefault, kAsDefault, false, -1, 0, 0},
+      {HT_ERROR, kAsDefault, kAsDefault, false, -1, 0, 1},
+      {kAsDefault, kAsDefault, kAsDefault, true, -1, 0, 1},  // disabled: HT_ERROR
+      {HT_TRANSPARENT, HT_ERROR, kAsDefault, false, -1, 0, 1},
+  };
+  HWND windows[] = {label, lower, top};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case &c = cases[i];
+    labelAnswer = c.label;
+    lowerAnswer = c.lower;
+    topAnswer = c.top;
+    WinEnableWindow(label, !c.labelDisabled);
+    headless::ResetRecords();
+    Log().clear();
+    asked.clear();
+    pmtest::Click(label, 4, 3);
+    pmtest::PumpMessages(hab);
+    std::vector<Logged> mouse = MouseLog();
+    if (c.target < 0) {
+      EXPECT_TRUE(mouse.empty()) << "case " << i;
+    } else {
+      ASSERT_EQ(mouse.size(), 2u) << "case " << i;
+      EXPECT_EQ(mouse[0], (Logged{windows[c.target], WM_BUTTON1DOWN, 0, 0})) << "case " << i;
+      EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(mouse[0].mp2)), c.code) << "case " << i;
+    }
+    EXPECT_EQ(headless::BellCount(), c.bells) << "case " << i;
+    // The label is asked first, with the point in its own coordinates.
+    ASSERT_FALSE(asked.empty()) << "case " << i;
+    EXPECT_EQ(asked[0].hwnd, label);
+    EXPECT_EQ(SHORT1FROMMP(asked[0].mp1), 4);
+    EXPECT_EQ(SHORT2FROMMP(asked[0].mp1), 3);
+  }
+}
+
+TEST_F(HitTesting, AChildOfATransparentWindowIsAskedBeforeIt) {
+  HWND inner = MakeWindow(hab, label, 2, 2, 10, 10);
+  labelAnswer = HT_TRANSPARENT;
+  pmtest::Click(inner, 1, 1);
+  pmtest::PumpMessages(hab);
+  ASSERT_GE(asked.size(), 1u);
+  EXPECT_EQ(asked[0].hwnd, inner);
+  ASSERT_FALSE(MouseLog().empty());
+  EXPECT_EQ(MouseLog()[0].hwnd, inner);
+  asked.clear();
+  Log().clear();
+  pmtest::Click(label, 30, 15);  // beside the inner window: the label passes it on
+  pmtest::PumpMessages(hab);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].hwnd, lower);
+  EXPECT_EQ(MouseLog()[0].hwnd, lower);
+}
+
+TEST_F(HitTesting, PointerMovesAreHitTestedToo) {
+  labelAnswer = HT_TRANSPARENT;
+  int x, y;
+  ScreenPoint(label, 5, 5, &x, &y);
+  headless::InjectMotion(x, y);
+  pmtest::PumpMessages(hab);
+  ASSERT_EQ(MouseLog().size(), 1u);
+  EXPECT_EQ(MouseLog()[0], (Logged{lower, WM_MOUSEMOVE, 0, 0}));
+}
+
+// The main window's drag: button 2 on a label that answers HT_TRANSPARENT reaches the
+// window beneath, which uses the hit-test word as its WM_TRACKFRAME flags.
+TEST_F(HitTesting, ButtonTwoOnATransparentLabelDragsTheWindowBeneath) {
+  labelAnswer = HT_TRANSPARENT;
+  lowerAnswer = HT_TRANSPARENT;
+  int x, y;
+  ScreenPoint(label, 5, 5, &x, &y);
+  headless::InjectButton(2, true, x, y);
+  headless::InjectMotion(x + 30, y + 20);
+  headless::InjectButton(2, false, x + 30, y + 20);
+  pmtest::PumpMessages(hab);
+  SWP swp;
+  WinQueryWindowPos(top, &swp);
+  EXPECT_EQ(swp.x, 130);
+  EXPECT_EQ(swp.y, 80);
+}
+
 TEST_F(Input, TheSwitchEntryNamesTheWindowsSurface) {
   SWCNTRL entry{};
   entry.hwnd = top;

@@ -2,6 +2,7 @@
 // other windows keep handling their messages while a box is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -82,6 +83,71 @@ TEST_F(MessageBox, ShowsATitleBarTheIconTextAndButtonOnDialogGrey) {
   EXPECT_EQ(body, 0xCCCCCCu);
   EXPECT_GT(yellow, 50);
   EXPECT_GT(dark, 20);
+}
+
+// The pels of the box's icon place, and how many of them have each colour.
+struct IconPels {
+  std::vector<std::uint32_t> pels;
+  int Count(std::uint32_t rgb) const { return static_cast<int>(std::count(pels.begin(), pels.end(), rgb)); }
+};
+
+IconPels ShowAndReadIcon(ULONG style) {
+  headless::SetAutoAnswer(false);
+  IconPels read;
+  headless::SetBoxHook([&](const headless::Box &box) {
+    headless::SurfaceState s;
+    if (headless::QuerySurface(box.surface, &s)) {
+      // The icon's place does not depend on the text's width; a 32 x 32 square from the
+      // box's layout, or the place an icon would take when there is none.
+      os2win::BoxLayout layout = os2win::LayOutBox("text", "Caption", MB_ICONEXCLAMATION,
+                                                   [](const std::string &) { return 0; });
+      for (LONG y = layout.icon.yBottom; y < layout.icon.yTop; ++y)
+        for (LONG x = layout.icon.xLeft; x < layout.icon.xRight; ++x)
+          read.pels.push_back(headless::ScreenPel(s.x + x, s.y + s.height - 1 - y));
+    }
+    headless::AnswerBox(box);
+  });
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "", "Caption", 0, MB_OK | style);
+  headless::SetBoxHook(nullptr);
+  return read;
+}
+
+TEST_F(MessageBox, DrawsTheIconItsStyleAsksForAndEachIsDistinct) {
+  struct Case {
+    ULONG style;
+    std::uint32_t colour;  // the icon's own colour, plentiful in it and absent elsewhere
+    std::uint32_t mark;    // the colour of its mark
+  } cases[] = {
+      {MB_ICONQUESTION, 0x0000FF, 0xFFFFFF},
+      {MB_ICONEXCLAMATION, 0xFFFF00, 0x000000},
+      {MB_ICONASTERISK, 0xFFFFFF, 0x0000FF},
+      {MB_ICONHAND, 0xFF0000, 0xFFFFFF},
+  };
+  std::vector<IconPels> seen;
+  for (const Case &c : cases) {
+    IconPels icon = ShowAndReadIcon(c.style);
+    ASSERT_EQ(icon.pels.size(), 32u * 32u) << c.style;
+    EXPECT_GT(icon.Count(c.colour), 250) << c.style;
+    EXPECT_GT(icon.Count(c.mark), 20) << c.style;
+    for (const Case &other : cases) {
+      if (other.colour != c.colour && other.colour != c.mark && other.colour != 0xFFFFFF) {
+        EXPECT_EQ(icon.Count(other.colour), 0) << c.style << " shows the colour of " << other.style;
+      }
+    }
+    for (const IconPels &earlier : seen) EXPECT_NE(icon.pels, earlier.pels) << c.style;
+    seen.push_back(icon);
+  }
+  EXPECT_EQ(MB_INFORMATION, MB_ICONASTERISK);
+  EXPECT_EQ(MB_ERROR, MB_ICONHAND);
+}
+
+TEST_F(MessageBox, ABoxWithoutAnIconStyleHasNoIcon) {
+  IconPels place = ShowAndReadIcon(0);
+  ASSERT_FALSE(place.pels.empty());
+  EXPECT_EQ(place.Count(0xCCCCCC), static_cast<int>(place.pels.size()));  // the box's grey only
+  os2win::BoxLayout layout = os2win::LayOutBox("text", "Caption", MB_OK, [](const std::string &) { return 10; });
+  EXPECT_TRUE(layout.icon.xRight <= layout.icon.xLeft || layout.icon.yTop <= layout.icon.yBottom);
+  EXPECT_EQ(layout.text.xLeft, 13);  // the text starts at the margin
 }
 
 TEST_F(MessageBox, OtherWindowsKeepHandlingMessagesWhileTheBoxIsUp) {

@@ -247,6 +247,102 @@ TEST_F(Paint, AHiddenSyncPaintWindowPaintsWhenShown) {
   EXPECT_EQ(WindowPel(panel, 100, 40), 0x00FFFFu);
 }
 
+// ---- Composition of windows that paint only part of themselves -------------------------
+
+// Like a group box: a one-pel black frame and nothing else, in every paint.
+MRESULT EXPENTRY FrameOnlyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  pmtest::Log().push_back({hwnd, msg, mp1, mp2});
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  RECTL edges[] = {{0, 0, r.xRight, 1}, {0, r.yTop - 1, r.xRight, r.yTop}, {0, 0, 1, r.yTop}, {r.xRight - 1, 0, r.xRight, r.yTop}};
+  for (const RECTL &e : edges) WinFillRect(hps, &e, 0x000000);
+  WinEndPaint(hps);
+  return 0;
+}
+
+// Begins and ends its paint without drawing anything.
+MRESULT EXPENTRY PaintsNothingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, nullptr));
+  return 0;
+}
+
+class Composition : public Paint {
+ protected:
+  void SetUp() override {
+    Paint::SetUp();
+    WinRegisterClass(hab, "FrameOnly", FrameOnlyProc, 0, 4);
+    WinRegisterClass(hab, "Nothing", PaintsNothingProc, 0, 4);
+    top = Make("Fill", HWND_DESKTOP, 0, 0, 200, 150, 0xCCCCCC);
+    inside = Make("Fill", top, 30, 30, 20, 20, 0xFF0000);
+    box = Make("FrameOnly", top, 20, 20, 100, 80, 0);  // in front of the sibling it encloses
+    Settle();
+  }
+  // The pels that show where the box's frame, the enclosed sibling and the parent are.
+  void ExpectSeenThrough(std::uint32_t insideRgb) {
+    EXPECT_EQ(WindowPel(box, 0, 0), 0x000000u);
+    EXPECT_EQ(WindowPel(box, 99, 79), 0x000000u);
+    EXPECT_EQ(WindowPel(box, 50, 0), 0x000000u);
+    EXPECT_EQ(WindowPel(inside, 0, 0), insideRgb);
+    EXPECT_EQ(WindowPel(inside, 19, 19), insideRgb);
+    EXPECT_EQ(WindowPel(box, 1, 1), 0xCCCCCCu);    // the parent, inside the frame
+    EXPECT_EQ(WindowPel(box, 60, 40), 0xCCCCCCu);
+    EXPECT_EQ(WindowPel(top, 150, 120), 0xCCCCCCu);  // the parent, outside the box
+  }
+  HWND top = NULLHANDLE, inside = NULLHANDLE, box = NULLHANDLE;
+};
+
+TEST_F(Composition, AWindowThatPaintsOnlyItsFrameShowsItsLowerSiblingAndParentThrough) {
+  ASSERT_EQ(WinQueryWindow(box, QW_NEXT), inside);
+  ExpectSeenThrough(0xFF0000);
+}
+
+TEST_F(Composition, RepaintingThePartialWindowAloneLeavesWhatIsBeneathShowing) {
+  WinInvalidateRect(box, nullptr, FALSE);
+  Settle();
+  ASSERT_EQ(Messages(box, WM_PAINT, WM_PAINT).size(), 2u);  // its first paint, and this one
+  ExpectSeenThrough(0xFF0000);
+}
+
+TEST_F(Composition, ASiblingRepaintedBeneathThePartialWindowShowsThroughIt) {
+  WinSetWindowULong(inside, 0, 0x00FF00);
+  WinInvalidateRect(inside, nullptr, FALSE);
+  Settle();
+  ExpectSeenThrough(0x00FF00);
+  WinSetWindowULong(top, 0, 0x0000FF);  // the parent alone: the box needs no repaint
+  WinInvalidateRect(top, nullptr, FALSE);
+  Log().clear();
+  Settle();
+  EXPECT_TRUE(Messages(box, WM_PAINT, WM_PAINT).empty());
+  EXPECT_EQ(WindowPel(box, 60, 40), 0x0000FFu);
+  EXPECT_EQ(WindowPel(box, 0, 0), 0x000000u);
+}
+
+TEST_F(Composition, WhatAPaintLeavesUndrawnIsUnpaintedEvenIfOnceFilled) {
+  // A filled window that later paints nothing in part of itself shows the parent there.
+  HWND was = Make("Fill", top, 150, 10, 40, 40, 0x00FF00);
+  Settle();
+  EXPECT_EQ(WindowPel(was, 5, 5), 0x00FF00u);
+  WinSubclassWindow(was, PaintsNothingProc);
+  RECTL part{0, 0, 20, 40};
+  WinInvalidateRect(was, &part, FALSE);
+  Settle();
+  EXPECT_EQ(WindowPel(was, 5, 5), 0xCCCCCCu);
+  EXPECT_EQ(WindowPel(was, 25, 5), 0x00FF00u);  // outside the paint's rectangle
+}
+
+TEST_F(Composition, ATopLevelWindowShowsWhiteWhereItPaintsNothing) {
+  HWND bare = WinCreateWindow(HWND_DESKTOP, "Nothing", "", WS_VISIBLE, 300, 0, 40, 40, NULLHANDLE, HWND_TOP, 0,
+                              nullptr, nullptr);
+  HWND child = Make("Nothing", bare, 10, 10, 10, 10, 0);
+  Settle();
+  EXPECT_EQ(WindowPel(bare, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(WindowPel(child, 5, 5), 0xFFFFFFu);
+}
+
 // ---- The drawing calls -------------------------------------------------------------------
 
 struct Bounds {

@@ -87,6 +87,48 @@ TEST_F(Queue, FiltersTakeTheFirstMatchingMessageAndLeaveTheRest) {
   EXPECT_EQ(q.msg, WM_USER + 1);
 }
 
+// A loop filtered to one window (a dialog's) sees its paint even when a window earlier in
+// the painting order needs one too.
+TEST_F(Queue, AFilterToOneWindowFindsItsPaintBehindAnothersPaint) {
+  HWND dialog = MakeWindow(hab, HWND_DESKTOP, 20, 0, 30, 30);
+  HWND control = MakeWindow(hab, dialog, 5, 5, 10, 10);
+  HWND first = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10);  // in front: painted first
+  pmtest::PumpMessages(hab);
+  struct Case {
+    HWND invalid;  // besides first, which is always invalid
+    HWND filter;
+    ULONG msgFirst, msgLast;
+    HWND expected;  // NULLHANDLE: no paint found
+  } cases[] = {
+      {dialog, dialog, 0, 0, dialog},
+      {dialog, dialog, WM_PAINT, WM_PAINT, dialog},
+      {control, dialog, 0, 0, control},  // a descendant of the filter
+      {control, control, 0, 0, control},
+      {dialog, control, 0, 0, NULLHANDLE},  // the filter's parent is not within it
+      {dialog, dialog, WM_USER, WM_USER, NULLHANDLE},
+      {dialog, NULLHANDLE, 0, 0, first},
+  };
+  for (const Case &c : cases) {
+    WinInvalidateRect(first, nullptr, FALSE);
+    WinInvalidateRect(c.invalid, nullptr, FALSE);
+    QMSG q{};
+    BOOL found = WinPeekMsg(hab, &q, c.filter, c.msgFirst, c.msgLast, PM_NOREMOVE);
+    EXPECT_EQ(found, c.expected != NULLHANDLE) << "filter " << c.filter << " invalid " << c.invalid;
+    if (found) {
+      EXPECT_EQ(q.msg, WM_PAINT);
+      EXPECT_EQ(q.hwnd, c.expected);
+    }
+    pmtest::PumpMessages(hab);
+  }
+  // WinGetMsg filtered to the dialog returns its paint without waiting.
+  WinInvalidateRect(first, nullptr, FALSE);
+  WinInvalidateRect(dialog, nullptr, FALSE);
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(hab, &q, dialog, 0, 0));
+  EXPECT_EQ(q.hwnd, dialog);
+  EXPECT_EQ(q.msg, WM_PAINT);
+}
+
 TEST_F(Queue, GetMsgReturnsFalseOnQuit) {
   WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
   QMSG q;

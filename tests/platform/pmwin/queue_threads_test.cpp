@@ -51,9 +51,36 @@ TEST_F(PostThreads, EachPostersOrderIsKept) {
   EXPECT_EQ(failed.load(), 0);
 }
 
+// A thread without a queue of its own cannot post to no window: such a message (WM_QUIT
+// above all) would land in the main thread's queue.
+TEST_F(PostThreads, AnotherThreadsPostToNoWindowIsRefused) {
+  HWND w = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 0, 0);
+  BOOL toNone = TRUE, toQuit = TRUE, toWindow = FALSE;
+  std::thread poster([&] {
+    toNone = WinPostMsg(NULLHANDLE, WM_USER, MPVOID, MPVOID);
+    toQuit = WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    toWindow = WinPostMsg(w, WM_USER + 1, MPVOID, MPVOID);
+  });
+  poster.join();
+  EXPECT_FALSE(toNone);
+  EXPECT_FALSE(toQuit);
+  EXPECT_TRUE(toWindow);
+  EXPECT_TRUE(WinPostMsg(NULLHANDLE, WM_USER + 2, MPVOID, MPVOID));  // the main thread may
+  QMSG q;
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, w);
+  EXPECT_EQ(q.msg, WM_USER + 1);
+  ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_EQ(q.hwnd, NULLHANDLE);
+  EXPECT_EQ(q.msg, WM_USER + 2);
+  EXPECT_FALSE(WinPeekMsg(hab, &q, NULLHANDLE, 0, 0, PM_REMOVE));
+}
+
 // A waiting WinGetMsg returns as soon as another thread posts. A lost wake-up would leave
-// it waiting for ever; the watchdog then ends the wait with a key press and the test
-// fails instead of hanging.
+// it waiting for ever; the watchdog then ends the wait, and the test fails instead of
+// hanging. It both posts a message the filter accepts (a key press alone would not end a
+// wait filtered to WM_USER) and presses a key (which ends the driver's wait even if a
+// post's wake-up is lost).
 TEST_F(PostThreads, APostWakesTheWaitingMainThread) {
   HWND w = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 0, WS_VISIBLE);
   for (int round = 0; round < 50; ++round) {
@@ -66,6 +93,7 @@ TEST_F(PostThreads, APostWakesTheWaitingMainThread) {
       std::unique_lock<std::mutex> lock(m);
       if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return received; })) {
         watchdogFired = true;
+        WinPostMsg(w, WM_USER, MPFROMLONG(-1), MPVOID);
         os2drv::headless::InjectKey(os2drv::Key::Other, 'x');
       }
     });

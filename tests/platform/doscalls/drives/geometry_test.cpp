@@ -108,7 +108,8 @@ TEST(DriveGeometry, GarbageBpbOnStandardSizeFallsBackToTheSize) {
     unsigned value;
   } cases[] = {{"zero sectors per track", 24, 0}, {"zero heads", 26, 0},
                {"sector size 0", 11, 0},          {"sector size 4096", 11, 4096},
-               {"sectors not whole cylinders", 19, 2881}, {"three heads", 26, 3}};
+               {"sectors not whole cylinders", 19, 2881}, {"three heads", 26, 3},
+               {"160 cylinders of 9 sectors", 24, 9}};
   zarvix_test::TempDrives drives;
   for (const Garbage &g : cases) {
     SCOPED_TRACE(g.what);
@@ -126,6 +127,34 @@ TEST(DriveGeometry, GarbageBpbOnStandardSizeFallsBackToTheSize) {
     EXPECT_EQ(+b.cHeads, 2);
     EXPECT_EQ(+b.bMedia, 0xF0);
   }
+}
+
+// A BPB of more cylinders than a drive reaches on a file of no standard size is no
+// diskette: refused when the drive is opened, before a copy could read it whole and then
+// fail half-way through formatting the target.
+TEST(DriveGeometry, ABpbBeyondTheDrivesCylindersIsNoDiskette) {
+  zarvix_test::TempDrives drives;
+  std::vector<std::uint8_t> image = drives.InsertFormatted('A', 720);
+  image.resize(90 * 2 * 9 * 512);  // 90 cylinders of 9 sectors
+  image[19] = (90 * 18) & 0xFF;
+  image[20] = (90 * 18) >> 8;
+  drives.InsertBytes('A', image);
+  APIRET rc;
+  QueryA(&rc);
+  EXPECT_EQ(rc, ERROR_IMAGE_UNKNOWN);
+
+  image.resize(86 * 2 * 9 * 512);  // the most a drive reaches
+  image[19] = (86 * 18) & 0xFF;
+  image[20] = (86 * 18) >> 8;
+  drives.InsertBytes('A', image);
+  BIOSPARAMETERBLOCK b = QueryA(&rc);
+  ASSERT_EQ(rc, NO_ERROR);
+  EXPECT_EQ(+b.cCylinders, 86);
+  HFILE h = 0;
+  ASSERT_EQ(Open("A:", &h), NO_ERROR);
+  EXPECT_EQ(FormatAt(h, 0, 0, 9, 512), NO_ERROR);
+  EXPECT_EQ(FormatAt(h, 85, 0, 9, 512), NO_ERROR) << "every cylinder of it can be formatted";
+  DosClose(h);
 }
 
 TEST(DriveGeometry, ValidBpbOfAnOddShapeIsUsedAsItStands) {

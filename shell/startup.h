@@ -1,0 +1,11 @@
+// The start-up and the teardown around the main window's modal loop, on the main thread,
+// with PM and the message queue already up (shell/main.cpp).
+#pragma once
+
+#include "os2.h"
+
+// Loads the main window, creates the display panel inside group box 1031, puts the window
+// where it last closed (or centres it), adds the switch entry "Zarvix" and shows it.
+VOID OpenMainWindow(VOID);
+// After the loop: the panel, the off-screen surface and the main window, in that order.
+VOID CloseMainWindow(VOID);

@@ -1,0 +1,188 @@
+// The active window and the focus as the window manager moves them: its focus events
+// (Alt+Tab, a click on another program) bring PM's WM_ACTIVATE and WM_SETFOCUS, and each
+// top-level window gets back the focus window it had.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "message_log.h"
+#include "tests/support/pm_fixture.h"
+
+#include "pmwin/window_record.h"
+
+namespace {
+
+namespace headless = os2drv::headless;
+using pmtest::Log;
+using pmtest::Logged;
+using pmtest::MakeWindow;
+
+// One WM_ACTIVATE or WM_SETFOCUS: the window, the message and its flag (mp1 of
+// WM_ACTIVATE, mp2 of WM_SETFOCUS), and for WM_SETFOCUS the other window (mp1).
+struct Change {
+  HWND hwnd;
+  ULONG msg;
+  bool gained;
+  HWND other = NULLHANDLE;
+  bool operator==(const Change &o) const {
+    return hwnd == o.hwnd && msg == o.msg && gained == o.gained && (msg != WM_SETFOCUS || other == o.other);
+  }
+};
+
+std::string Describe(const std::vector<Change> &changes) {
+  std::string out;
+  for (const Change &c : changes)
+    out += (c.msg == WM_ACTIVATE ? "ACTIVATE " : "SETFOCUS ") + std::to_string(c.hwnd) +
+           (c.gained ? " on" : " off") + (c.msg == WM_SETFOCUS ? " other " + std::to_string(c.other) : "") + "; ";
+  return out;
+}
+
+class Focus : public pmtest::PmFixture {
+ protected:
+  void SetUp() override {
+    PmFixture::SetUp();
+    pmtest::ResetLog();
+    main = MakeWindow(hab, HWND_DESKTOP, 10, 10, 200, 100);
+    button = MakeWindow(hab, main, 10, 10, 40, 20);
+    dialog = MakeWindow(hab, HWND_DESKTOP, 300, 10, 200, 100);
+    first = MakeWindow(hab, dialog, 10, 10, 40, 20);
+    second = MakeWindow(hab, dialog, 60, 10, 40, 20);
+    WinSetFocus(HWND_DESKTOP, second);
+    WinSetFocus(HWND_DESKTOP, button);  // main active, with the focus on its button
+    pmtest::PumpMessages(hab);
+    Log().clear();
+  }
+  void TearDown() override {
+    pmtest::ResetLog();
+    PmFixture::TearDown();
+  }
+  static os2drv::SurfaceId SurfaceOf(HWND hwnd) {
+    os2win::Window *w = os2win::Find(hwnd);
+    return w != nullptr ? w->surface : 0;
+  }
+  std::vector<Change> Changes() {
+    std::vector<Change> out;
+    for (const Logged &l : Log()) {
+      if (l.msg == WM_ACTIVATE) out.push_back({l.hwnd, l.msg, SHORT1FROMMP(l.mp1) != 0});
+      if (l.msg == WM_SETFOCUS) out.push_back({l.hwnd, l.msg, SHORT1FROMMP(l.mp2) != 0, HWNDFROMMP(l.mp1)});
+    }
+    return out;
+  }
+  HWND main = NULLHANDLE, button = NULLHANDLE, dialog = NULLHANDLE, first = NULLHANDLE, second = NULLHANDLE;
+};
+
+struct Step {
+  const char *what;
+  std::function<void()> act;
+  std::vector<Change> expected;
+  HWND focusAfter;
+};
+
+void RunSteps(const std::vector<Step> &steps, HAB hab, const std::function<std::vector<Change>()> &changes) {
+  for (const Step &step : steps) {
+    Log().clear();
+    step.act();
+    pmtest::PumpMessages(hab);
+    std::vector<Change> seen = changes();
+    EXPECT_EQ(seen, step.expected) << step.what << ": saw " << Describe(seen);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), step.focusAfter) << step.what;
+  }
+}
+
+TEST_F(Focus, TheWindowManagersFocusChangesBringPmsActivationAndFocus) {
+  auto in = [](HWND w) { return [w] { headless::InjectFocus(SurfaceOf(w), true); }; };
+  auto out = [](HWND w) { return [w] { headless::InjectFocus(SurfaceOf(w), false); }; };
+  std::vector<Step> steps = {
+      {"another program activated", out(main),
+       {{main, WM_ACTIVATE, false}, {button, WM_SETFOCUS, false, NULLHANDLE}}, NULLHANDLE},
+      {"a second loss changes nothing", out(main), {}, NULLHANDLE},
+      {"back by Alt+Tab: the button has the focus again", in(main),
+       {{main, WM_ACTIVATE, true}, {button, WM_SETFOCUS, true, NULLHANDLE}}, button},
+      {"focus it already has changes nothing", in(main), {}, button},
+      {"a loss on a window that is not active is stale", out(dialog), {}, button},
+      {"from one of ours to another: out and in come together",
+       [&] {
+         headless::InjectFocus(SurfaceOf(main), false);
+         headless::InjectFocus(SurfaceOf(dialog), true);
+       },
+       {{main, WM_ACTIVATE, false},
+        {dialog, WM_ACTIVATE, true},
+        {button, WM_SETFOCUS, false, second},
+        {second, WM_SETFOCUS, true, button}},
+       second},
+      {"and back", [&] {
+         headless::InjectFocus(SurfaceOf(dialog), false);
+         headless::InjectFocus(SurfaceOf(main), true);
+       },
+       {{dialog, WM_ACTIVATE, false},
+        {main, WM_ACTIVATE, true},
+        {second, WM_SETFOCUS, false, button},
+        {button, WM_SETFOCUS, true, second}},
+       button},
+  };
+  RunSteps(steps, hab, [this] { return Changes(); });
+}
+
+TEST_F(Focus, AWindowWhoseSavedFocusIsGoneTakesTheFocusItself) {
+  headless::InjectFocus(SurfaceOf(dialog), true);
+  pmtest::PumpMessages(hab);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+  WinSetFocus(HWND_DESKTOP, button);
+  WinDestroyWindow(second);
+  Log().clear();
+  headless::InjectFocus(SurfaceOf(dialog), true);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), dialog);
+  // Within our own windows too, activation gives back the saved focus.
+  WinSetFocus(HWND_DESKTOP, first);
+  WinSetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+  WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), first);
+}
+
+TEST_F(Focus, FocusOnAWindowDisabledByAModalWindowActivatesThatWindow) {
+  HWND box = WinCreateWindow(HWND_DESKTOP, pmtest::kLogClass, "", WS_VISIBLE, 50, 50, 80, 40, main, HWND_TOP, 0,
+                             nullptr, nullptr);
+  WinEnableWindow(main, FALSE);
+  WinSetFocus(HWND_DESKTOP, box);
+  headless::InjectFocus(SurfaceOf(box), false);  // to another program
+  pmtest::PumpMessages(hab);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
+  Log().clear();
+  headless::InjectFocus(SurfaceOf(main), true);  // the window manager picks the owner
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), box);
+  EXPECT_EQ(Changes(), (std::vector<Change>{{box, WM_ACTIVATE, true}, {box, WM_SETFOCUS, true, NULLHANDLE}}))
+      << Describe(Changes());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Focus, KeysGoToPmsFocusWhicheverSurfaceTheDisplayGaveThemTo) {
+  auto keyTargets = [&](os2drv::SurfaceId surface) {
+    Log().clear();
+    headless::InjectKey(os2drv::Key::Other, 'k', 0, surface);
+    pmtest::PumpMessages(hab);
+    std::vector<HWND> targets;
+    for (const Logged &l : Log())
+      if (l.msg == WM_CHAR && !(SHORT1FROMMP(l.mp1) & KC_KEYUP)) targets.push_back(l.hwnd);
+    return targets;
+  };
+  WinSetFocus(HWND_DESKTOP, first);  // activated by PM; the display still types into main
+  std::vector<HWND> targets = keyTargets(SurfaceOf(main));
+  ASSERT_FALSE(targets.empty());
+  EXPECT_EQ(targets[0], first);  // (then up to its owner, by WinDefWindowProc)
+  headless::InjectFocus(SurfaceOf(dialog), false);
+  pmtest::PumpMessages(hab);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
+  targets = keyTargets(SurfaceOf(main));  // no focus window: the surface's own window
+  ASSERT_FALSE(targets.empty());
+  EXPECT_EQ(targets[0], main);
+}
+
+}  // namespace
