@@ -61,7 +61,6 @@ void ChangeDiskette(FakeDevice &d, bool other) {
   if (!other) d.capacity = 0;
 }
 
-std::mutex fakeMutex;
 FakeDevice *fake = nullptr;
 
 bool Ours(int fd) { return fake && fake->fds.count(fd); }
