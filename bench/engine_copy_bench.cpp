@@ -106,14 +106,27 @@ ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
   return lastMessage;
 }
 
-bool EngineCopy(USHORT formatOption) {
-  return RunJob(JOB_READING, 'A', 0) == WM_READ_DONE && RunJob(JOB_WRITING, 'B', formatOption) == WM_WRITE_DONE;
+double Now() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Where each copy spends its time: the read of the source, the write of the target.
+struct Phases {
+  double read = 0, write = 0;
+};
+
+bool EngineCopy(USHORT formatOption, Phases *phases) {
+  double start = Now();
+  if (RunJob(JOB_READING, 'A', 0) != WM_READ_DONE) return false;
+  double read = Now();
+  bool ok = RunJob(JOB_WRITING, 'B', formatOption) == WM_WRITE_DONE;
+  *phases = {read - start, Now() - read};
+  return ok;
 }
 
 // The same copy with nothing in between: read every track, then write each, sync it and
 // read it back. Its buffers are mapped and unmapped, so that none of them stays resident
 // for the engine's memory figure.
-bool PlainCopy() {
+bool PlainCopy(Phases *phases) {
+  double start = Now();
   void *image = mmap(nullptr, kImageBytes + kTrackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (image == MAP_FAILED) return false;
   auto *bytes = static_cast<std::uint8_t *>(image), *back = bytes + kImageBytes;
@@ -121,6 +134,7 @@ bool PlainCopy() {
   bool ok = in >= 0 && out >= 0;
   for (std::size_t t = 0; ok && t < kTracks; ++t)
     ok = pread(in, bytes + t * kTrackBytes, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes);
+  double read = Now();
   for (std::size_t t = 0; ok && t < kTracks; ++t) {
     const std::uint8_t *track = bytes + t * kTrackBytes;
     ok = pwrite(out, track, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes) && fdatasync(out) == 0 &&
@@ -130,6 +144,7 @@ bool PlainCopy() {
   if (in >= 0) close(in);
   if (out >= 0) close(out);
   munmap(image, kImageBytes + kTrackBytes);
+  *phases = {read - start, Now() - read};
   return ok;
 }
 
@@ -174,6 +189,7 @@ double Median(std::vector<double> v) {
 
 struct Figures {
   std::vector<double> engine, plain, dd;
+  std::vector<double> engineRead, engineWrite, plainRead, plainWrite;
   long peakKb = 0;
 };
 
@@ -198,7 +214,8 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
       }
       bool measurePeak = who == kEngine && ResetPeak();
       auto begin = std::chrono::steady_clock::now();
-      bool ok = who == kEngine ? EngineCopy(option) : who == kPlain ? PlainCopy() : DdAndCmp(overwrite);
+      Phases phases;
+      bool ok = who == kEngine ? EngineCopy(option, &phases) : who == kPlain ? PlainCopy(&phases) : DdAndCmp(overwrite);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (!ok) {
         state.SkipWithError(who == kEngine ? "the engine's copy failed" : who == kPlain ? "the plain loop failed"
@@ -206,6 +223,10 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
         return;
       }
       (who == kEngine ? f.engine : who == kPlain ? f.plain : f.dd).push_back(ms);
+      if (who != kDd) {
+        (who == kEngine ? f.engineRead : f.plainRead).push_back(phases.read);
+        (who == kEngine ? f.engineWrite : f.plainWrite).push_back(phases.write);
+      }
       if (who == kEngine) state.SetIterationTime(ms / 1000);
       if (measurePeak) f.peakKb = std::max(f.peakKb, VmHwmKilobytes());
     }
@@ -214,6 +235,10 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
   double engine = Median(f.engine), plain = Median(f.plain), dd = Median(f.dd);
   state.counters["plain_ms"] = plain;
   state.counters["dd_cmp_ms"] = dd;
+  state.counters["engine_read_ms"] = Median(f.engineRead);
+  state.counters["engine_write_ms"] = Median(f.engineWrite);
+  state.counters["plain_read_ms"] = Median(f.plainRead);
+  state.counters["plain_write_ms"] = Median(f.plainWrite);
   if (option == FORMAT_ALWAYS) {
     bench::ReportRatioGoal("engine copy with format, verify vs plain loop (median)", engine, plain, "ms", 1.05);
     bench::ReportRatioGoal("engine copy with format, verify vs dd + cmp (median)", engine, dd, "ms", 1.2);
