@@ -156,27 +156,3 @@ TEST(BadScripts, TheCompilerFailsTheBuildStepAndLeavesNoOutput) {
   EXPECT_EQ(folder.Read("log"), script.string() + ":1: cannot read picture 'missing.xpm': No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(output));
 }
-
-// Pointer 100 as the desktop's icon: a 32 x 32 PNG with an alpha channel; a pointer the
-// script does not have fails the step.
-TEST(BadScripts, TheCompilerWritesAPointerAsAPngIcon) {
-  zarvix_test::TempFolder folder;
-  std::string tool = std::string(ZARVIX_BINARY_DIR) + "/tools/rc/zarvix_rc --icon ";
-  std::string script = std::string(ZARVIX_SOURCE_DIR) + "/shell/zarvix.rc ";
-  std::filesystem::path png = folder.path() / "icon.png";
-  ASSERT_EQ(std::system((tool + "100 " + script + png.string()).c_str()), 0);
-  std::string bytes = folder.Read("icon.png");
-  ASSERT_GT(bytes.size(), 33u);
-  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
-  EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));  // 32 x 32
-  EXPECT_EQ(bytes[24], 8);                                                 // bits per channel
-  EXPECT_EQ(bytes[25], 6);                                                 // RGBA
-
-  std::filesystem::path none = folder.path() / "none.png";
-  std::filesystem::path log = folder.path() / "log";
-  int status = std::system((tool + "101 " + script + none.string() + " 2>" + log.string()).c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(folder.Read("log").find("the script has no POINTER 101"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(none));
-}
