@@ -31,14 +31,14 @@ test: deps test-asan test-tsan test-fuzz
 
 # Every test, with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVIX_SANITIZE=address -DZARVIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARVIX_SANITIZE=address -DZARVIX_WERROR=ON -DZARVIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The tests of threaded code once more, under ThreadSanitizer.
 test-tsan:
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARVIX_SANITIZE=thread -DZARVIX_THREADED_TESTS_ONLY=ON -DZARVIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARVIX_SANITIZE=thread -DZARVIX_WERROR=ON -DZARVIX_THREADED_TESTS_ONLY=ON -DZARVIX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --no-tests=ignore -j $(JOBS)
@@ -57,8 +57,16 @@ test-fuzz:
 	    || { tail -n 40 build-fuzz/$$(basename $$f).log; exit 1; }; \
 	done
 
-bench: build
-	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+# The benchmarks, on a Release build of their own; each prints a "goal:" line per goal, and
+# the run ends with the table of them all. A benchmark measures and never fails the run.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZARVIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	@: >build-bench/bench.log
+	@for b in build-bench/bench/*_bench; do \
+	  [ -x "$$b" ] && "$$b" 2>&1 | tee -a build-bench/bench.log; \
+	done; true
+	@scripts/goal-table build-bench/bench.log
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-bench

@@ -6,8 +6,10 @@ namespace os2::doscalls {
 
 namespace {
 
-std::string_view StripCarriageReturn(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+// A file that went through more than one line-end conversion ends its lines in several
+// carriage returns; none of them belongs to the text, and a line of only them is blank.
+std::string_view StripCarriageReturns(std::string_view line) {
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
 
@@ -47,7 +49,7 @@ std::vector<MessageEntry> ParseMessageFile(std::string_view file) {
   std::optional<OpenEntry> entry;  // none before the first header and after a bad one
   while (!file.empty()) {
     const std::size_t end = file.find('\n');
-    std::string_view line = StripCarriageReturn(file.substr(0, end));
+    std::string_view line = StripCarriageReturns(file.substr(0, end));
     file.remove_prefix(end == std::string_view::npos ? file.size() : end + 1);
     if (!line.empty() && line[0] == '#') continue;
     if (!line.empty() && line[0] == '@') {

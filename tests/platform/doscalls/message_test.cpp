@@ -28,6 +28,9 @@ constexpr char kFile[] =
     "\r\n"
     "@9\n"
     "SYS0009: %1%1 100%\n"
+    "@11\r\r\n"
+    "SYS0011: a file converted twice\r\r\n"
+    "\r\r\n"
     "@12x\n"
     "a bad header: this text belongs to no entry\n"
     "@7\n"
@@ -67,6 +70,7 @@ TEST_F(Messages, ReturnsTheTextExactlyAsTheFileHoldsIt) {
       {7, "SYS0007: one line"},
       {8, "SYS0008: first line\nsecond line, %1 and %2 and %3"},
       {9, "SYS0009: %1%1 100%"},
+      {11, "SYS0011: a file converted twice"},
       {65471, "SYS65471: last, without a final line break"},
   };
   for (const auto &c : cases) {

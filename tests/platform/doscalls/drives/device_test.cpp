@@ -42,7 +42,6 @@ struct FakeDevice {
   std::vector<std::vector<std::uint8_t>> formatUnits;  // SG_IO: CDB + parameter list
 };
 
-std::mutex fakeMutex;
 FakeDevice *fake = nullptr;
 
 bool Ours(int fd) { return fake && fake->fds.count(fd); }
