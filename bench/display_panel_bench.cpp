@@ -11,7 +11,6 @@
 #include "display/surface.h"
 #include "engine/jobs.h"
 #include "os2.h"
-#include "pmgpi/resources.h"
 
 namespace {
 
@@ -29,9 +28,6 @@ struct Panel {
     setenv("ZARVIX_DRIVER", "headless", 1);
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
-    static std::uint32_t pels[16 * 16];
-    os2gpi::BitmapResource bitmap{BMP_OPTIONS_BUTTON, 16, 16, pels};
-    os2gpi::RegisterBitmapResources(NULLHANDLE, {&bitmap, 1});
     WinRegisterClass(hab, "BenchMain", WinDefWindowProc, 0, 0);
     WinRegisterClass(hab, "BenchButton", ButtonStandIn, 0, 0);
     hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchMain", "", WS_VISIBLE, 100, 100, 240, 110,

@@ -17,7 +17,6 @@
 #include "driver/x11/x11_driver.h"
 #include "engine/jobs.h"
 #include "os2.h"
-#include "pmgpi/resources.h"
 #include "tests/support/x11_xvfb.h"
 
 namespace {
@@ -82,9 +81,6 @@ struct Scene {
                             3, nullptr, nullptr);
 
     // The display panel as the program sets it up, in a main window of its own.
-    static std::uint32_t pels[16 * 16];
-    static os2gpi::BitmapResource bitmap{BMP_OPTIONS_BUTTON, 16, 16, pels};
-    os2gpi::RegisterBitmapResources(NULLHANDLE, {&bitmap, 1});
     hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchFrame", "", WS_VISIBLE, 100, 100, 240, 110,
                                NULLHANDLE, HWND_TOP, 100, nullptr, nullptr);
     WinCreateWindow(hwndMain, "BenchButton", "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,

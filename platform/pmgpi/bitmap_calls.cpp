@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "pmgpi/objects.h"
-#include "pmgpi/resource_table.h"
+#include "resources/resources.h"
 
 using namespace os2gpi;
 
@@ -99,6 +99,17 @@ bool SizeAllowed(std::int64_t cx, std::int64_t cy) {
   return cx > 0 && cy > 0 && cx <= kMaxSide && cy <= kMaxSide && static_cast<std::uint64_t>(cx * cy) <= kMaxPels;
 }
 
+// A 16-colour resource's indices through its palette; false for a record that is not whole.
+bool ExpandPels(const os2res::BitmapResource &r, std::vector<std::uint32_t> *pels) {
+  if (!r.palette || !r.indices || !SizeAllowed(r.width, r.height)) return false;
+  pels->resize(static_cast<std::size_t>(r.width) * r.height);
+  for (std::size_t i = 0; i < pels->size(); ++i) {
+    if (r.indices[i] > 15) return false;
+    (*pels)[i] = r.palette[r.indices[i]] & 0xFFFFFF;
+  }
+  return true;
+}
+
 }  // namespace
 
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
@@ -138,17 +149,19 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
 }
 
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
-  LoadedResource resource;
-  if (!FindPS(hps) || lWidth < 0 || lHeight < 0 || !FindBitmapResource(hmod, idBitmap, &resource)) return GPI_ERROR;
-  int width = lWidth ? lWidth : resource.width;
-  int height = lHeight ? lHeight : resource.height;
+  const os2res::BitmapResource *resource = os2res::FindBitmap(hmod, idBitmap);
+  std::vector<std::uint32_t> pels;
+  if (!FindPS(hps) || lWidth < 0 || lHeight < 0 || !resource || !ExpandPels(*resource, &pels)) return GPI_ERROR;
+  int width = lWidth ? lWidth : resource->width;
+  int height = lHeight ? lHeight : resource->height;
   if (!SizeAllowed(width, height)) return GPI_ERROR;
   auto bitmap = std::make_unique<Bitmap>();
+  bitmap->bitCount = 4;
   bitmap->image.width = width;
   bitmap->image.height = height;
-  bitmap->image.pels = (width == resource.width && height == resource.height)
-                           ? std::move(resource.pels)
-                           : Scale(resource.pels, resource.width, resource.height, width, height);
+  bitmap->image.pels = (width == resource->width && height == resource->height)
+                           ? std::move(pels)
+                           : Scale(pels, resource->width, resource->height, width, height);
   return Bitmaps().Add(std::move(bitmap));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/display_state.h"
-#include "pmgpi/resources.h"
+#include "resources/resources.h"
 #include "tests/support/display_panel_fixture.h"
 
 using namespace display_test;
@@ -98,7 +98,7 @@ TEST_F(DisplayStateTest, AJobLeftIdleKeepsTheLastLineAndColour) {
 }
 
 TEST_F(DisplayStateTest, AMissingBitmapStillRepaintsTheButton) {
-  os2gpi::ClearBitmapResources();
+  os2res::RegisterModule(NULLHANDLE, nullptr);  // a module without bitmaps
   Job().state = JOB_READING;
   Job().drive = 'A';
   ShowJobStatus(0);

@@ -5,7 +5,7 @@
 #include "display/display_state.h"
 #include "display/panel.h"
 #include "display/surface.h"
-#include "pmgpi/resources.h"
+#include "resources/resources.h"
 #include "tests/support/png_writer.h"
 
 namespace display_test {
@@ -61,10 +61,12 @@ void PanelFixture::SetUp() {
   buttonParams.clear();
 
   // Bitmap 510 of the program's resources: a small two-colour picture.
-  static std::uint32_t pels[16 * 16];
-  for (int i = 0; i < 16 * 16; i++) pels[i] = (i / 16 < 8) ? 0xC0C0C0 : 0x0000FF;
-  os2gpi::BitmapResource bitmap{BMP_OPTIONS_BUTTON, 16, 16, pels};
-  ASSERT_TRUE(os2gpi::RegisterBitmapResources(NULLHANDLE, {&bitmap, 1}));
+  static const std::uint32_t palette[16] = {0xC0C0C0, 0x0000FF};
+  static std::uint8_t indices[16 * 16];
+  for (int i = 0; i < 16 * 16; i++) indices[i] = (i / 16 < 8) ? 0 : 1;
+  static const os2res::BitmapResource bitmap{BMP_OPTIONS_BUTTON, 16, 16, palette, indices};
+  static const os2res::ModuleResources resources{nullptr, 0, &bitmap, 1, nullptr, 0};
+  os2res::RegisterModule(NULLHANDLE, &resources);
 
   ASSERT_TRUE(WinRegisterClass(hab, "PanelTestMain", MainProc, 0, 0));
   ASSERT_TRUE(WinRegisterClass(hab, "PanelTestButton", ButtonProc, 0, 0));
@@ -99,7 +101,7 @@ void PanelFixture::TearDown() {
   std::memset(&DisplayState, 0, sizeof DisplayState);
   std::memset(JobTable, 0, sizeof JobTable);
   std::memset(WorkerSlots, 0, sizeof WorkerSlots);
-  os2gpi::ClearBitmapResources();
+  os2res::UnregisterModule(NULLHANDLE);
   pmtest::PmFixture::TearDown();
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "memory.h"
-#include "pmgpi/resources.h"
+#include "resources/resources.h"
 #include "surface.h"
 
 using namespace pmgpi_test;
@@ -200,18 +200,20 @@ TEST(BitBlt, FourPointsOfDifferentSizesStretch) {
 namespace {
 
 // A 4 x 2 picture: top row red red blue blue, bottom row green white green white.
-constexpr std::uint32_t kPicture[] = {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF,
-                                      0x00FF00, 0xFFFFFF, 0x00FF00, 0xFFFFFF};
+constexpr std::uint32_t kPalette[16] = {0x000000, 0xFF0000, 0x0000FF, 0x00FF00, 0xFFFFFF};
+constexpr std::uint8_t kPicture[] = {1, 1, 2, 2, 3, 4, 3, 4};
+// An index past the palette, and a record without one: neither is a 16-colour picture.
+constexpr std::uint8_t kBadIndex[] = {1, 16, 2, 2, 3, 4, 3, 4};
+constexpr os2res::BitmapResource kBitmaps[] = {
+    {500, 4, 2, kPalette, kPicture}, {502, 4, 2, kPalette, kBadIndex}, {503, 4, 2, nullptr, kPicture}};
+constexpr os2res::ModuleResources kModule{nullptr, 0, kBitmaps, 3, nullptr, 0};
 const std::map<std::uint32_t, char> kLegend = {
     {0xFF0000, 'r'}, {0x0000FF, 'b'}, {0x00FF00, 'g'}, {0xFFFFFF, 'w'}, {0x000000, '.'}};
 
 class Resources : public ::testing::Test {
  protected:
-  void SetUp() override {
-    os2gpi::BitmapResource r{500, 4, 2, kPicture};
-    ASSERT_TRUE(os2gpi::RegisterBitmapResources(NULLHANDLE, {&r, 1}));
-  }
-  void TearDown() override { os2gpi::ClearBitmapResources(); }
+  void SetUp() override { os2res::RegisterModule(NULLHANDLE, &kModule); }
+  void TearDown() override { os2res::UnregisterModule(NULLHANDLE); }
 };
 
 }  // namespace
@@ -224,6 +226,8 @@ TEST_F(Resources, LoadedAtTheirSizeOrScaled) {
   GpiQueryBitmapParameters(hbm, &info);
   EXPECT_EQ(info.cx, 4);
   EXPECT_EQ(info.cy, 2);
+  EXPECT_EQ(info.cPlanes, 1);
+  EXPECT_EQ(info.cBitCount, 4);  // the resources are 16-colour pictures
   POINTL at{0, 0};
   WinDrawBitmap(window.hps, hbm, nullptr, &at, 0, 0, DBM_NORMAL);
   GpiDeleteBitmap(hbm);
@@ -245,9 +249,8 @@ TEST_F(Resources, UnknownIdsAndBadRecords) {
   EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 501, 0, 0), NULLHANDLE);
   EXPECT_EQ(GpiLoadBitmap(window.hps, 7, 500, 0, 0), NULLHANDLE);  // another module's table
   EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 500, -1, 0), NULLHANDLE);
-  os2gpi::BitmapResource wrong{502, 3, 3, kPicture};  // 9 pels wanted, 8 given
-  EXPECT_FALSE(os2gpi::RegisterBitmapResources(NULLHANDLE, {&wrong, 1}));
   EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 502, 0, 0), NULLHANDLE);
+  EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 503, 0, 0), NULLHANDLE);
 }
 
 TEST_F(Resources, DrawBitmapPartsStretchedHalftonedInverted) {
@@ -274,6 +277,39 @@ TEST_F(Resources, DrawBitmapPartsStretchedHalftonedInverted) {
   ASSERT_TRUE(WinDrawBitmap(inverted.hps, hbm, &white, &origin, 0, 0, DBM_INVERT));
   EXPECT_EQ(inverted.At(0, 0), 0u);
   EXPECT_FALSE(WinDrawBitmap(inverted.hps, 999, nullptr, &origin, 0, 0, DBM_NORMAL));
+  GpiDeleteBitmap(hbm);
+}
+
+// What the bitmap buttons do with a resource: drawn at its own size one pel up and right
+// of the button's corner (top row and right column cut off), or stretched into the
+// button's whole rectangle, and half-toned when the button is disabled. Colours 0 with
+// DBM_IMAGEATTRS leave a colour bitmap's pels as they are.
+TEST_F(Resources, AsTheBitmapButtonsDrawThem) {
+  Surface button(4, 2);
+  HBITMAP hbm = GpiLoadBitmap(button.hps, NULLHANDLE, 500, 0, 0);
+  ASSERT_NE(hbm, NULLHANDLE);
+  POINTL corner{1, 1};
+  ASSERT_TRUE(WinDrawBitmap(button.hps, hbm, nullptr, &corner, 0, 0, DBM_IMAGEATTRS));
+  EXPECT_EQ(button.Picture(kBlack, kLegend), ".gwg\n....\n");
+
+  Surface stretched(8, 4);
+  RECTL whole{0, 0, 8, 4};
+  ASSERT_TRUE(WinDrawBitmap(stretched.hps, hbm, nullptr, reinterpret_cast<PPOINTL>(&whole), 0, 0,
+                            DBM_STRETCH | DBM_IMAGEATTRS));
+  const std::string full =
+      "rrrrbbbb\n"
+      "rrrrbbbb\n"
+      "ggwwggww\n"
+      "ggwwggww\n";
+  EXPECT_EQ(stretched.Picture(kBlack, kLegend), full);
+
+  Surface disabled(8, 4);
+  ASSERT_TRUE(WinDrawBitmap(disabled.hps, hbm, nullptr, reinterpret_cast<PPOINTL>(&whole), 0, 0,
+                            DBM_STRETCH | DBM_IMAGEATTRS | DBM_HALFTONE));
+  // Every other pel, in a checkerboard, is the stretched picture's; the rest is untouched.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(disabled.At(x, y), (x + y) % 2 == 0 ? stretched.At(x, y) : kBlack) << x << ", " << y;
   GpiDeleteBitmap(hbm);
 }
 

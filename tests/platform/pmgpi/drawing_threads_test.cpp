@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fonts.h"
-#include "pmgpi/resources.h"
+#include "resources/resources.h"
 #include "surface.h"
 
 using namespace pmgpi_test;
@@ -34,9 +34,11 @@ std::string Draw(int round) {
 }  // namespace
 
 TEST(DrawingThreads, EachThreadDrawsWhatItWouldAlone) {
-  const std::uint32_t pels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-  os2gpi::BitmapResource r{500, 2, 2, pels};
-  ASSERT_TRUE(os2gpi::RegisterBitmapResources(NULLHANDLE, {&r, 1}));
+  const std::uint32_t palette[16] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  const std::uint8_t indices[4] = {0, 1, 2, 3};
+  const os2res::BitmapResource r{500, 2, 2, palette, indices};
+  const os2res::ModuleResources module{nullptr, 0, &r, 1, nullptr, 0};
+  os2res::RegisterModule(NULLHANDLE, &module);
   const std::string alone[2] = {Draw(0), Draw(1)};
   std::vector<std::thread> threads;
   std::vector<int> mismatches(4, 0);
@@ -46,5 +48,5 @@ TEST(DrawingThreads, EachThreadDrawsWhatItWouldAlone) {
     });
   for (std::thread &thread : threads) thread.join();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
-  os2gpi::ClearBitmapResources();
+  os2res::UnregisterModule(NULLHANDLE);
 }

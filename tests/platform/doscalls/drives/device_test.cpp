@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "doscalls/drives/floppy_drive_formats.h"
 #include "doscalls/drives/sys.h"
 #include "drive_calls.h"
 #include "tests/support/drive_fixture.h"
@@ -33,14 +34,32 @@ struct FakeDevice {
   std::string path, backing;
   dev_t rdev = 0;
   bool medium = true, readable = true, writeProtected = false, detected = false;
-  int openError = 0, formatError = 0;
+  int openError = 0, formatError = 0, flushError = 0;
   floppy_struct geometry{};
+  unsigned physicalSectors = 0;  // floppy: sectors a track really has, where the geometry may differ
+  const char *driveType = "H1440";
+  int generation = 1;   // floppy: goes up with each diskette change the driver sees
+  bool changed = false; // floppy: a change not yet taken in (FD_DISK_CHANGED)
+  int noticed = 1;      // floppy: the generation FDGETDRVSTAT shows: the driver's last look
+  bool unitAttention = false;  // sd: the drive's next answer is "medium may have changed"
   std::uint64_t capacity = 0;  // sd: bytes
+  bool formatted = true;       // sd: the medium has a format (READ FORMAT CAPACITIES)
+  std::uint64_t pendingCapacity = 0;  // sd: the capacity of a format, seen after the reset
+  int sgError = 0, resetError = 0;
+  std::vector<std::uint32_t> formattable = {2880, 1440};  // sd: blocks of 512 bytes
   std::set<int> fds;
   int lastOpenFlags = 0;
   std::vector<std::string> calls;  // "pread", "FDFLUSH", "SG_IO" ... in order
   std::vector<std::vector<std::uint8_t>> formatUnits;  // SG_IO: CDB + parameter list
 };
+
+// The diskette taken out (and another put in, when `other` is set), as the drive sees it.
+void ChangeDiskette(FakeDevice &d, bool other) {
+  d.generation++;
+  d.changed = true;
+  d.medium = other;
+  if (!other) d.capacity = 0;
+}
 
 FakeDevice *fake = nullptr;
 
@@ -95,12 +114,23 @@ ssize_t FakePread(int fd, void *buf, size_t n, off_t off) {
     return -1;
   }
   fake->detected = true;
+  fake->noticed = fake->generation;
+  if (major(fake->rdev) == 2 && fake->changed) return errno = EIO, -1;  // the driver refuses until revalidated
+  if (fake->physicalSectors && fake->geometry.sect > fake->physicalSectors) {
+    // Read with more sectors a track than the diskette has: the sectors past its end are not found.
+    unsigned sector = unsigned(off / 512) % fake->geometry.sect;
+    if (sector + n / 512 > fake->physicalSectors) return errno = EIO, -1;
+    unsigned track = unsigned(off / 512) / fake->geometry.sect;
+    return Host().pread(fd, buf, n, off_t((track * fake->physicalSectors + sector) * 512));
+  }
   return Host().pread(fd, buf, n, off);
 }
 
 ssize_t FakePwrite(int fd, const void *buf, size_t n, off_t off) {
   if (!Ours(fd)) return Host().pwrite(fd, buf, n, off);
   fake->calls.push_back("pwrite");
+  fake->noticed = fake->generation;
+  if (!fake->medium || (major(fake->rdev) == 2 && fake->changed)) return errno = EIO, -1;
   return Host().pwrite(fd, buf, n, off);
 }
 
@@ -111,16 +141,26 @@ int FloppyIoctl(unsigned long request, void *arg) {
       if (!d.medium || !d.detected) return errno = ENODEV, -1;
       *static_cast<floppy_struct *>(arg) = d.geometry;
       return 0;
-    case FDPOLLDRVSTAT: {
+    case FDPOLLDRVSTAT:
+    case FDGETDRVSTAT: {
       auto *state = static_cast<floppy_drive_struct *>(arg);
       *state = {};
+      if (request == FDPOLLDRVSTAT) d.noticed = d.generation;
+      if (d.noticed != d.generation) {  // the driver has not looked since the change
+        state->flags = FD_DISK_WRITABLE;
+        state->generation = d.noticed;
+        return 0;
+      }
       state->flags = !d.medium ? FD_DISK_CHANGED | FD_VERIFY : d.writeProtected ? 0 : FD_DISK_WRITABLE;
+      if (d.changed) state->flags |= FD_DISK_CHANGED;
+      state->generation = d.generation;
       return 0;
     }
     case FDGETDRVTYP:
-      std::strcpy(static_cast<char *>(arg), "H1440");
+      std::strcpy(static_cast<char *>(arg), d.driveType);
       return 0;
     case FDSETPRM:
+      d.calls.push_back("FDSETPRM");
       d.geometry = *static_cast<const floppy_struct *>(arg);
       d.detected = true;
       return 0;
@@ -137,8 +177,11 @@ int FloppyIoctl(unsigned long request, void *arg) {
       out.write(reinterpret_cast<const char *>(filler.data()), std::streamsize(bytes));
       return 0;
     }
-    case FDFMTEND:
     case FDFLUSH:
+      if (d.flushError) return errno = d.flushError, -1;
+      if (d.medium) d.changed = false;  // the driver takes the new diskette in
+      return 0;
+    case FDFMTEND:
       return 0;
   }
   return errno = EINVAL, -1;
@@ -155,16 +198,58 @@ int SdIoctl(unsigned long request, void *arg) {
       return 0;
     case SG_IO: {
       auto *io = static_cast<sg_io_hdr_t *>(arg);
-      std::vector<std::uint8_t> command(io->cmdp, io->cmdp + io->cmd_len);
-      const auto *list = static_cast<const std::uint8_t *>(io->dxferp);
-      command.insert(command.end(), list, list + io->dxfer_len);
-      d.formatUnits.push_back(command);
+      if (d.sgError) return errno = d.sgError, -1;
+      d.calls.push_back("SG_IO " + std::to_string(io->cmdp[0]));
       io->status = 0;
       io->host_status = 0;
       io->driver_status = 0;
+      io->sb_len_wr = 0;
+      auto refuse = [&](std::uint8_t key, std::uint8_t asc) {
+        auto *sense = static_cast<std::uint8_t *>(io->sbp);
+        std::memset(sense, 0, io->mx_sb_len);
+        sense[0] = 0x70;
+        sense[2] = key;
+        sense[12] = asc;
+        io->sb_len_wr = 18;
+        io->status = 2;  // CHECK CONDITION
+      };
+      if (!d.medium && io->cmdp[0] != 0x23) return refuse(0x2, 0x3A), 0;
+      if (d.unitAttention) return d.unitAttention = false, refuse(0x6, 0x28), 0;
+      if (io->cmdp[0] == 0x00 && !d.formatted) return refuse(0x3, 0x30), 0;
+      if (io->cmdp[0] == 0x23) {
+        auto *list = static_cast<std::uint8_t *>(io->dxferp);
+        std::memset(list, 0, io->dxfer_len);
+        std::vector<std::uint32_t> blocks = {std::uint32_t(d.capacity / 512)};
+        blocks.insert(blocks.end(), d.formattable.begin(), d.formattable.end());
+        list[3] = std::uint8_t(8 * blocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+          std::uint8_t *e = list + 4 + 8 * i;
+          e[0] = std::uint8_t(blocks[i] >> 24), e[1] = std::uint8_t(blocks[i] >> 16);
+          e[2] = std::uint8_t(blocks[i] >> 8), e[3] = std::uint8_t(blocks[i]);
+          e[4] = i ? 0 : !d.medium ? 3 : d.formatted ? 2 : 1;
+          e[6] = 2;  // 512-byte blocks
+        }
+      }
+      if (io->cmdp[0] == 0x25) {
+        auto *reply = static_cast<std::uint8_t *>(io->dxferp);
+        std::uint32_t last = std::uint32_t(d.capacity / 512 - 1);
+        reply[0] = std::uint8_t(last >> 24), reply[1] = std::uint8_t(last >> 16);
+        reply[2] = std::uint8_t(last >> 8), reply[3] = std::uint8_t(last);
+        reply[4] = 0, reply[5] = 0, reply[6] = 2, reply[7] = 0;
+      }
+      if (io->cmdp[0] == 0x04) {
+        std::vector<std::uint8_t> command(io->cmdp, io->cmdp + io->cmd_len);
+        const auto *list = static_cast<const std::uint8_t *>(io->dxferp);
+        command.insert(command.end(), list, list + io->dxfer_len);
+        d.formatUnits.push_back(command);
+        d.pendingCapacity = std::uint64_t((list[4] << 24) | (list[5] << 16) | (list[6] << 8) | list[7]) * 512;
+      }
       return 0;
     }
     case SG_SCSI_RESET:
+      d.calls.push_back("SG_SCSI_RESET");
+      if (d.resetError) return errno = d.resetError, -1;
+      if (d.pendingCapacity) d.capacity = d.pendingCapacity, d.formatted = true;
       return 0;
   }
   return errno = ENOTTY, -1;
@@ -175,6 +260,7 @@ int FakeIoctl(int fd, unsigned long request, void *arg) {
   const char *name = request == FDFLUSH ? "FDFLUSH" : request == BLKFLSBUF ? "BLKFLSBUF" : nullptr;
   if (name) fake->calls.push_back(name);
   if (request == BLKFLSBUF) return 0;
+  if (request == BLKGETDISKSEQ) return errno = ENOTTY, -1;
   return major(fake->rdev) == 2 ? FloppyIoctl(request, arg) : SdIoctl(request, arg);
 }
 
@@ -373,8 +459,8 @@ TEST_F(FakeDevices, AUsbDriveReportsItsMediumLikeAnImage) {
   ASSERT_EQ(Query(h, &block), NO_ERROR);
   device.capacity = 32ull << 30;
   EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_DRIVE_TOO_LARGE);
-  EXPECT_EQ(Query(h, &block), ERROR_READ_FAULT);
-  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_DRIVE_TOO_LARGE);
+  EXPECT_EQ(Query(h, &block), ERROR_DRIVE_TOO_LARGE);
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_SECTOR_NOT_FOUND);
   device.capacity = image.size();
   EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 9, 512, image.data()), ERROR_SECTOR_NOT_FOUND)
       << "no geometry until the medium is asked for again";
@@ -406,7 +492,248 @@ TEST_F(FakeDevices, AUsbDeviceOfAnotherCommandSetIsNeverFormatted) {
   UsbDrive(std::vector<std::uint8_t>(1474560, 0), "06");
   HFILE h = 0;
   ASSERT_EQ(Open("A:", &h), NO_ERROR);
-  EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_FORMAT_WHOLE_DISK);
+  EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_NOT_SUPPORTED);
   EXPECT_TRUE(device.formatUnits.empty());
   DosClose(h);
+}
+
+namespace {
+
+constexpr floppy_struct k1200 = {2400, 15, 2, 80, 0, 0x1B, 0x00, 0xDF, 0x54, nullptr};
+
+// The image with its boot sector saying this shape.
+std::vector<std::uint8_t> WithShape(std::vector<std::uint8_t> image, unsigned sectorsPerTrack, unsigned total) {
+  image[24] = std::uint8_t(sectorsPerTrack);
+  image[19] = std::uint8_t(total), image[20] = std::uint8_t(total >> 8);
+  return image;
+}
+
+unsigned CountOf(const std::vector<std::string> &calls, const std::string &name) {
+  unsigned n = 0;
+  for (const std::string &c : calls) n += c == name;
+  return n;
+}
+
+}  // namespace
+
+TEST(FloppyFormats, EachDriveKindKnowsItsShapesWithTheirCylinders) {
+  struct Case {
+    char kind;
+    unsigned sectors, heads, cylinders;
+    unsigned wantSize, wantStretch;  // 0: no such format on that drive
+  } cases[] = {
+      {'d', 8, 1, 40, 320, 0},    {'d', 9, 1, 40, 360, 0},    {'d', 8, 2, 40, 640, 0},
+      {'d', 9, 2, 40, 720, 0},    {'h', 8, 1, 40, 320, 1},    {'h', 9, 1, 40, 360, 1},
+      {'h', 8, 2, 40, 640, 1},    {'h', 9, 2, 40, 720, 1},    {'h', 9, 2, 80, 1440, 0},
+      {'h', 15, 2, 80, 2400, 0},  {'H', 9, 2, 80, 1440, 0},   {'H', 18, 2, 80, 2880, 0},
+      {'H', 21, 2, 80, 3360, 0},  {'H', 21, 2, 82, 3444, 0},  {'E', 36, 2, 80, 5760, 0},
+      {'H', 36, 2, 80, 0, 0},     {'d', 9, 2, 80, 0, 0},      {'H', 9, 2, 40, 0, 0},
+      {'h', 9, 0, 0, 720, 1},  // shape unknown yet: two heads, double-stepped first
+  };
+  for (const Case &c : cases) {
+    const floppy_struct *f = drives::FloppyFormatFor(c.kind, std::uint16_t(c.sectors), 512,
+                                                     std::uint16_t(c.heads), std::uint16_t(c.cylinders));
+    SCOPED_TRACE(std::string(1, c.kind) + " " + std::to_string(c.sectors) + "/" + std::to_string(c.heads) +
+                 "/" + std::to_string(c.cylinders));
+    if (c.wantSize == 0) {
+      EXPECT_EQ(f, nullptr);
+      continue;
+    }
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->size, c.wantSize);
+    EXPECT_EQ(f->stretch & FD_STRETCH, c.wantStretch);
+    EXPECT_EQ(f->size, f->sect * f->head * f->track);
+  }
+}
+
+TEST_F(FakeDevices, ABootSectorOfAFormatTheDriverDidNotDetectIsSetAndConfirmed) {
+  std::vector<std::uint8_t> odd = WithShape(zarvix_test::TempDrives::FormattedImage(1440), 10, 1600);
+  struct Case {
+    const char *name;
+    std::vector<std::uint8_t> medium;
+    unsigned physical;  // sectors a track really holds
+    unsigned wantSectors, wantSetprm;
+  } cases[] = {
+      {"DMF, detected as 18 sectors", zarvix_test::TempDrives::FormattedImage(1680), 21, 21, 1},
+      {"says DMF, has 18 sectors", zarvix_test::TempDrives::FormattedImage(1680), 18, 18, 2},
+      {"1.44M as detected", zarvix_test::TempDrives::FormattedImage(1440), 18, 18, 0},
+      {"10 sectors: no format of the driver", odd, 18, 18, 0},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    device = FakeDevice{};
+    Floppy(c.medium, k1440);
+    device.physicalSectors = c.physical;
+    HFILE h = 0;
+    BIOSPARAMETERBLOCK block;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    ASSERT_EQ(Query(h, &block), NO_ERROR);
+    EXPECT_EQ(unsigned(block.usSectorsPerTrack), c.wantSectors);
+    EXPECT_EQ(device.geometry.sect, c.wantSectors) << "the driver is left in the format reported";
+    EXPECT_EQ(CountOf(device.calls, "FDSETPRM"), c.wantSetprm);
+    std::vector<std::uint8_t> track(c.wantSectors * 512);
+    ASSERT_EQ(TrackAt(h, DSK_READTRACK, 79, 1, c.wantSectors, 512, track.data()), NO_ERROR);
+    if (c.physical == c.wantSectors) {
+      EXPECT_EQ(0, std::memcmp(track.data(), c.medium.data() + 159 * track.size(), track.size()));
+    }
+    DosClose(h);
+  }
+}
+
+TEST_F(FakeDevices, AFortyTrackDisketteOnAFiveInchHighDensityDriveIsDoubleStepped) {
+  struct Case {
+    unsigned kib, heads, cylinders, wantStretch;
+  } cases[] = {{360, 2, 40, 1}, {180, 1, 40, 1}, {720, 2, 80, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.kib) + "K");
+    device = FakeDevice{};
+    Floppy(std::vector<std::uint8_t>(1228800, 0), k1200);
+    device.driveType = "h1200";
+    std::vector<std::uint8_t> source = zarvix_test::TempDrives::FormattedImage(c.kib);
+    HFILE h = 0;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    // The write job's order: format a track, then write it.
+    for (unsigned cyl = 0; cyl < c.cylinders; ++cyl)
+      for (unsigned hd = 0; hd < c.heads; ++hd) {
+        ASSERT_EQ(FormatAt(h, cyl, hd, 9, 512), NO_ERROR) << cyl << "/" << hd;
+        ASSERT_EQ(TrackAt(h, DSK_WRITETRACK, cyl, hd, 9, 512, source.data() + (cyl * c.heads + hd) * 4608),
+                  NO_ERROR);
+      }
+    EXPECT_EQ(device.geometry.stretch & FD_STRETCH, c.wantStretch);
+    EXPECT_EQ(device.geometry.track, c.cylinders);
+    EXPECT_EQ(FormatAt(h, c.cylinders, 0, 9, 512), ERROR_SEEK) << "beyond the diskette's format";
+    DosClose(h);
+  }
+}
+
+TEST_F(FakeDevices, AFloppyTakenOutOrChangedDuringAJobFailsTheJobAndIsNeverWritten) {
+  struct Case {
+    bool other;  // another diskette put in, else none
+    APIRET want, wantQuery;
+  } cases[] = {{true, ERROR_WRONG_DISK, NO_ERROR}, {false, ERROR_NOT_READY, ERROR_NOT_READY}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.other ? "changed" : "taken out");
+    device = FakeDevice{};
+    std::vector<std::uint8_t> image = zarvix_test::TempDrives::FormattedImage(1440);
+    Floppy(image, k1440);
+    HFILE h = 0;
+    BIOSPARAMETERBLOCK block;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    ASSERT_EQ(Query(h, &block), NO_ERROR);
+    std::vector<std::uint8_t> track(9216, 0x42);
+    ASSERT_EQ(TrackAt(h, DSK_WRITETRACK, 3, 0, 18, 512, track.data()), NO_ERROR);
+    std::vector<std::uint8_t> before = drives.Contents('B');
+    ChangeDiskette(device, c.other);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 4, 0, 18, 512, track.data()), c.want);
+    EXPECT_EQ(TrackAt(h, DSK_READTRACK, 5, 0, 18, 512, track.data()), c.want);
+    EXPECT_EQ(FormatAt(h, 6, 0, 18, 512), c.want) << "never write-protected";
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 7, 0, 18, 512, track.data()), c.want) << "and so it stays";
+    EXPECT_EQ(drives.Contents('B'), before);
+    EXPECT_EQ(Query(h, &block), c.wantQuery) << "a new query takes the diskette now in the drive";
+    if (c.other) {
+      EXPECT_EQ(TrackAt(h, DSK_READTRACK, 5, 0, 18, 512, track.data()), NO_ERROR);
+    }
+    DosClose(h);
+  }
+}
+
+TEST_F(FakeDevices, AVerifyReadsPastTheCachesAndFailsWhenTheTrackBufferStaysFull) {
+  Floppy(zarvix_test::TempDrives::FormattedImage(1440), k1440);
+  HFILE h = 0;
+  BIOSPARAMETERBLOCK block;
+  ASSERT_EQ(Open("A:", &h), NO_ERROR);
+  EXPECT_TRUE(device.lastOpenFlags & O_DIRECT);
+  ASSERT_EQ(Query(h, &block), NO_ERROR);
+  std::vector<std::uint8_t> track = drives.Contents('B');
+  track.resize(9216);
+  EXPECT_EQ(TrackAt(h, DSK_VERIFYTRACK, 0, 0, 18, 512, track.data()), NO_ERROR);
+  device.flushError = EIO;
+  EXPECT_NE(TrackAt(h, DSK_VERIFYTRACK, 0, 0, 18, 512, track.data()), NO_ERROR)
+      << "the driver's buffer, not the diskette, would be compared";
+  DosClose(h);
+}
+
+TEST_F(FakeDevices, AUsbMediumTakenOutOrChangedDuringAJobStopsTheWrite) {
+  struct Case {
+    const char *name;
+    std::uint64_t capacity;
+    bool unitAttention;
+    APIRET want;
+  } cases[] = {
+      {"taken out", 0, false, ERROR_NOT_READY},
+      {"a 720K diskette put in", 737280, false, ERROR_WRONG_DISK},
+      {"one of the same size, told by the drive", 1474560, true, ERROR_WRONG_DISK},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    device = FakeDevice{};
+    fs::remove_all(drives.Folder() + "/sys");
+    fs::remove_all(drives.Folder() + "/proc");
+    UsbDrive(zarvix_test::TempDrives::FormattedImage(1440));
+    HFILE h = 0;
+    BIOSPARAMETERBLOCK block;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    ASSERT_EQ(Query(h, &block), NO_ERROR);
+    device.capacity = c.capacity;
+    device.medium = c.capacity != 0;
+    device.unitAttention = c.unitAttention;
+    std::vector<std::uint8_t> track(9216, 0x42);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 40, 0, 18, 512, track.data()), c.want);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 41, 0, 18, 512, track.data()), c.want);
+    EXPECT_EQ(CountOf(device.calls, "pwrite"), 0u);
+    DosClose(h);
+  }
+}
+
+TEST_F(FakeDevices, AnEmptyUsbDriveIsNotReadyAndAnUnformattedDisketteIsFormatted) {
+  UsbDrive(std::vector<std::uint8_t>(1474560, 0));
+  device.capacity = 0;
+  device.medium = false;
+  HFILE h = 0;
+  BIOSPARAMETERBLOCK block;
+  ASSERT_EQ(Open("A:", &h), NO_ERROR);
+  EXPECT_EQ(Query(h, &block), ERROR_NOT_READY) << "a \"when needed\" write must not format it";
+  EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), ERROR_NOT_READY);
+  EXPECT_TRUE(device.formatUnits.empty());
+  DosClose(h);
+
+  device.medium = true;
+  device.formatted = false;
+  ASSERT_EQ(Open("A:", &h), NO_ERROR);
+  EXPECT_EQ(Query(h, &block), ERROR_READ_FAULT);
+  ASSERT_EQ(FormatAt(h, 0, 0, 18, 512), NO_ERROR);
+  EXPECT_EQ(device.formatUnits.size(), 160u);
+  EXPECT_EQ(CountOf(device.calls, "SG_SCSI_RESET"), 1u);
+  ASSERT_EQ(Query(h, &block), NO_ERROR) << "the new capacity, seen by a new open";
+  EXPECT_EQ(unsigned(block.cSectors), 2880u);
+  DosClose(h);
+}
+
+TEST_F(FakeDevices, AUsbFormatIsAskedOfTheDriveAndItsRefusalsReportedAsTheDrivesOwn) {
+  struct Case {
+    const char *name;
+    std::vector<std::uint32_t> formattable;
+    int sgError, resetError;
+    APIRET want;
+    std::size_t wantFormatUnits;
+  } cases[] = {
+      {"1.44M not among the medium's capacities", {1440}, 0, 0, ERROR_FORMAT_WHOLE_DISK, 0},
+      {"no SCSI commands through this device", {2880}, EINVAL, 0, ERROR_NOT_SUPPORTED, 0},
+      {"the reset refused", {2880}, 0, EPERM, ERROR_ACCESS_DENIED, 160},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    device = FakeDevice{};
+    fs::remove_all(drives.Folder() + "/sys");
+    fs::remove_all(drives.Folder() + "/proc");
+    UsbDrive(std::vector<std::uint8_t>(1474560, 0));
+    device.formattable = c.formattable;
+    device.sgError = c.sgError;
+    device.resetError = c.resetError;
+    HFILE h = 0;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), c.want);
+    EXPECT_EQ(device.formatUnits.size(), c.wantFormatUnits);
+    DosClose(h);
+  }
 }

@@ -1,0 +1,175 @@
+// The program the device test runs inside the qemu guest: real read and write jobs of the
+// engine, through the drive table, on the guest's floppy and USB drives. It plays the main
+// window's part on the headless driver and prints one result line per job on the serial
+// console for the host script:
+//   @@ JOB read A rc=0 ms=2013 at=79/1 text=...   (at: the track of the last progress)
+// Commands:
+//   read DRIVE [IMAGE]          read DRIVE: and save the memory image to IMAGE
+//   copy FROM TO OPTION         read FROM:, then write TO: (OPTION: always, needed, never)
+//   time PROGRAM ARGS...        run a program, print "@@ TIME ms=..."
+// --pause-at C before a command stops the job before the first track of cylinder C, prints
+// "@@ PAUSE", and goes on when a line arrives on standard input (the host has changed the
+// diskette through the qemu monitor by then).
+#include "os2.h"
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/disk_ops.h"
+#include "engine/error_report.h"
+#include "engine/geometry.h"
+#include "engine/jobs.h"
+#include "shell/settings.h"
+
+namespace {
+
+ULONG lastMessage = 0;
+ULONG lastResult = 0;
+USHORT lastCylinder = 0, lastHead = 0;  // where the job was at its last message
+bool jobOver = false;
+int pauseCylinder = -1;
+ULONG pauseFunction = 0;  // DSK_READTRACK or DSK_WRITETRACK: the job that pauses
+
+double NowMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+void PauseAt(ULONG function, USHORT cylinder, USHORT head) {
+  if (function != pauseFunction || cylinder != pauseCylinder || head != 0) return;
+  pauseCylinder = -1;
+  std::printf("@@ PAUSE\n");
+  std::fflush(stdout);
+  char line[64];
+  if (!std::fgets(line, sizeof line, stdin)) std::printf("@@ PAUSE no answer\n");
+}
+
+APIRET PausingRead(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
+  PauseAt(DSK_READTRACK, l->usCylinder, l->usHead);
+  return SystemDiskOps.readTrack(h, l, d, n);
+}
+APIRET PausingWrite(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
+  PauseAt(DSK_WRITETRACK, l->usCylinder, l->usHead);
+  return SystemDiskOps.writeTrack(h, l, d, n);
+}
+
+MRESULT EXPENTRY GuestMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ULONG slot = LONGFROMMP(mp1);
+  switch (msg) {
+    case WM_JOB_PROGRESS:
+      return 0;
+    case WM_READ_DONE:
+    case WM_WRITE_DONE:
+    case WM_JOB_FAILED:
+      lastMessage = msg;
+      lastResult = WorkerSlots[slot].result;
+      lastCylinder = ReadShared(JobTable[WorkerSlots[slot].jobIndex].cylinder);
+      lastHead = ReadShared(JobTable[WorkerSlots[slot].jobIndex].head);
+      ReleaseWorkerSlot(slot);
+      jobOver = true;
+      return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+bool StartPm() {
+  setenv("ZARVIX_DRIVER", "headless", 1);
+  hab = WinInitialize(0);
+  if (hab == NULLHANDLE || WinCreateMsgQueue(hab, 0) == NULLHANDLE) return false;
+  if (!WinRegisterClass(hab, "DeviceGuestMain", GuestMainProc, 0, 0)) return false;
+  hwndMain = WinCreateWindow(HWND_DESKTOP, "DeviceGuestMain", "", 0, 0, 0, 10, 10, NULLHANDLE,
+                             HWND_TOP, 100, nullptr, nullptr);
+  return hwndMain != NULLHANDLE;
+}
+
+// Runs one job to its last message and prints its line; returns its result code.
+ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
+  jobOver = false;
+  lastResult = 0;
+  double start = NowMs();
+  StartJob(kind, drive, formatOption, 0);
+  QMSG qmsg;
+  while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  double ms = NowMs() - start;
+  CHAR text[MESSAGE_TEXT_SIZE + 1] = "";
+  if (lastResult != NO_ERROR) JobErrorText(lastResult, text);
+  for (CHAR *p = text; *p; ++p)
+    if (*p == '\n' || *p == '\r') *p = ' ';
+  std::printf("@@ JOB %s %c rc=%lu ms=%.0f at=%u/%u text=%s\n", kind == JOB_READING ? "read" : "write",
+              drive, (unsigned long)lastResult, ms, lastCylinder, lastHead, text);
+  std::fflush(stdout);
+  return lastResult;
+}
+
+bool SaveImage(const char *path) {
+  const CopyJob *job = &JobTable[0];
+  FILE *f = std::fopen(path, "wb");
+  if (!f) return false;
+  size_t size = ImageSize(&job->deviceParams);
+  bool ok = std::fwrite(job->image, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+USHORT FormatOption(const char *name) {
+  if (!std::strcmp(name, "always")) return FORMAT_ALWAYS;
+  if (!std::strcmp(name, "needed")) return FORMAT_WHEN_NEEDED;
+  return FORMAT_NEVER;
+}
+
+int TimeProgram(char **argv) {
+  double start = NowMs();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::printf("@@ TIME ms=%.0f status=%d\n", NowMs() - start, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int at = 1;
+  if (at + 1 < argc && !std::strcmp(argv[at], "--pause-at")) {
+    pauseCylinder = std::atoi(argv[at + 1]);
+    at += 2;
+  }
+  if (at >= argc) {
+    std::fprintf(stderr, "usage: device_guest [--pause-at C] read|copy|time ...\n");
+    return 2;
+  }
+  const char *command = argv[at];
+  if (!std::strcmp(command, "time") && at + 1 < argc) return TimeProgram(argv + at + 1);
+  if (!StartPm()) {
+    std::printf("@@ ERROR the headless driver did not start\n");
+    return 1;
+  }
+  DiskOps.readTrack = PausingRead;
+  DiskOps.writeTrack = PausingWrite;
+  AppSettings.verify = TRUE;
+  if (!std::strcmp(command, "read") && at + 1 < argc) {
+    pauseFunction = DSK_READTRACK;
+    ULONG rc = RunJob(JOB_READING, argv[at + 1][0], 0);
+    if (rc == NO_ERROR && at + 2 < argc && !SaveImage(argv[at + 2])) std::printf("@@ ERROR saving the image\n");
+    return 0;
+  }
+  if (!std::strcmp(command, "copy") && at + 3 < argc) {
+    pauseFunction = DSK_WRITETRACK;
+    if (RunJob(JOB_READING, argv[at + 1][0], 0) == NO_ERROR)
+      RunJob(JOB_WRITING, argv[at + 2][0], FormatOption(argv[at + 3]));
+    return 0;
+  }
+  std::fprintf(stderr, "device_guest: unknown command %s\n", command);
+  return 2;
+}

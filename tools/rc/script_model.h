@@ -1,0 +1,70 @@
+// What a resource script holds once it has been read: dialog templates with their
+// controls, and the pictures, each with the script line it came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rc {
+
+// A failure: the file and line it was found at, and what is wrong.
+struct Diagnostic {
+  std::string file;
+  int line = 0;
+  std::string message;
+  std::string Text() const { return file + ":" + std::to_string(line) + ": " + message; }
+};
+
+// A style or flag expression: the names as written (for the generated code) and the
+// value they make (for the checks).
+struct Flags {
+  std::vector<std::string> names;
+  std::uint32_t value = 0;
+};
+
+struct PresParam {
+  std::string name;             // PP_FONTNAMESIZE, ...
+  std::uint32_t id = 0;
+  std::vector<std::uint8_t> bytes;  // the value as the window receives it
+};
+
+struct Control {
+  int line = 0;
+  std::string text;
+  std::uint32_t id = 0;
+  std::int32_t x = 0, y = 0, cx = 0, cy = 0;
+  std::string className;        // WC_STATIC ... as written, or a registered class's name
+  bool classIsMacro = false;    // true: className is the name of a WC_ macro
+  Flags style;
+  std::vector<PresParam> presParams;
+};
+
+struct Dialog {
+  int line = 0;
+  std::uint32_t id = 0;
+  std::string text;
+  std::int32_t x = 0, y = 0, cx = 0, cy = 0;
+  Flags style;
+  Flags frameFlags;
+  std::vector<PresParam> presParams;
+  std::vector<Control> controls;
+};
+
+// A 16-colour picture: palette indices, rows from the top; for a pointer also a mask.
+struct Picture {
+  int line = 0;
+  std::uint32_t id = 0;
+  std::string path;             // as the script names it
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> indices;
+  std::vector<std::uint8_t> transparent;  // 1 = transparent; empty for a bitmap
+};
+
+struct Script {
+  std::vector<Dialog> dialogs;
+  std::vector<Picture> bitmaps;
+  std::vector<Picture> pointers;
+};
+
+}  // namespace rc

@@ -1,0 +1,36 @@
+// Reads a resource script and the pictures it names into a Script, checking every line:
+// the statements' fields, the style names against each class, the ids, the pictures.
+//
+//   BITMAP 500 "pictures/lamp.xpm"
+//   POINTER 100 "pictures/icon.xpm"
+//   DLGTEMPLATE 100
+//   BEGIN
+//     DIALOG "Copy", 100, 30, 30, 120, 80, FS_DLGBORDER | WS_SAVEBITS [, FCF_TITLEBAR]
+//     [PRESPARAMS PP_FONTNAMESIZE, "8.Helv"]
+//     BEGIN
+//       CONTROL "Read", 1020, 20, 2, 30, 10, WC_BUTTON, BS_PUSHBUTTON | WS_VISIBLE
+//         PRESPARAMS PP_FONTNAMESIZE, "8.Helv"
+//     END
+//   END
+//
+// An id of -1 is a control without an id (0xFFFF).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "script_model.h"
+
+namespace rc {
+
+bool ReadFile(const std::filesystem::path &path, std::string *text);
+
+// The script in text, named fileName in diagnostics; its pictures are read from folder.
+bool ParseScript(std::string_view text, const std::string &fileName, const std::filesystem::path &folder,
+                 Script *script, Diagnostic *error);
+
+// The same for the script file at path, its pictures relative to its folder.
+bool ReadScript(const std::filesystem::path &path, Script *script, Diagnostic *error);
+
+}  // namespace rc
