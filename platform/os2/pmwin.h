@@ -425,6 +425,7 @@ BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 // ---- Dialogs -------------------------------------------------------------------------
 #define DID_OK 1
 #define DID_CANCEL 2
+#define DID_ERROR 0xFFFF  // WinProcessDlg and WinDlgBox: no dialog, or ended by WM_QUIT
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 PVOID pCreateParams);
 ULONG WinProcessDlg(HWND hwndDlg);
@@ -503,6 +504,17 @@ typedef USERBUTTON *PUSERBUTTON;
 #define FCF_TITLEBAR 0x00000001
 #define FCF_SYSMENU 0x00000002
 #define FCF_DLGBORDER 0x00000200
+
+// Frame control data: the frame controls to create (FCF_*), and where their resources are.
+#pragma pack(push, 2)
+struct FRAMECDATA {
+  USHORT cb;
+  ULONG flCreateFlags;
+  USHORT hmodResources;
+  USHORT idResources;
+};
+#pragma pack(pop)
+typedef FRAMECDATA *PFRAMECDATA;
 
 // ---- Static controls -----------------------------------------------------------------
 #define SS_TEXT 0x0001

@@ -8,6 +8,7 @@
 #include "pmgpi/window_ps.h"
 #include "pmwin/colors.h"
 #include "pmwin/controls/control_classes.h"
+#include "pmwin/controls/frame.h"
 #include "pmwin/window_record.h"
 #include "pmwin/window_tree.h"
 
@@ -74,6 +75,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   // The queue grows as needed, so posts never wait for room; cmsg is not a limit.
   Posts().Open(s->driver);
   s->hmq = kHmq;
+  RegisterFrameClass(hab);
   RegisterStaticClass(hab);
   RegisterButtonClass(hab);
   return kHmq;

@@ -43,6 +43,9 @@ struct Window {
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
   std::unique_ptr<ControlState> control;  // set by the control's class procedure
+  // What the dialog manager keeps of a dialog (dialogs/dialog_state.h). Freed with the
+  // window, unless a running dialog loop still holds it.
+  std::shared_ptr<void> dialogState;
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint
   bool painting = false;     // its WM_PAINT is running

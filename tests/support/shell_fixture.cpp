@@ -75,7 +75,7 @@ void ShellFixture::SetUp() {
   ::hab = hab;
   pendingSteps.clear();
   ASSERT_TRUE(WinRegisterClass(hab, "ShellTestSteps", StepWindowProc, 0, 0));
-  stepWindow = WinCreateWindow(HWND_OBJECT, "ShellTestSteps", "", 0, 0, 0, 0, 0, NULLHANDLE,
+  stepWindow = WinCreateWindow(HWND_DESKTOP, "ShellTestSteps", "", 0, 0, 0, 0, 0, NULLHANDLE,
                                HWND_TOP, 0, nullptr, nullptr);
   ASSERT_NE(stepWindow, NULLHANDLE);
 }
