@@ -87,7 +87,8 @@ class Driver {
   virtual void SetTitle(SurfaceId id, const char *title) {}
   // The window's class for the window manager (X11 WM_CLASS), set before it is first shown.
   virtual void SetClassName(SurfaceId id, const char *className) {}
-  // The window's icon for the task bar: 32-bit pels like a Pixmap.
+  // The window's icon for the task bar: pels like a Pixmap's, with alpha in the top byte
+  // (0 transparent, 0xFF opaque).
   virtual void SetIcon(SurfaceId id, const Pixmap &icon) {}
 
   // Shows rect of the picture at the same place of the surface.

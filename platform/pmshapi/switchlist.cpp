@@ -1,28 +1,34 @@
 // The switch list: the task bar's entry for a program's main window. Off the platform the
-// entry names the window's surface for the window manager: its title, and a class made
-// of the title in lower case ("Zarvix" gives class "zarvix").
+// entry names the window's surface for the window manager: its title, a class made of the
+// title in lower case ("Zarvix" gives class "zarvix"), and the program's icon.
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "pmwin/window_tree.h"
+#include "pmwin/task_list.h"
 
-using namespace os2win;
+namespace {
+
+constexpr ULONG kProgramIcon = 100;  // the pointer resource of the program's own module
+
+// Main thread only, as every entry's window belongs to it. The handle of an entry is its
+// index plus one.
+std::vector<SWCNTRL> &Entries() {
+  static std::vector<SWCNTRL> entries;
+  return entries;
+}
+
+}  // namespace
 
 HSWITCH WinCreateSwitchEntry(HAB hab, PSWCNTRL pSwctl) {
-  Session *s = MainSession();
-  if (s == nullptr || hab != s->hab || pSwctl == nullptr) return NULLHANDLE;
-  Window *w = Find(pSwctl->hwnd);
-  if (w == nullptr) return NULLHANDLE;
+  if (pSwctl == nullptr) return NULLHANDLE;
   SWCNTRL entry = *pSwctl;
   entry.szSwtitle[MAXNAMEL] = '\0';
-  s->switchEntries.push_back(entry);
-  Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
-  if (top != nullptr && top->surface != 0 && !(entry.uchVisibility & SWL_INVISIBLE)) {
-    std::string title = entry.szSwtitle, className;
-    for (char c : title) className += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    s->driver->SetTitle(top->surface, title.c_str());
-    s->driver->SetClassName(top->surface, className.c_str());
-  }
-  return static_cast<HSWITCH>(s->switchEntries.size());
+  std::string title = entry.szSwtitle, className;
+  for (char c : title) className += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool shown = !(entry.uchVisibility & SWL_INVISIBLE);
+  if (!os2win::NameInTaskList(hab, entry.hwnd, shown ? title.c_str() : nullptr, className.c_str(), kProgramIcon))
+    return NULLHANDLE;
+  Entries().push_back(entry);
+  return static_cast<HSWITCH>(Entries().size());
 }

@@ -78,7 +78,6 @@ struct Session {
   POINTL messagePointer{};  // where the pointer was when the message being dispatched came
   int modalDepth = 0;
   std::deque<QMSG> input;  // mouse and keyboard messages, in arrival order
-  std::vector<SWCNTRL> switchEntries;  // the handle of an entry is its index plus one
 };
 
 // The session, or nullptr when Presentation Manager is not up or the caller is not the

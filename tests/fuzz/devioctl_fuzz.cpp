@@ -209,73 +209,111 @@ void CheckFormat(const Bytes &before, const Bytes &after, const Bytes &packet) {
 const ULONG kFunctions[] = {DSK_READTRACK,       DSK_WRITETRACK, DSK_VERIFYTRACK, DSK_FORMATVERIFY,
                             DSK_GETDEVICEPARAMS, DSK_LOCKDRIVE,  DSK_UNLOCKDRIVE};
 
+// One DosDevIOCtl call as the input describes it.
+struct Request {
+  ULONG function = 0;
+  unsigned flags = 0;
+  ULONG statedParm = 0, statedData = 0, dataLength = 0;
+  Bytes packet, sent, data;  // the data area before the call and after it
+  unsigned Head() const { return packet.size() >= 9 ? packet[1] | (packet[2] << 8) : 0; }
+  unsigned Cylinder() const { return packet.size() >= 9 ? packet[3] | (packet[4] << 8) : 0; }
+};
+
+Request ParseRequest(Input &in) {
+  Request r;
+  const unsigned pick = in.Byte();
+  r.function = pick % 8 < 7 ? kFunctions[pick % 8] : in.Byte();
+  r.flags = in.Byte();
+  r.statedParm = in.Word() % 1024;
+  r.statedData = in.Word();
+  const std::size_t packetBytes = in.Byte();
+  // Half of the requests lay the bytes over the packet a program would pass, so that the
+  // mutations reach the requests that work as well as the ones refused.
+  if (r.flags & 1) {
+    r.packet = Template(r.function, in.Byte() % (kCylinders + 1), in.Byte() % 2);
+    for (std::size_t i = 0; i < packetBytes && in.size; ++i) r.packet[i % r.packet.size()] ^= std::uint8_t(in.Byte());
+  } else {
+    for (std::size_t i = 0; i < packetBytes && in.size; ++i) r.packet.push_back(std::uint8_t(in.Byte()));
+  }
+  r.packet.resize(std::max<std::size_t>(r.packet.size(), r.statedParm));
+  r.packet.resize(std::max(r.packet.size(), TableBytes(r.function, r.packet)));
+  r.sent.resize(r.statedData);
+  for (std::size_t i = 0; i < r.sent.size() && in.size; ++i) r.sent[i] = std::uint8_t(in.Byte());
+  return r;
+}
+
+// Makes the call with exact allocations, so that the sanitizer sees any access past them.
+// Returns its result; *changed tells whether it wrote to or cut the medium's file.
+APIRET Issue(HFILE h, Request &r, bool *changed) {
+  std::unique_ptr<std::uint8_t[]> parm(new std::uint8_t[r.packet.size()]);
+  std::copy(r.packet.begin(), r.packet.end(), parm.get());
+  std::unique_ptr<std::uint8_t[]> area(new std::uint8_t[r.sent.size()]);
+  std::copy(r.sent.begin(), r.sent.end(), area.get());
+  ULONG parmLength = r.statedParm;
+  r.dataLength = r.statedData;
+  drives::sys::ClearFaults();
+  const APIRET rc = DosDevIOCtl(h, IOCTL_DISK, r.function, (r.flags & 2) ? nullptr : parm.get(), r.statedParm,
+                                (r.flags & 4) ? nullptr : &parmLength, (r.flags & 8) ? nullptr : area.get(),
+                                r.statedData, (r.flags & 16) ? nullptr : &r.dataLength);
+  *changed = drives::sys::CallCount(drives::sys::Call::Pwrite) != 0 ||
+             drives::sys::CallCount(drives::sys::Call::Ftruncate) != 0;
+  Check(std::equal(r.packet.begin(), r.packet.end(), parm.get()));  // packets are only read
+  r.data.assign(area.get(), area.get() + r.sent.size());
+  return rc;
+}
+
+// What holds of every call, whatever the medium: a refused packet or a request that only
+// reads leaves the medium as it was, and only a read or the query fills the data area.
+void CheckAnyCall(const Request &r, APIRET rc, bool changed, const Bytes &before, const Bytes &after) {
+  const bool writes = r.function == DSK_WRITETRACK || r.function == DSK_FORMATVERIFY;
+  if (Refused(rc) || !writes) Check(!changed && after == before);
+  Check(after.size() <= 4u * 1024 * 1024);
+  if (r.function == DSK_GETDEVICEPARAMS && rc == NO_ERROR)
+    Check(std::equal(r.data.begin() + sizeof(BIOSPARAMETERBLOCK), r.data.end(),
+                     r.sent.begin() + sizeof(BIOSPARAMETERBLOCK)));
+  else if (r.function != DSK_READTRACK)
+    Check(r.data == r.sent);
+  if (r.function == DSK_READTRACK && rc != NO_ERROR && r.packet.size() >= 9) {
+    // A read that fails part-way may have filled the sectors before; none past them.
+    std::size_t named = 0;
+    for (const Entry &e : Entries(r.packet)) named += e.bytes;
+    if (named < r.data.size())
+      Check(std::equal(r.data.begin() + long(named), r.data.end(), r.sent.begin() + long(named)));
+  }
+}
+
+// What one call does to the medium of known shape that the drive opened.
+void CheckOnPristine(const Request &r, APIRET rc, const Bytes &pristine, const Bytes &after) {
+  if (r.function == DSK_WRITETRACK) CheckWrite(rc, pristine, after, r.packet, r.sent, r.Cylinder(), r.Head());
+  if (r.function == DSK_FORMATVERIFY && rc == NO_ERROR) CheckFormat(pristine, after, r.packet);
+  if (r.function == DSK_FORMATVERIFY && rc != NO_ERROR) Check(after == pristine);
+  if (r.function == DSK_READTRACK && rc == NO_ERROR)
+    CheckRead(pristine, r.packet, r.sent, r.data, (r.flags & 16) ? nullptr : &r.dataLength, r.Cylinder(), r.Head());
+}
+
 }  // namespace
 
+// The first byte says how many calls are made on one open drive: a single one is checked
+// against the known medium, a series (which formats and writes may reshape as it goes)
+// against what held before each of its calls.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
   static const Medium medium;
   Input in{bytes, size};
-  const unsigned pick = in.Byte();
-  const ULONG function = pick % 8 < 7 ? kFunctions[pick % 8] : in.Byte();
-  const unsigned flags = in.Byte();
-  const ULONG statedParm = in.Word() % 1024, statedData = in.Word();
-  const std::size_t packetBytes = in.Byte();
-
-  // Half of the runs lay the bytes over the packet a program would pass, so that the
-  // mutations reach the requests that work as well as the ones refused.
-  Bytes packet;
-  if (flags & 1) {
-    packet = Template(function, in.Byte() % (kCylinders + 1), in.Byte() % 2);
-    for (std::size_t i = 0; i < packetBytes && in.size; ++i) packet[i % packet.size()] ^= std::uint8_t(in.Byte());
-  } else {
-    for (std::size_t i = 0; i < packetBytes && in.size; ++i) packet.push_back(std::uint8_t(in.Byte()));
-  }
-  packet.resize(std::max<std::size_t>(packet.size(), statedParm));
-  packet.resize(std::max(packet.size(), TableBytes(function, packet)));
-  Bytes data(statedData);
-  for (std::size_t i = 0; i < data.size() && in.size; ++i) data[i] = std::uint8_t(in.Byte());
-  const Bytes sent = data;
-
+  const unsigned calls = 1 + in.Byte() % 4;
   medium.Reset();
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen("A:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, 0xC112, nullptr) != NO_ERROR) std::abort();
-  drives::sys::ClearFaults();
-  // Exact allocations, so that the sanitizer sees any access past them.
-  std::unique_ptr<std::uint8_t[]> parm(new std::uint8_t[packet.size()]);
-  std::memcpy(parm.get(), packet.data(), packet.size());
-  std::unique_ptr<std::uint8_t[]> area(new std::uint8_t[data.size()]);
-  std::memcpy(area.get(), data.data(), data.size());
-  ULONG parmLength = statedParm, dataLength = statedData;
-  APIRET rc = DosDevIOCtl(h, IOCTL_DISK, function, (flags & 2) ? nullptr : parm.get(), statedParm,
-                          (flags & 4) ? nullptr : &parmLength, (flags & 8) ? nullptr : area.get(), statedData,
-                          (flags & 16) ? nullptr : &dataLength);
-  const bool changedNothing = drives::sys::CallCount(drives::sys::Call::Pwrite) == 0 &&
-                              drives::sys::CallCount(drives::sys::Call::Ftruncate) == 0;
+  Bytes before = medium.pristine;
+  for (unsigned call = 0; call < calls && (call == 0 || in.size); ++call) {
+    Request r = ParseRequest(in);
+    bool changed = false;
+    const APIRET rc = Issue(h, r, &changed);
+    const Bytes after = medium.Contents();
+    CheckAnyCall(r, rc, changed, before, after);
+    if (calls == 1) CheckOnPristine(r, rc, medium.pristine, after);
+    before = after;
+  }
   DosClose(h);
-  std::memcpy(data.data(), area.get(), data.size());
-  Check(std::memcmp(parm.get(), packet.data(), packet.size()) == 0);  // packets are only read
-
-  const Bytes after = medium.Contents();
-  const unsigned head = packet.size() >= 9 ? packet[1] | (packet[2] << 8) : 0;
-  const unsigned cylinder = packet.size() >= 9 ? packet[3] | (packet[4] << 8) : 0;
-  if (Refused(rc) || (function != DSK_WRITETRACK && function != DSK_FORMATVERIFY)) {
-    Check(changedNothing && after == medium.pristine);
-  }
-  if (function == DSK_WRITETRACK) CheckWrite(rc, medium.pristine, after, packet, sent, cylinder, head);
-  if (function == DSK_FORMATVERIFY && rc == NO_ERROR) CheckFormat(medium.pristine, after, packet);
-  if (function == DSK_FORMATVERIFY && rc != NO_ERROR) Check(after == medium.pristine);
-  if (function == DSK_READTRACK && rc == NO_ERROR)
-    CheckRead(medium.pristine, packet, sent, data, (flags & 16) ? nullptr : &dataLength, cylinder, head);
-  // Only a read and the parameter query fill the data area.
-  if (function == DSK_GETDEVICEPARAMS && rc == NO_ERROR)
-    Check(std::equal(data.begin() + sizeof(BIOSPARAMETERBLOCK), data.end(), sent.begin() + sizeof(BIOSPARAMETERBLOCK)));
-  else if (function != DSK_READTRACK)
-    Check(data == sent);
-  if (function == DSK_READTRACK && rc != NO_ERROR && packet.size() >= 9) {
-    // A read that fails part-way may have filled the sectors before; none past them.
-    std::size_t named = 0;
-    for (const Entry &e : Entries(packet)) named += e.bytes;
-    if (named < data.size()) Check(std::equal(data.begin() + long(named), data.end(), sent.begin() + long(named)));
-  }
   return 0;
 }

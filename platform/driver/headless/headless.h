@@ -51,6 +51,8 @@ struct SurfaceState {
   std::string title;
   std::string className;
   bool visible = false;
+  std::vector<std::uint32_t> icon;  // the task bar icon's pels, rows from the top, alpha in the top byte
+  int iconWidth = 0, iconHeight = 0;
 };
 bool QuerySurface(SurfaceId id, SurfaceState *state);
 // The composed screen: visible surfaces in stacking order over a black background.

@@ -101,8 +101,8 @@ bool QuerySurface(SurfaceId id, SurfaceState *state) {
     auto it = s.surfaces.find(id);
     if (it == s.surfaces.end()) return;
     const Surface &surface = it->second;
-    *state = {surface.x, surface.y, surface.width, surface.height, surface.title,
-              surface.className, surface.visible};
+    *state = {surface.x,         surface.y,       surface.width, surface.height,    surface.title,
+              surface.className, surface.visible, surface.icon,  surface.iconWidth, surface.iconHeight};
     found = true;
   });
   return found;

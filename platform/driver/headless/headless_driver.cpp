@@ -132,6 +132,18 @@ class HeadlessDriver final : public Driver {
     With(id, [&](Surface &s) { s.className = className ? className : ""; });
   }
 
+  void SetIcon(SurfaceId id, const Pixmap &icon) override {
+    With(id, [&](Surface &s) {
+      s.icon.clear();
+      s.iconWidth = s.iconHeight = 0;
+      if (!icon.pixels || icon.width <= 0 || icon.height <= 0 || icon.stride < icon.width) return;
+      for (int y = 0; y < icon.height; ++y)
+        s.icon.insert(s.icon.end(), icon.pixels + y * icon.stride, icon.pixels + y * icon.stride + icon.width);
+      s.iconWidth = icon.width;
+      s.iconHeight = icon.height;
+    });
+  }
+
   void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) override {
     With(id, [&](Surface &s) {
       int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);

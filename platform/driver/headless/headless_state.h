@@ -21,6 +21,8 @@ struct Surface {
   std::string className;
   bool visible = false;
   std::vector<std::uint32_t> pels;  // what was last presented, width * height
+  std::vector<std::uint32_t> icon;  // the task bar icon, alpha in the top byte
+  int iconWidth = 0, iconHeight = 0;
 };
 
 struct State {

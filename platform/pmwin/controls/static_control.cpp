@@ -1,4 +1,4 @@
-// WC_STATIC: text and group boxes that take no input. A static control answers
+// WC_STATIC: text, group boxes and icons that take no input. A static control answers
 // WM_HITTEST with HT_TRANSPARENT, so a click on it reaches the window beneath.
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
@@ -22,6 +22,9 @@ MRESULT Paint(HWND hwnd) {
       break;
     case SS_GROUPBOX:
       PaintGroupBox(hwnd, hps, rect);
+      break;
+    case SS_ICON:
+      PaintStaticIcon(hwnd, hps, rect);
       break;
   }
   WinEndPaint(hps);

@@ -14,5 +14,6 @@ constexpr ULONG kStaticKindMask = 0x001F;
 
 void PaintStaticText(HWND hwnd, HPS hps, const RECTL &rect);  // SS_TEXT
 void PaintGroupBox(HWND hwnd, HPS hps, const RECTL &rect);    // SS_GROUPBOX
+void PaintStaticIcon(HWND hwnd, HPS hps, const RECTL &rect);  // SS_ICON
 
 }  // namespace os2win

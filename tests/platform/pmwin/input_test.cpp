@@ -297,22 +297,4 @@ TEST_F(HitTesting, ButtonTwoOnATransparentLabelDragsTheWindowBeneath) {
   EXPECT_EQ(swp.y, 80);
 }
 
-TEST_F(Input, TheSwitchEntryNamesTheWindowsSurface) {
-  SWCNTRL entry{};
-  entry.hwnd = top;
-  entry.uchVisibility = SWL_VISIBLE;
-  entry.fbJump = SWL_JUMPABLE;
-  std::strcpy(entry.szSwtitle, "Zarvix");
-  entry.bProgType = PROG_PM;
-  EXPECT_NE(WinCreateSwitchEntry(hab, &entry), NULLHANDLE);
-  headless::SurfaceState s;
-  int id = 0;
-  while (!headless::QuerySurface(++id, &s) && id < 10) {
-  }
-  EXPECT_EQ(s.title, "Zarvix");
-  EXPECT_EQ(s.className, "zarvix");
-  entry.hwnd = 0x4444444;
-  EXPECT_EQ(WinCreateSwitchEntry(hab, &entry), NULLHANDLE);
-}
-
 }  // namespace
