@@ -206,7 +206,6 @@ void FloppyDrive::RefineFormat(const void *bootSector) {
     return;
   floppy_struct params = *exact;
   if (ControlIoctl(FDSETPRM, &params) != 0) return;
-  Base();  // a new geometry is a change of medium to the driver
   formatParams_ = *exact;
   geometry_.heads = std::uint16_t(exact->head);
   geometry_.cylinders = std::uint16_t(exact->track);
@@ -236,8 +235,7 @@ APIRET FloppyDrive::StartFormat(const TrackShape &t) {
   refined_ = false;
   geometry_ = Geometry{t.sectorBytes, t.sectors, std::uint16_t(params->head), std::uint16_t(params->track),
                        params->track * params->head * params->sect};
-  // Setting the geometry counts as a change of medium for the driver.
-  return Base();
+  return NO_ERROR;
 }
 
 APIRET FloppyDrive::Format(const TrackShape &t) {
@@ -267,8 +265,6 @@ APIRET FloppyDrive::Format(const TrackShape &t) {
   int ended = sys::Ioctl(fd_, FDFMTEND, nullptr);
   if (formatted != 0) return ErrorFromErrno(error, Op::Format);
   if (ended != 0) return ErrorFromErrno(errno, Op::Format);
-  // FDFMTEND invalidates the drive like a diskette change; it is still ours.
-  if (APIRET rc = Base()) return rc;
 
   std::size_t bytes = std::size_t(t.sectors) * t.sectorBytes;
   if (filler_.size() < bytes) filler_.assign(bytes, kFillerByte);

@@ -2,7 +2,9 @@
 // engine, through the drive table, on the guest's floppy and USB drives. It plays the main
 // window's part on the headless driver and prints one result line per job on the serial
 // console for the host script:
-//   @@ JOB read A rc=0 ms=2013 at=79/1 text=...   (at: the track of the last progress)
+//   @@ JOB read A rc=0 ms=2013 tracks_ms=1990 at=79/1 text=...
+// (ms: the whole job; tracks_ms: from its first track transfer on; at: the track of its last
+// progress message)
 // Commands:
 //   read DRIVE [IMAGE]          read DRIVE: and save the memory image to IMAGE
 //   copy FROM TO OPTION         read FROM:, then write TO: (OPTION: always, needed, never)
@@ -16,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,7 @@ ULONG lastResult = 0;
 USHORT lastCylinder = 0, lastHead = 0;  // where the job was at its last message
 bool jobOver = false;
 int pauseCylinder = -1;
+std::atomic<double> firstTrackAt{0};  // when the job's first track transfer began
 ULONG pauseFunction = 0;  // DSK_READTRACK or DSK_WRITETRACK: the job that pauses
 
 double NowMs() {
@@ -52,10 +56,12 @@ void PauseAt(ULONG function, USHORT cylinder, USHORT head) {
 }
 
 APIRET PausingRead(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
+  if (firstTrackAt.load() == 0) firstTrackAt = NowMs();
   PauseAt(DSK_READTRACK, l->usCylinder, l->usHead);
   return SystemDiskOps.readTrack(h, l, d, n);
 }
 APIRET PausingWrite(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
+  if (firstTrackAt.load() == 0) firstTrackAt = NowMs();
   PauseAt(DSK_WRITETRACK, l->usCylinder, l->usHead);
   return SystemDiskOps.writeTrack(h, l, d, n);
 }
@@ -93,17 +99,20 @@ bool StartPm() {
 ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
   jobOver = false;
   lastResult = 0;
+  firstTrackAt = 0;
   double start = NowMs();
   StartJob(kind, drive, formatOption, 0);
   QMSG qmsg;
   while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-  double ms = NowMs() - start;
+  double end = NowMs(), ms = end - start;
+  double tracksMs = firstTrackAt.load() ? end - firstTrackAt.load() : 0;
   CHAR text[MESSAGE_TEXT_SIZE + 1] = "";
   if (lastResult != NO_ERROR) JobErrorText(lastResult, text);
   for (CHAR *p = text; *p; ++p)
     if (*p == '\n' || *p == '\r') *p = ' ';
-  std::printf("@@ JOB %s %c rc=%lu ms=%.0f at=%u/%u text=%s\n", kind == JOB_READING ? "read" : "write",
-              drive, (unsigned long)lastResult, ms, lastCylinder, lastHead, text);
+  std::printf("@@ JOB %s %c rc=%lu ms=%.0f tracks_ms=%.0f at=%u/%u text=%s\n",
+              kind == JOB_READING ? "read" : "write", drive, (unsigned long)lastResult, ms, tracksMs,
+              lastCylinder, lastHead, text);
   std::fflush(stdout);
   return lastResult;
 }
