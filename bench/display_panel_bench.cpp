@@ -2,8 +2,13 @@
 // window), ShowJobStatus with its button repaint, and one seven-segment digit. Headless.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include "bench/goal_report.h"
 
 #include "display/display_state.h"
 #include "display/figures.h"
@@ -62,6 +67,26 @@ void BM_FullPanelPaint(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_FullPanelPaint)->Unit(benchmark::kMicrosecond)->Repetitions(10);
+
+// The goal: a full paint under 25 us, the median of many short runs of paints (a few of
+// which a shared machine slows down).
+void BM_FullPanelPaintGoal(benchmark::State &state) {
+  ThePanel();
+  constexpr int kPaintsPerSample = 20;
+  std::vector<double> perPaint;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPaintsPerSample; ++i) WinInvalidateRect(hwndPanel, nullptr, FALSE);
+    std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    perPaint.push_back(took.count() / kPaintsPerSample);
+    state.SetIterationTime(took.count() / 1e6);
+  }
+  std::sort(perPaint.begin(), perPaint.end());
+  double median = perPaint[perPaint.size() / 2];
+  state.counters["median_us"] = median;
+  bench::ReportLimitGoal("headless full panel paint (median)", median, "us", 25);
+}
+BENCHMARK(BM_FullPanelPaintGoal)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 void BM_ShowJobStatus(benchmark::State &state) {
   ThePanel();

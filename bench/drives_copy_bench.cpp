@@ -1,7 +1,7 @@
 // Copies a 1.44 MB and a 2.88 MB diskette image from drive A: to drive B: the way the
 // program does (DosDevIOCtl, a track at a time, written through, with and without verify)
 // and the same copy by a plain loop of pread / pwrite + fdatasync per track on the same
-// files, then prints how much slower the drive calls are than the plain loop.
+// files, then reports the drive calls' time against the plain loop's (goal: within 1.10).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_report.h"
 #include "os2.h"
 
 namespace {
@@ -144,17 +145,22 @@ void Args(benchmark::internal::Benchmark *b) {
 }
 BENCHMARK(BM_Copy)->Apply(Args);
 
-// Keeps the console output and gathers the ratios for a closing summary.
+// Keeps the console output and gathers each run's times for the closing goal lines.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
-      auto it = r.counters.find("ratio");
-      if (!r.error_occurred && it != r.counters.end()) ratios.emplace_back(r.run_name.str(), it->second.value);
+      auto plain = r.counters.find("plain_ms");
+      if (!r.error_occurred && plain != r.counters.end())
+        summaries.push_back({r.run_name.str(), r.GetAdjustedRealTime(), plain->second.value});
     }
   }
-  std::vector<std::pair<std::string, double>> ratios;
+  struct Summary {
+    std::string name;
+    double driveMs, plainMs;
+  };
+  std::vector<Summary> summaries;
 };
 
 }  // namespace
@@ -168,8 +174,8 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\ndrive calls / plain loop, same files, same track size (goal: at most 1.10)\n");
-  for (const auto &[name, ratio] : reporter.ratios) std::printf("  %-40s %.3f\n", name.c_str(), ratio);
+  for (const RatioReporter::Summary &s : reporter.summaries)
+    bench::ReportRatioGoal(("drive calls vs plain loop, " + s.name).c_str(), s.driveMs, s.plainMs, "ms", 1.10);
   std::filesystem::remove_all(folder);
   benchmark::Shutdown();
   return 0;

@@ -1,9 +1,13 @@
-// A synchronous repaint shown on X: WinInvalidateRect of a 214 x 85 CS_SYNCPAINT window
-// through the window core on the x11 driver (a private Xvfb), then XSync, so the new pels
-// are on the screen when the clock stops. The goal is a median under 100 us. Three windows:
-// a top-level one (its paint is the whole surface), the same as a child of a frame-sized
-// window (composed into the parent's picture), and the display panel itself.
+// The display panel's repaint shown on X against the floor under it, on one private Xvfb in
+// one process: WinInvalidateRect of the 214 x 85 panel (a CS_SYNCPAINT child of the main
+// window) through the window core and the x11 driver, then XSync, so the new pels are on
+// the screen when the clock stops; and a bare XShmPutImage of the same size on a window of
+// its own connection, then XSync. Each iteration times both, in turns of order, so that the
+// load of a shared machine meets each alike. The goal: the repaint within 1.5 times the bare
+// present (medians).
 #include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/goal_report.h"
 #include "display/display_state.h"
 #include "display/panel.h"
 #include "display/surface.h"
@@ -19,41 +24,85 @@
 #include "os2.h"
 #include "tests/support/x11_xvfb.h"
 
+// Last: Xlib's macros (None, Expose, KeyPress...) would otherwise rename the driver's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
 namespace {
 
-LONG paintColor = CLR_BLUE;
-
-MRESULT EXPENTRY SyncPaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_PAINT) {
-    RECTL rect;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
-    WinFillRect(hps, &rect, paintColor);
-    WinQueryWindowRect(hwnd, &rect);
-    WinDrawText(hps, -1, "drive A: reading", &rect, CLR_WHITE, paintColor, DT_CENTER | DT_VCENTER);
-    WinEndPaint(hps);
-    return 0;
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
+constexpr int kWidth = 214, kHeight = 85;
 
 MRESULT EXPENTRY ButtonStandIn(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_SETWINDOWPARAMS) return MRFROMLONG(TRUE);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// What the program's main loop does between repaints: the driver's events read and handled.
 void Pump() {
   QMSG qmsg;
-  for (int round = 0; round < 3; ++round) {
-    os2drv::X11Sync(os2drv::ActiveDriver());
-    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
-  }
+  os2drv::X11Sync(os2drv::ActiveDriver());
+  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
 }
 
-// One X server and one PM session for the whole run (PM comes up once per process).
+// The floor: a window and a shared-memory image of the panel's size on a connection of its
+// own, nothing between the put and the server.
+struct BarePresent {
+  Display *display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  XImage *image = nullptr;
+  XShmSegmentInfo segment{};
+  bool attached = false;
+
+  const char *Open(const char *name) {
+    display = XOpenDisplay(name);
+    if (!display || !XShmQueryExtension(display)) return "no MIT-SHM on the bare connection";
+    int screen = DefaultScreen(display);
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), 600, 40, kWidth, kHeight, 0, 0, 0);
+    XSelectInput(display, window, ExposureMask);
+    XMapWindow(display, window);
+    gc = XCreateGC(display, window, 0, nullptr);
+    image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
+                            nullptr, &segment, kWidth, kHeight);
+    if (!image) return "no shared image on the bare connection";
+    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+    if (segment.shmid < 0) return "no shared memory segment";
+    segment.shmaddr = image->data = static_cast<char *>(shmat(segment.shmid, nullptr, 0));
+    segment.readOnly = False;
+    attached = XShmAttach(display, &segment);
+    XSync(display, False);
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached) return "the bare connection could not attach the segment";
+    for (int i = 0; i < kWidth * kHeight; ++i) reinterpret_cast<std::uint32_t *>(image->data)[i] = 0x204080;
+    XEvent event;
+    XWindowEvent(display, window, ExposureMask, &event);  // mapped and shown
+    return nullptr;
+  }
+
+  void PutAndSync() {
+    XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
+    XSync(display, False);
+  }
+
+  ~BarePresent() {
+    if (!display) return;
+    if (attached) XShmDetach(display, &segment);
+    if (image) {
+      if (segment.shmaddr) shmdt(segment.shmaddr);
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    if (gc) XFreeGC(display, gc);
+    XCloseDisplay(display);
+  }
+};
+
+// One X server, the panel on PM's x11 driver and the bare connection, for the whole run.
 struct Scene {
   x11test::Xvfb server;
   HMQ hmq = NULLHANDLE;
-  HWND topLevel = NULLHANDLE, frame = NULLHANDLE, child = NULLHANDLE;
+  BarePresent bare;
   const char *error = nullptr;
 
   Scene() {
@@ -70,15 +119,8 @@ struct Scene {
       error = "PM did not start on the x11 driver";
       return;
     }
-    WinRegisterClass(hab, "BenchSync", SyncPaintProc, CS_SYNCPAINT, 0);
     WinRegisterClass(hab, "BenchFrame", WinDefWindowProc, 0, 0);
     WinRegisterClass(hab, "BenchButton", ButtonStandIn, 0, 0);
-    topLevel = WinCreateWindow(HWND_DESKTOP, "BenchSync", "top", WS_VISIBLE, 20, 500, 214, 85,
-                               NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-    frame = WinCreateWindow(HWND_DESKTOP, "BenchFrame", "frame", WS_VISIBLE, 300, 400, 240, 160,
-                            NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
-    child = WinCreateWindow(frame, "BenchSync", "", WS_VISIBLE, 8, 12, 214, 85, frame, HWND_TOP,
-                            3, nullptr, nullptr);
 
     // The display panel as the program sets it up, in a main window of its own.
     hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchFrame", "", WS_VISIBLE, 100, 100, 240, 110,
@@ -89,7 +131,7 @@ struct Scene {
     WinRegisterClass(hab, PANEL_CLASS, TextWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
     hwndPanel = WinCreateWindow(hwndMain, PANEL_CLASS, "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
                                 ID_PANEL, nullptr, nullptr);
-    WinSetWindowPos(hwndPanel, NULLHANDLE, 8, 12, 214, 85,
+    WinSetWindowPos(hwndPanel, NULLHANDLE, 8, 12, kWidth, kHeight,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
     JobTable[0].state = JOB_READING;
     JobTable[0].drive = 'A';
@@ -98,7 +140,8 @@ struct Scene {
     JobTable[0].tracksDone = 45;
     WorkerSlots[0].jobIndex = 0;
     ShowJobStatus(0);
-    Pump();
+    if ((error = bare.Open(server.display().c_str()))) return;
+    for (int round = 0; round < 3; ++round) Pump();
   }
 
   // PM goes down while its X server is still there.
@@ -108,45 +151,52 @@ struct Scene {
   }
 };
 
-Scene &TheScene() {
-  static Scene scene;
-  return scene;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// range(0): 0 top-level window, 1 child of a frame, 2 the display panel. range(1): 1 waits
-// for the server (XSync), 0 does not (what the program's thread spends; the server's part
-// then overlaps the next iteration).
-void BM_InvalidateSyncPaintShown(benchmark::State &state) {
-  Scene &scene = TheScene();
+template <typename F>
+double Microseconds(F f) {
+  auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_PanelRepaintAgainstBarePresent(benchmark::State &state) {
+  static Scene scene;
   if (scene.error) {
     state.SkipWithError(scene.error);
     return;
   }
-  HWND hwnd = state.range(0) == 0 ? scene.topLevel : state.range(0) == 1 ? scene.child : hwndPanel;
   os2drv::Driver *driver = os2drv::ActiveDriver();
-  std::vector<double> seconds;
+  std::vector<double> panel, bare;
+  bool panelFirst = true;
   for (auto _ : state) {
-    paintColor = paintColor == CLR_BLUE ? CLR_DARKGREEN : CLR_BLUE;
-    auto start = std::chrono::steady_clock::now();
-    WinInvalidateRect(hwnd, nullptr, FALSE);  // paints before it returns
-    if (state.range(1)) os2drv::X11Sync(driver);
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    seconds.push_back(took.count());
+    double p = 0, b = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == panelFirst) {
+        p = Microseconds([&] {
+          WinInvalidateRect(hwndPanel, nullptr, FALSE);  // paints before it returns
+          os2drv::X11Sync(driver);
+        });
+      } else {
+        b = Microseconds([&] { scene.bare.PutAndSync(); });
+      }
+    }
+    panelFirst = !panelFirst;
+    panel.push_back(p);
+    bare.push_back(b);
+    state.SetIterationTime(p / 1e6);
+    Pump();
   }
-  std::sort(seconds.begin(), seconds.end());
-  if (!seconds.empty()) {
-    state.counters["median_us"] = seconds[seconds.size() / 2] * 1e6;
-    state.counters["p90_us"] = seconds[seconds.size() * 9 / 10] * 1e6;
-  }
+  state.counters["panel_us"] = Median(panel);
+  state.counters["bare_us"] = Median(bare);
   state.counters["shm"] = os2drv::X11QueryStatus(driver).sharedMemory ? 1 : 0;
+  bench::ReportRatioGoal("x11 panel repaint + XSync vs bare XShmPutImage + XSync (median)", Median(panel),
+                         Median(bare), "us", 1.5);
 }
-
-BENCHMARK(BM_InvalidateSyncPaintShown)
-    ->ArgNames({"window", "sync"})
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelRepaintAgainstBarePresent)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
 
 }  // namespace
 

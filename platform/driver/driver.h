@@ -26,6 +26,16 @@ struct Pixmap {
   int width = 0, height = 0, stride = 0;
 };
 
+// A surface's own picture, kept by the driver, that the caller composes into in place:
+// 0x00RRGGBB pels, row 0 at the top, stride in pels, the surface's size. generation changes
+// whenever the driver replaces the picture (a new size), and then none of its pels is what
+// was composed before.
+struct PictureTarget {
+  std::uint32_t *pixels = nullptr;
+  int width = 0, height = 0, stride = 0;
+  std::uint64_t generation = 0;
+};
+
 struct ScreenInfo {
   int width = 0, height = 0;  // program pels
   int dpi = 96;               // the resolution the program sees
@@ -91,8 +101,19 @@ class Driver {
   // (0 transparent, 0xFF opaque).
   virtual void SetIcon(SurfaceId id, const Pixmap &icon) {}
 
-  // Shows rect of the picture at the same place of the surface.
+  // Shows rect of the picture at the same place of the surface. What is presented reaches
+  // the display at the latest when the main thread next waits for an event.
   virtual void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) {}
+
+  // Composing straight into what the driver shows, which spares a copy: the surface's
+  // picture, ready to be written (a driver whose display may still be reading it waits
+  // here), or a target without pixels where the driver keeps none the caller can write
+  // (a scaled or converted picture), and then the caller composes a picture of its own
+  // and calls Present. The target is valid until the next call for the surface.
+  virtual PictureTarget BeginPresentInPlace(SurfaceId id) { return {}; }
+  // Shows rect of the picture written in place since BeginPresentInPlace, or rect of the
+  // last one again (an expose).
+  virtual void PresentInPlace(SurfaceId id, const Rect &rect) {}
 
   // Pointer capture while a button is held, across surfaces.
   virtual void GrabPointer(SurfaceId id) {}

@@ -79,7 +79,8 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
   // Corners are drawn square: nothing here asks for rounded boxes.
   POINTL a = ps->position, c = *pptlPoint;
-  Figure box{a, {c.x, a.y}, c, {a.x, c.y}};
+  thread_local Figure box;  // keeps its storage, so that a box allocates nothing
+  box.assign({a, {c.x, a.y}, c, {a.x, c.y}});
   Canvas canvas = CanvasOf(*ps);
   if (lControl & DRO_FILL)
     FillArea(canvas, std::span<const Figure>(&box, 1), false, rgb);

@@ -30,13 +30,21 @@ void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count, bool b
     for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? kUnpaintedTopLevel : src[i];
     return;
   }
-  for (LONG i = 0; i < count; ++i)
-    if (!IsUnpainted(src[i])) dst[i] = src[i];
+  // Every pel is stored, the unpainted ones with what was there: a loop without a branch,
+  // which the compiler turns into vector instructions.
+  for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? dst[i] : src[i];
 }
+
+// Where a top-level picture is composed: the window's own composed picture, or the
+// driver's picture of its surface. Row 0 at the top, stride in pels.
+struct Picture {
+  std::uint32_t *pels;
+  LONG width, height, stride;
+};
 
 // Composes rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
 // origin, into the composed picture, then the same of its children, lowest first.
-void ComposeTree(os2gpi::PixelBuffer &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom) {
+void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom) {
   RECTL place{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
   RECTL r = Intersect(clip, place);
   if (IsEmpty(r)) return;
@@ -46,13 +54,35 @@ void ComposeTree(os2gpi::PixelBuffer &out, const Window *w, POINTL origin, const
     LONG outRow = out.height - 1 - y;
     if (inRow < 0 || inRow >= in.height || outRow < 0 || outRow >= out.height) continue;
     const std::uint32_t *src = &in.pels[static_cast<std::size_t>(inRow) * in.width + (r.xLeft - origin.x)];
-    ComposeRow(src, &out.pels[static_cast<std::size_t>(outRow) * out.width + r.xLeft], r.xRight - r.xLeft, bottom);
+    ComposeRow(src, &out.pels[static_cast<std::size_t>(outRow) * out.stride + r.xLeft], r.xRight - r.xLeft, bottom);
   }
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
     const Window *child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
     ComposeTree(out, child, {origin.x + child->x, origin.y + child->y}, r, false);
   }
+}
+
+// Composes rect (top-level coordinates) of top and shows it: straight into the driver's
+// picture of the surface where the driver offers one of the window's size, else into the
+// window's own composed picture, which the driver then copies.
+void ComposeAndPresent(os2drv::Driver *driver, Window *top, RECTL r) {
+  os2drv::PictureTarget target = driver->BeginPresentInPlace(top->surface);
+  if (target.pixels && target.width == top->cx && target.height == top->cy) {
+    // A picture that is new to the window holds nothing composed yet.
+    if (target.generation != top->composedInPlace) r = WindowRect(top);
+    ComposeTree({target.pixels, target.width, target.height, target.stride}, top, {0, 0}, r, true);
+    top->composedInPlace = target.generation;
+    driver->PresentInPlace(top->surface, ToDriver(r, top->cy));
+    return;
+  }
+  // Composed in place until now, the window's own picture is out of date.
+  if (top->composedInPlace != 0) r = WindowRect(top);
+  top->composedInPlace = 0;
+  os2gpi::PixelBuffer &own = top->composed;
+  ComposeTree({own.pels.data(), own.width, own.height, own.width}, top, {0, 0}, r, true);
+  os2drv::Pixmap picture{own.pels.data(), own.width, own.height, own.width};
+  driver->Present(top->surface, picture, ToDriver(r, top->cy));
 }
 
 Window *FirstToPaint(Window *w) {
@@ -161,15 +191,21 @@ void Recompose(Window *w, const RECTL &rect) {
   }
   r = Intersect(r, WindowRect(top));
   if (IsEmpty(r)) return;
-  ComposeTree(top->composed, top, {0, 0}, r, true);
-  os2drv::Pixmap picture{top->composed.pels.data(), top->composed.width, top->composed.height,
-                         top->composed.width};
-  s->driver->Present(top->surface, picture, ToDriver(r, top->cy));
+  ComposeAndPresent(s->driver, top, r);
 }
 
 void Represent(Window *top, const os2drv::Rect &rect) {
   Session *s = MainSession();
   if (s == nullptr || top->surface == 0) return;
+  if (top->composedInPlace != 0) {
+    os2drv::PictureTarget target = s->driver->BeginPresentInPlace(top->surface);
+    if (target.pixels && target.generation == top->composedInPlace) {
+      s->driver->PresentInPlace(top->surface, rect);
+      return;
+    }
+    ComposeAndPresent(s->driver, top, WindowRect(top));  // the driver's picture is new
+    return;
+  }
   os2drv::Pixmap picture{top->composed.pels.data(), top->composed.width, top->composed.height,
                          top->composed.width};
   s->driver->Present(top->surface, picture, rect);

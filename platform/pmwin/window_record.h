@@ -54,6 +54,9 @@ struct Window {
   // A top-level window only: its surface and the picture composed of it and its children.
   os2drv::SurfaceId surface = 0;
   os2gpi::PixelBuffer composed;
+  // The generation of the driver's picture it was last composed into in place; 0 while it
+  // is composed into `composed` (which then is what the surface shows).
+  std::uint64_t composedInPlace = 0;
   HWND focusSave = NULLHANDLE;  // the window in it that had the focus when it was last active
   bool dying = false;      // WM_DESTROY sent
   bool destroyed = false;  // gone from the tree

@@ -1,7 +1,8 @@
 // The rasteriser under arbitrary coordinates (the whole 32-bit range, degenerate and
 // self-crossing figures), origins and clip rectangles: it must stay inside the buffer and
-// change no pel outside the clip.
-// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/canvas.cpp
+// change no pel outside the clip; and it must draw exactly what the plain reference
+// rasteriser draws.
+// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/canvas.cpp tests/support/raster_reference.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pmgpi/raster.h"
+#include "tests/support/raster_reference.h"
 
 namespace {
 
@@ -38,24 +40,30 @@ constexpr std::uint32_t kInk = 0xABCDEF, kPaper = 0x123456;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Reader in{data, size};
-  std::vector<std::uint32_t> pels(kWidth * kHeight, kPaper);
+  std::vector<std::uint32_t> pels(kWidth * kHeight, kPaper), plain = pels;
   LONG originX = in.Coordinate(), originY = in.Coordinate();
   RECTL clip{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()};
   os2gpi::Canvas canvas = os2gpi::MakeCanvas(pels.data(), kWidth, kHeight, originX, originY, clip);
+  os2gpi::Canvas reference = os2gpi::MakeCanvas(plain.data(), kWidth, kHeight, originX, originY, clip);
   while (!in.Empty()) {
     std::uint8_t op = in.Byte() % 3;
     if (op == 0) {
       POINTL a{in.Coordinate(), in.Coordinate()}, b{in.Coordinate(), in.Coordinate()};
       os2gpi::DrawLine(canvas, a, b, kInk);
+      raster_reference::DrawLine(reference, a, b, kInk);
     } else if (op == 1) {
       std::vector<os2gpi::Figure> figures(1 + in.Byte() % 3);
       for (os2gpi::Figure &f : figures) {
         f.resize(1 + in.Byte() % 7);
         for (POINTL &p : f) p = {in.Coordinate(), in.Coordinate()};
       }
-      os2gpi::FillArea(canvas, figures, in.Byte() & 1, kInk);
+      bool winding = in.Byte() & 1;
+      os2gpi::FillArea(canvas, figures, winding, kInk);
+      raster_reference::FillArea(reference, figures, winding, kInk);
     } else {
-      os2gpi::FillRect(canvas, RECTL{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()}, kInk);
+      RECTL rect{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()};
+      os2gpi::FillRect(canvas, rect, kInk);
+      os2gpi::FillRect(reference, rect, kInk);
     }
   }
   // Pels outside the clip, seen in buffer terms, keep the paper colour.
@@ -65,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       bool inClip = x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop;
       if (!inClip && pels[row * kWidth + col] != kPaper) std::abort();
     }
+  if (pels != plain) std::abort();
   return 0;
 }

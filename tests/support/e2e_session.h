@@ -230,7 +230,11 @@ class Desktop {
 
   std::string Name(Window w) {
     std::string name = Utf8Property(w, "_NET_WM_NAME");
-    if (!name.empty()) return name;
+    return name.empty() ? LegacyName(w) : name;
+  }
+  // WM_NAME, as task bars without EWMH read it.
+  std::string LegacyName(Window w) {
+    std::string name;
     char *legacy = nullptr;
     if (XFetchName(display_, w, &legacy) && legacy) {
       name = legacy;

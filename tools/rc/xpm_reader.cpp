@@ -84,7 +84,7 @@ bool ParseColourLine(const Literal &lit, int cpp, const std::string &file, bool 
   int index = none ? 0 : PaletteIndex(rgb);
   if (index < 0) {
     char hex[8];
-    std::snprintf(hex, sizeof hex, "#%06X", rgb);
+    std::snprintf(hex, sizeof hex, "#%06X", rgb & 0xFFFFFFu);  // 24 bits: six digits
     return fail(std::string("colour ") + hex + " is not in the standard 16-colour palette");
   }
   if (!keys->emplace(key, Key{index, none}).second) return fail("colour key '" + key + "' defined twice");

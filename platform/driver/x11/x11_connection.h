@@ -48,6 +48,8 @@ class X11Driver final : public Driver {
   void SetClassName(SurfaceId id, const char *className) override;
   void SetIcon(SurfaceId id, const Pixmap &icon) override;
   void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) override;
+  PictureTarget BeginPresentInPlace(SurfaceId id) override;
+  void PresentInPlace(SurfaceId id, const Rect &rect) override;
   void GrabPointer(SurfaceId id) override;
   void UngrabPointer() override;
   bool WaitEvent(Event *event, int timeoutMs) override;

@@ -30,8 +30,10 @@ bool HostIsLittleEndian() { return std::endian::native == std::endian::little; }
 
 bool SurfaceImage::Create(Display *display, Visual *visual, int depth, int width, int height,
                           SharedMemory *shm) {
+  static std::uint64_t images = 0;  // main thread only, as every driver call that draws
   Destroy();
   display_ = display;
+  generation_ = ++images;
   if (*shm != SharedMemory::Unavailable && CreateShared(visual, depth, width, height, shm)) {
     return true;
   }
@@ -114,13 +116,22 @@ void SurfaceImage::WaitForServer() {
   if (LastKnownRequestProcessed(display_) < lastPutSerial_) XSync(display_, False);
 }
 
+bool SurfaceImage::Direct() const {
+  return image_->bits_per_pixel == 32 && image_->red_mask == 0xFF0000 && image_->green_mask == 0xFF00 &&
+         image_->blue_mask == 0xFF && (image_->byte_order == LSBFirst) == HostIsLittleEndian();
+}
+
+PictureTarget SurfaceImage::Target(int scale) {
+  if (!image_ || scale != 1 || !Direct() || image_->bytes_per_line % 4 != 0) return {};
+  WaitForServer();
+  return {reinterpret_cast<std::uint32_t *>(image_->data), image_->width, image_->height,
+          image_->bytes_per_line / 4, generation_};
+}
+
 void SurfaceImage::Fill(const Pixmap &picture, const Rect &rect, int scale) {
   if (!image_) return;
   WaitForServer();
-  bool direct = image_->bits_per_pixel == 32 && image_->red_mask == 0xFF0000 &&
-                image_->green_mask == 0xFF00 && image_->blue_mask == 0xFF &&
-                (image_->byte_order == LSBFirst) == HostIsLittleEndian();
-  if (direct) {
+  if (Direct()) {
     FillDirect(picture, rect, scale);
   } else {
     FillConverted(picture, rect, scale);

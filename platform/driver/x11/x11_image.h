@@ -30,6 +30,10 @@ class SurfaceImage {
 
   bool shared() const { return shared_; }
 
+  // The image as a picture the caller composes into, after waiting until the server has
+  // read it; no pixels unless its pels are the caller's own 0x00RRGGBB at scale 1.
+  PictureTarget Target(int scale);
+
   // Copies rect (program pels, inside both the picture and the image) of the picture into
   // the image, each pel as a scale x scale block.
   void Fill(const Pixmap &picture, const Rect &rect, int scale);
@@ -39,6 +43,7 @@ class SurfaceImage {
  private:
   bool CreateShared(Visual *visual, int depth, int width, int height, SharedMemory *shm);
   bool CreatePlain(Visual *visual, int depth, int width, int height);
+  bool Direct() const;
   void WaitForServer();
   void FillDirect(const Pixmap &picture, const Rect &rect, int scale);
   void FillConverted(const Pixmap &picture, const Rect &rect, int scale);
@@ -48,6 +53,7 @@ class SurfaceImage {
   XShmSegmentInfo segment_{};
   bool shared_ = false;
   unsigned long lastPutSerial_ = 0;  // the server may read the segment until it has done this
+  std::uint64_t generation_ = 0;     // counts the images made, across every surface
 };
 
 }  // namespace os2drv::x11

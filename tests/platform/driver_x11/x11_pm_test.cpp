@@ -4,6 +4,7 @@
 // and at scale 2, where PM sees a screen half the size.
 #include "x11_fixture.h"
 
+#include <gmock/gmock.h>
 #include <X11/XKBlib.h>
 
 #include "os2.h"
@@ -190,6 +191,77 @@ TEST_F(X11PmTest, TheXFocusMovesPmsFocus) {
     XSetInputFocus(probe_, c.to, RevertToNone, CurrentTime);
     XSync(probe_, False);
     EXPECT_TRUE(PumpUntil([&] { return WinQueryFocus(HWND_DESKTOP) == c.focus; })) << "focus to " << c.to;
+  }
+}
+
+// The picture on the screen stays whole however it is brought up to date: a child's
+// repaint changes its own pels only, a larger window shows all of itself, and pels covered
+// by another X window come back when it goes. At scale 1 the window core composes straight
+// into the driver's picture; at scale 2 into its own, which the driver enlarges.
+TEST_F(X11PmTest, ThePictureStaysWholeThroughRepaintsResizesAndExposes) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    setenv("ZARVIX_DRIVER", "x11", 1);
+    setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
+    hab_ = WinInitialize(0);
+    ASSERT_NE(hab_, NULLHANDLE);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_NE(hmq_, NULLHANDLE);
+    WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
+    fillColor = CLR_BLUE;
+    HWND top = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm whole", WS_VISIBLE, 40, 100, 100, 60, NULLHANDLE,
+                               HWND_TOP, 1, nullptr, nullptr);
+    fillColor = CLR_DARKGREEN;
+    HWND child = WinCreateWindow(top, "X11PmPaint", "", WS_VISIBLE, 50, 20, 30, 30, top, HWND_TOP, 2, nullptr,
+                                 nullptr);
+    ASSERT_NE(child, NULLHANDLE);
+    // The screen pel at PM point (x, y) of the top-level window.
+    auto at = [&](LONG x, LONG y) {
+      int sx, sy;
+      pmtest::ScreenPoint(top, x, y, &sx, &sy);
+      return ScreenPelAt(sx * scale + scale / 2, sy * scale + scale / 2);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return at(20, 40) == 0x0000FF && at(65, 40) == 0x008000; }));
+    EXPECT_EQ(at(5, 5), 0xFF0000u);    // the top-level window's corner
+    EXPECT_EQ(at(55, 25), 0xFF0000u);  // the child's
+
+    fillColor = CLR_YELLOW;
+    WinInvalidateRect(child, nullptr, FALSE);
+    os2drv::X11Sync(os2drv::ActiveDriver());
+    EXPECT_EQ(at(65, 40), 0xFFFF00u);
+    EXPECT_EQ(at(20, 40), 0x0000FFu);
+    EXPECT_EQ(at(5, 5), 0xFF0000u);
+
+    // Larger: the window shows its old pels where they stay and paints the new ones.
+    fillColor = CLR_CYAN;
+    WinSetWindowPos(top, NULLHANDLE, 40, 100, 160, 80, SWP_SIZE | SWP_MOVE);
+    EXPECT_TRUE(PumpUntil([&] { return at(130, 70) == 0x00FFFF; }));
+    EXPECT_EQ(at(65, 40), 0xFFFF00u);
+    EXPECT_EQ(at(5, 5), 0xFF0000u);
+
+    // Covered by another client's window, then uncovered: the expose shows the picture again.
+    std::uint32_t before[] = {at(20, 40), at(65, 40), at(5, 5), at(55, 25), at(130, 70)};
+    int sx, sy;
+    pmtest::ScreenPoint(top, 0, 79, &sx, &sy);
+    Window cover = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), sx * scale, sy * scale,
+                                       unsigned(160 * scale), unsigned(80 * scale), 0, 0, 0x654321);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(probe_, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(probe_, cover);
+    XSync(probe_, False);
+    ASSERT_TRUE(PumpUntil([&] { return at(20, 40) == 0x654321; }));
+    XDestroyWindow(probe_, cover);
+    XSync(probe_, False);
+    EXPECT_TRUE(PumpUntil([&] { return at(20, 40) != 0x654321; }));
+    std::uint32_t after[] = {at(20, 40), at(65, 40), at(5, 5), at(55, 25), at(130, 70)};
+    EXPECT_THAT(after, ::testing::ElementsAreArray(before));
+
+    WinDestroyWindow(top);
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+    hab_ = NULLHANDLE;
+    hmq_ = NULLHANDLE;
   }
 }
 

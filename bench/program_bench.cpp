@@ -1,0 +1,256 @@
+// The program on a private Xvfb, measured as a user meets it:
+//  - process start to the first painted frame of the built program (under openbox);
+//  - how far the panel lags behind the worker's messages during a write of a 2.88 MB
+//    diskette with format and verify (each message's post to the end of its handling,
+//    the panel painted and shown);
+//  - the whole copy through the window (Read, then Write with format and verify) against
+//    dd and cmp doing the same work (read the source, write a filler over the target,
+//    write the source over it, compare), alternating in the same run.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/goal_report.h"
+#include "display/figures.h"
+#include "engine/buffers.h"
+#include "engine/jobs.h"
+#include "os2.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "tests/support/e2e_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int Run(const std::vector<std::string> &argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A FAT diskette of kib kilobytes with a few files of random content, made by mtools.
+bool MakeDiskette(const fs::path &image, int kib, const fs::path &scratch) {
+  fs::remove(image);
+  setenv("MTOOLS_SKIP_CHECK", "1", 1);
+  if (Run({"mformat", "-i", image.string(), "-C", "-f", std::to_string(kib), "::"}) != 0) return false;
+  std::mt19937 random(kib);
+  for (int f = 0; f < 3; f++) {
+    fs::path file = scratch / ("FILE" + std::to_string(f) + ".BIN");
+    std::vector<char> content(kib * 1024 / 5);
+    for (char &c : content) c = (char)random();
+    std::ofstream(file, std::ios::binary).write(content.data(), content.size());
+    if (Run({"mcopy", "-i", image.string(), file.string(), "::"}) != 0) return false;
+    fs::remove(file);
+  }
+  return true;
+}
+
+// A scratch folder, removed with what it holds.
+struct Scratch {
+  Scratch() {
+    char pattern[] = "/tmp/zarvix-program-bench-XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  ~Scratch() { fs::remove_all(dir); }
+  const fs::path &path() const { return dir; }
+  fs::path dir;
+};
+
+fs::path ProgramPath() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "zarvix";
+}
+
+// ---- Process start to the first painted frame ------------------------------------------
+
+// The first frame is painted once the window shows its dialog background and the panel's
+// default title in yellow.
+double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const fs::path &folder, int run) {
+  fs::path config = folder / ("config" + std::to_string(run));
+  e2e::Process zarvix;
+  Clock::time_point start = Clock::now();
+  if (!zarvix.Start({ProgramPath().string()},
+                    {{"DISPLAY", desktop.display()}, {"ZARVIX_DRIVER", "x11"}, {"ZARVIX_SCALE", "1"},
+                     {"XDG_CONFIG_HOME", config.string()},
+                     {"ZARVIX_DRIVE_A", (folder / "A.img").string()},
+                     {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
+                    (folder / "zarvix.log").string()))
+    return -1;
+  const SWP *group = main.Control(1031);
+  std::optional<Window> window;
+  double ms = -1;
+  e2e::WaitFor([&] {
+    if (!window) {
+      auto list = desktop.ClientsNamed("Zarvix");
+      if (list.empty()) return false;
+      window = list[0];
+    }
+    e2e::ScreenRect place = desktop.Geometry(*window);
+    if (place.width != main.width()) return false;
+    // The status band: the panel's top 14 pels.
+    e2e::ScreenRect band = {place.x + group->x + 3, place.y + (main.height() - (group->y + group->cy - 12)),
+                            group->cx - 6, 14};
+    std::vector<std::uint32_t> pels = desktop.Pels(band);
+    bool title = std::count(pels.begin(), pels.end(), 0xFFFF00u) > 10;
+    bool background = desktop.Pel(place.x + 3, place.y + place.height - 3) == 0xCCCCCC;
+    if (title && background) ms = MsSince(start);
+    return ms >= 0;
+  }, 20);
+  zarvix.Kill();
+  return ms;
+}
+
+// ---- In this process, on the x11 driver: the panel's lag and the copy ------------------
+
+struct LoopFigures {
+  double maxLagMs = 0;
+  double doneLagMs = 0;
+};
+
+// Handles messages until no worker holds a slot; for each worker message, how long after
+// its post its handling (panel painted) ended.
+LoopFigures RunJobLoop(HAB hab, ULONG doneMessage) {
+  LoopFigures figures;
+  QMSG qmsg;
+  auto busy = [] {
+    for (const WorkerSlot &slot : WorkerSlots)
+      if (slot.threadId != 0) return true;
+    return false;
+  };
+  while (busy() && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+    WinDispatchMsg(hab, &qmsg);
+    if (qmsg.msg < WM_JOB_FAILED || qmsg.msg > WM_WRITE_DONE) continue;
+    ULONG now = (ULONG)std::chrono::duration_cast<std::chrono::milliseconds>(
+                    Clock::now().time_since_epoch()).count();
+    double lag = (double)(LONG)(now - qmsg.time);
+    figures.maxLagMs = std::max(figures.maxLagMs, lag);
+    if (qmsg.msg == doneMessage) figures.doneLagMs = lag;
+  }
+  return figures;
+}
+
+double DdAndCmpMs(const fs::path &source, const fs::path &target, int trackBytes, int tracks) {
+  Clock::time_point start = Clock::now();
+  std::string bs = "bs=" + std::to_string(trackBytes);
+  std::string count = "count=" + std::to_string(tracks);
+  Run({"dd", "if=" + source.string(), "of=/dev/null", bs});
+  Run({"dd", "if=/dev/zero", "of=" + target.string(), bs, count, "oflag=dsync", "conv=notrunc"});
+  Run({"dd", "if=" + source.string(), "of=" + target.string(), bs, "oflag=dsync", "conv=notrunc"});
+  Run({"cmp", source.string(), target.string()});
+  return MsSince(start);
+}
+
+}  // namespace
+
+int main() {
+  Scratch folder;
+  if (!fs::exists(ProgramPath())) {
+    std::printf("program_bench: %s is not built\n", ProgramPath().c_str());
+    return 1;
+  }
+  std::unique_ptr<e2e::DialogLayout> main;
+  {
+    e2e::HeadlessPm pm;
+    main = std::make_unique<e2e::DialogLayout>(100);
+  }
+  e2e::Desktop desktop;
+  std::string error = desktop.Start((folder.path() / "openbox.log").string());
+  if (!error.empty() || !main->loaded()) {
+    std::printf("program_bench: %s\n", error.empty() ? "no dialog 100" : error.c_str());
+    return 1;
+  }
+
+  // Start to first frame, five runs.
+  MakeDiskette(folder.path() / "A.img", 1440, folder.path());
+  std::vector<double> frames;
+  for (int run = 0; run < 5; run++) frames.push_back(FirstFrameMs(desktop, *main, folder.path(), run));
+  std::printf("first frame (ms):");
+  for (double f : frames) std::printf(" %.1f", f);
+  std::printf("\n");
+  bench::ReportLimitGoal("process start to first painted frame, Xvfb + openbox (median of 5)", Median(frames), "ms", 150);
+
+  // The copy through the window, in this process on the x11 driver.
+  fs::path a = folder.path() / "A.img", b = folder.path() / "B.img";
+  if (!MakeDiskette(a, 2880, folder.path())) return 1;
+  setenv("DISPLAY", desktop.display().c_str(), 1);
+  setenv("ZARVIX_DRIVER", "x11", 1);
+  setenv("ZARVIX_SCALE", "1", 1);
+  setenv("ZARVIX_DRIVE_A", a.c_str(), 1);
+  setenv("ZARVIX_DRIVE_B", b.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder.path() / "config-copy").c_str(), 1);
+  hab = WinInitialize(0);
+  HMQ hmq = hab ? WinCreateMsgQueue(hab, 0) : NULLHANDLE;
+  if (!hmq) {
+    std::printf("program_bench: PM does not start on %s\n", desktop.display().c_str());
+    return 1;
+  }
+  OpenMainWindow();
+  WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_TARGET_B), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  AppSettings.formatAlways = 1;
+  AppSettings.verify = 1;
+  std::vector<double> copies, baselines;
+  LoopFigures worst;
+  for (int run = 0; run < 3; run++) {
+    std::ofstream(b, std::ios::binary | std::ios::trunc);  // a new, unformatted target
+    Clock::time_point start = Clock::now();
+    WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_READ), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    RunJobLoop(hab, WM_READ_DONE);
+    WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_WRITE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    LoopFigures write = RunJobLoop(hab, WM_WRITE_DONE);
+    copies.push_back(MsSince(start));
+    worst.maxLagMs = std::max(worst.maxLagMs, write.maxLagMs);
+    worst.doneLagMs = std::max(worst.doneLagMs, write.doneLagMs);
+    bool same = Run({"cmp", "-s", a.string(), b.string()}) == 0;
+    if (!same) std::printf("program_bench: the target differs from the source after run %d\n", run);
+    std::ofstream(b, std::ios::binary | std::ios::trunc);
+    baselines.push_back(DdAndCmpMs(a, b, 18 * 2 * 512, 160));
+  }
+  CloseMainWindow();
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+
+  std::printf("panel lag behind the worker: worst %.1f ms, at \"Done writing\" %.1f ms\n", worst.maxLagMs,
+              worst.doneLagMs);
+  bench::ReportLimitGoal("panel behind the worker, 2.88 MB write with format and verify (worst message)",
+                         worst.maxLagMs, "ms", 50);
+  std::printf("copy through the window (ms):");
+  for (double c : copies) std::printf(" %.1f", c);
+  std::printf("; dd and cmp (ms):");
+  for (double d : baselines) std::printf(" %.1f", d);
+  std::printf("\n");
+  bench::ReportRatioGoal("2.88 MB copy through the window (read, format, write, verify) vs dd and cmp",
+                         Median(copies), Median(baselines), "ms", 1.3);
+  return 0;
+}

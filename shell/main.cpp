@@ -1,0 +1,25 @@
+// Zarvix's main function: Presentation Manager and the message queue, the main window run
+// modally until it closes, then everything released in order. Exit code 0, or 1 when PM
+// cannot start (the display driver has then said why, in one line on stderr).
+#include <cstdlib>
+
+#include "os2.h"
+
+#include "engine/jobs.h"
+#include "shell/startup.h"
+
+int main(int argc, char **argv, char **envp) {
+  hab = WinInitialize(0);
+  if (hab == NULLHANDLE) std::exit(1);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  if (hmq == NULLHANDLE) {
+    WinTerminate(hab);
+    std::exit(1);
+  }
+  OpenMainWindow();
+  WinProcessDlg(hwndMain);
+  CloseMainWindow();
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  return 0;
+}

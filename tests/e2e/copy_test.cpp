@@ -1,0 +1,290 @@
+// Zarvix end to end, as a user runs it: the built program on Xvfb under openbox, driven by
+// xdotool. A: holds an mtools-made diskette with files, B: an empty image file. Read,
+// choose "when needed" and "verify", Write: the target equals the source, mdir lists its
+// files and fsck.fat finds it clean. A write-protected target shows its error box and the
+// program goes on. The power button saves the place and the options, and a second start
+// comes up where the first closed. Screenshots go to test-pictures/e2e_*.png.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <random>
+
+#include "display/figures.h"
+#include "shell/settings.h"
+#include "tests/support/doscalls_temp_folder.h"
+#include "tests/support/e2e_session.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+constexpr std::uint32_t kCyan = SEGMENT_LIT;
+constexpr std::uint32_t kYellow = 0xFFFF00;
+
+std::string Shell(const std::string &command, int *status = nullptr) {
+  std::string output;
+  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+  char buffer[512];
+  while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  int rc = pipe ? pclose(pipe) : -1;
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return output;
+}
+
+std::vector<char> Bytes(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = std::string(ZARVIX_BINARY_DIR) + "/zarvix";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    ASSERT_TRUE(pm.up());
+    main = std::make_unique<e2e::DialogLayout>(100);
+    options = std::make_unique<e2e::DialogLayout>(300);
+    ASSERT_TRUE(main->loaded() && options->loaded()) << "the dialog templates";
+    std::string error = desktop.Start((folder.path() / "openbox.log").string());
+    ASSERT_EQ(error, "");
+    MakeSource();
+    std::ofstream(Target(), std::ios::binary);  // an empty file: an unformatted diskette
+  }
+
+  std::filesystem::path Source() const { return folder.path() / "A.img"; }
+  std::filesystem::path Target() const { return folder.path() / "B.img"; }
+
+  // A 1.44 MB FAT diskette with three files of random content, made by mtools.
+  void MakeSource() {
+    int status = 0;
+    std::string out = Shell("MTOOLS_SKIP_CHECK=1 mformat -i '" + Source().string() + "' -C -f 1440 -v E2E ::", &status);
+    ASSERT_EQ(status, 0) << out;
+    std::mt19937 random(1440);
+    for (const char *name : {"REPORT.TXT", "DATA.BIN", "PHOTO.BMP"}) {
+      std::vector<char> content(40000 + 3000 * std::strlen(name));
+      for (char &c : content) c = (char)random();
+      std::filesystem::path file = folder.path() / name;
+      std::ofstream(file, std::ios::binary).write(content.data(), content.size());
+      out = Shell("MTOOLS_SKIP_CHECK=1 mcopy -i '" + Source().string() + "' '" + file.string() + "' ::", &status);
+      ASSERT_EQ(status, 0) << out;
+      std::filesystem::remove(file);
+    }
+  }
+
+  // Starts Zarvix as a user would, with this test's drives and profile.
+  void Launch() {
+    zarvix = std::make_unique<e2e::Process>();
+    ASSERT_TRUE(zarvix->Start({program},
+                              {{"DISPLAY", desktop.display()},
+                               {"ZARVIX_DRIVER", "x11"},
+                               {"ZARVIX_SCALE", "1"},
+                               {"ZARVIX_DRIVE_A", Source().string()},
+                               {"ZARVIX_DRIVE_B", Target().string()},
+                               {"XDG_CONFIG_HOME", (folder.path() / "config").string()},
+                               {"XDG_DATA_HOME", (folder.path() / "data").string()}},
+                              (folder.path() / "zarvix.log").string()));
+    std::optional<Window> w = desktop.WaitForClient("Zarvix", 30);
+    ASSERT_TRUE(w.has_value()) << "no window named Zarvix; log:\n" << Log();
+    window = *w;
+    place = desktop.Geometry(window);
+  }
+  std::string Log() const {
+    std::ifstream in(folder.path() / "zarvix.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void ClickMain(ULONG id, int button = 1) {
+    int x, y;
+    ASSERT_TRUE(main->Centre(place.x, place.y, id, &x, &y)) << id;
+    desktop.Click(x, y, button);
+  }
+  void Shot(const std::string &name) {
+    desktop.Screenshot(test_png::PicturePath("e2e_" + name + ".png"));
+  }
+
+  // The panel's rectangle on the screen: group box 1031 less 3 pels on three sides and
+  // 12 at the top.
+  e2e::ScreenRect Panel() const {
+    const SWP *group = main->Control(1031);
+    e2e::ScreenRect r;
+    r.width = group->cx - 6;
+    r.height = group->cy - 15;
+    r.x = place.x + group->x + 3;
+    r.y = place.y + (main->height() - (group->y + 3 + r.height));
+    return r;
+  }
+  // The panel's pel at (x, y) from its bottom-left corner.
+  std::uint32_t PanelPel(const std::vector<std::uint32_t> &pels, const e2e::ScreenRect &r, LONG x, LONG y) const {
+    return pels[(size_t)(r.height - 1 - y) * r.width + x];
+  }
+  // Whether the hundreds digit of the percentage shows 1 (100 percent).
+  bool PanelShowsHundred() {
+    e2e::ScreenRect r = Panel();
+    std::vector<std::uint32_t> pels = desktop.Pels(r);
+    if (pels.size() != (size_t)r.width * r.height) return false;
+    const FigureBox hundreds = {5, 5, 24, 36};
+    for (LONG segment = 0; segment < SEGMENT_COUNT; segment++) {
+      POINTL points[FIGURE_MAX_VERTICES];
+      LONG count = SegmentVertices(&hundreds, 2, segment, points);
+      LONG x = 0, y = 0;
+      for (LONG i = 0; i < count; i++) x += points[i].x, y += points[i].y;
+      bool lit = PanelPel(pels, r, x / count, y / count) == kCyan;
+      if (lit != (bool)SegmentLit(1, segment)) return false;
+    }
+    return true;
+  }
+  // The status line's band, above the figures.
+  std::vector<std::uint32_t> StatusBand() {
+    e2e::ScreenRect r = Panel();
+    r.height = r.height - 69;
+    return desktop.Pels(r);
+  }
+  // The panel at 100 with a yellow status line (neither the white of verifying nor the
+  // red of formatting) that no repaint has changed for a while: the job's last message
+  // has been handled.
+  bool SettlesAtHundredInYellow(double seconds) {
+    std::vector<std::uint32_t> last;
+    e2e::Clock::time_point since = e2e::Clock::now();
+    return e2e::WaitFor([&] {
+      std::vector<std::uint32_t> band = StatusBand();
+      bool done = PanelShowsHundred() && Count(band, kYellow) > 30 && Count(band, 0xFFFFFF) == 0 &&
+                  Count(band, 0xFF0000) == 0;
+      if (!done || band != last) {
+        last = band;
+        since = e2e::Clock::now();
+        return false;
+      }
+      return e2e::Clock::now() - since > std::chrono::milliseconds(500);
+    }, seconds);
+  }
+  static int Count(const std::vector<std::uint32_t> &pels, std::uint32_t color) {
+    int n = 0;
+    for (std::uint32_t p : pels) n += p == color;
+    return n;
+  }
+
+  e2e::HeadlessPm pm;
+  std::unique_ptr<e2e::DialogLayout> main, options;
+  zarvix_test::TempFolder folder;
+  e2e::Desktop desktop;
+  std::string program;
+  std::unique_ptr<e2e::Process> zarvix;
+  Window window = 0;
+  e2e::ScreenRect place;
+};
+
+TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
+  Launch();
+  if (HasFatalFailure()) return;
+  Shot("1_started");
+  {
+    SCOPED_TRACE("first start: centred, undecorated, named");
+    EXPECT_EQ(place.width, main->width());
+    EXPECT_EQ(place.height, main->height());
+    EXPECT_EQ(place.x, (1024 - place.width) / 2);
+    EXPECT_EQ(768 - (place.y + place.height), (768 - place.height) / 2);
+    std::vector<unsigned long> extents = desktop.Cardinals(window, "_NET_FRAME_EXTENTS");
+    EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "no decorations";
+    EXPECT_EQ(desktop.ClassName(window), "Zarvix");
+    EXPECT_EQ(desktop.LegacyName(window), "Zarvix");
+    EXPECT_EQ(desktop.Utf8Property(window, "_NET_WM_NAME"), "Zarvix");
+  }
+  {
+    SCOPED_TRACE("Read");
+    ClickMain(1020);
+    EXPECT_TRUE(SettlesAtHundredInYellow(60)) << "the panel never reached 100";
+    Shot("2_read");
+  }
+  std::vector<std::uint32_t> readDone = StatusBand();
+  {
+    SCOPED_TRACE("Options: when needed, verify");
+    ClickMain(510);
+    std::optional<Window> dialog = desktop.WaitForClient("Options", 20);
+    ASSERT_TRUE(dialog.has_value());
+    e2e::ScreenRect at = desktop.Geometry(*dialog);
+    EXPECT_EQ(at.width, options->width());
+    EXPECT_EQ(at.x, (1024 - at.width) / 2) << "centred, where the program put it";
+    EXPECT_EQ(desktop.Cardinals(*dialog, "_NET_FRAME_EXTENTS"), std::vector<unsigned long>(4, 0));
+    int x, y;
+    for (ULONG id : {1105, 1120}) {
+      ASSERT_TRUE(options->ScreenPoint(at.x, at.y, id, 6, options->Control(id)->cy / 2, &x, &y));
+      desktop.Click(x, y);
+    }
+    Shot("3_options");
+    ASSERT_TRUE(options->Centre(at.x, at.y, 1200, &x, &y));
+    desktop.Click(x, y);
+    EXPECT_TRUE(desktop.WaitGone("Options", 20));
+  }
+  {
+    SCOPED_TRACE("Write to B:");
+    ClickMain(506);
+    ClickMain(1021);
+    std::vector<char> source = Bytes(Source());
+    EXPECT_TRUE(e2e::WaitFor([&] { return Bytes(Target()) == source; }, 120)) << "the target never matched";
+    EXPECT_TRUE(SettlesAtHundredInYellow(60)) << "the panel does not show the written diskette";
+    EXPECT_NE(StatusBand(), readDone) << "\"Done writing\" replaces \"Done Reading\"";
+    Shot("4_written");
+    int status = 0;
+    std::string listing = Shell("MTOOLS_SKIP_CHECK=1 mdir -i '" + Target().string() + "' ::", &status);
+    EXPECT_EQ(status, 0) << listing;
+    for (const char *name : {"REPORT", "DATA", "PHOTO"}) EXPECT_NE(listing.find(name), std::string::npos) << listing;
+    std::string check = Shell("fsck.fat -n '" + Target().string() + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+  }
+  {
+    SCOPED_TRACE("a write-protected target");
+    std::ofstream(Target(), std::ios::binary | std::ios::trunc);
+    chmod(Target().c_str(), 0444);
+    ClickMain(1021);
+    std::optional<Window> box = desktop.WaitForClient("Write Error on drive B", 30);
+    ASSERT_TRUE(box.has_value()) << "no error box";
+    Shot("5_write_protected");
+    desktop.Key(*box, "Return");
+    EXPECT_TRUE(desktop.WaitGone("Write Error on drive B", 20)) << "the box stays";
+    chmod(Target().c_str(), 0644);
+    ClickMain(1021);
+    std::vector<char> source = Bytes(Source());
+    EXPECT_TRUE(e2e::WaitFor([&] { return Bytes(Target()) == source; }, 120)) << "no write after the error";
+  }
+  {
+    SCOPED_TRACE("drag with button 2, close with the power button");
+    int x = place.x + 4, y = place.y + place.height - 4;  // the window's background
+    desktop.Drag(x, y, 40, -30, 3);                        // X's button 3 is PM's button 2
+    EXPECT_TRUE(e2e::WaitFor([&] { return desktop.Geometry(window).x == place.x + 40; }, 10));
+    place = desktop.Geometry(window);
+    Shot("6_moved");
+    ClickMain(508);
+    std::optional<int> code = zarvix->WaitExit(30);
+    ASSERT_TRUE(code.has_value()) << "still running after the power button";
+    EXPECT_EQ(*code, 0) << Log();
+  }
+  {
+    SCOPED_TRACE("the saved record and a second start");
+    setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    AppSettingsRecord stored = {};
+    profileSize = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "zarvix", "settings", &stored, &profileSize));
+    EXPECT_EQ(profileSize, 44u);
+    EXPECT_EQ(stored.windowX, place.x);
+    EXPECT_EQ(stored.windowY, 768 - (place.y + place.height));
+    EXPECT_EQ(stored.formatWhenNeeded, 1);
+    EXPECT_EQ(stored.verify, 1);
+    EXPECT_EQ(stored.formatAlways + stored.formatNever + stored.priorityIdle, 0);
+    e2e::ScreenRect first = place;
+    Launch();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(place.x, first.x);
+    EXPECT_EQ(place.y, first.y);
+    Shot("7_second_start");
+    ClickMain(508);
+    std::optional<int> code = zarvix->WaitExit(30);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The main window as a user works it: the drive buttons and their lamps, Enter and
+// Escape, the drag with mouse button 2, Read and Write through the buttons, failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "display/display_state.h"
+#include "engine/jobs.h"
+#include "shell/bitmap_buttons.h"
+#include "shell/main_window.h"
+#include "tests/support/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+namespace headless = os2drv::headless;
+
+class MainWindow : public ShellFixture {
+ protected:
+  void ClickControl(ULONG id, int button = 1) {
+    SWP swp = Position(Control(id));
+    pmtest::Click(Control(id), swp.cx / 2, swp.cy / 2, button);
+    pmtest::PumpMessages(hab);
+  }
+  // The lamps of the four drive buttons: lit (the second bitmap) or not.
+  void ExpectLamps(bool sourceALit, bool sourceBLit, bool targetALit, bool targetBLit) {
+    EXPECT_EQ(ShownBitmap(Control(500), false, {500, 501}), sourceALit ? 501u : 500u);
+    EXPECT_EQ(ShownBitmap(Control(502), false, {502, 503}), sourceBLit ? 503u : 502u);
+    EXPECT_EQ(ShownBitmap(Control(504), true, {504, 505}), targetALit ? 505u : 504u);
+    EXPECT_EQ(ShownBitmap(Control(506), true, {506, 507}), targetBLit ? 507u : 506u);
+  }
+};
+
+TEST_F(MainWindow, TheDriveButtonsShowTheChoiceAndEachPairKeepsOne) {
+  Start();
+  ExpectLamps(true, false, true, false);
+  ClickControl(ID_SOURCE_B);
+  EXPECT_EQ(sourceA, 0);
+  EXPECT_EQ(sourceB, 1);
+  ExpectLamps(false, true, true, false);
+  ClickControl(ID_TARGET_B);
+  ExpectLamps(false, true, false, true);
+  ClickControl(ID_SOURCE_A);
+  ClickControl(ID_SOURCE_A);  // already chosen: nothing changes
+  EXPECT_EQ(sourceA, 1);
+  EXPECT_EQ(sourceB, 0);
+  EXPECT_EQ(targetB, 1);
+  ExpectLamps(true, false, false, true);
+}
+
+TEST_F(MainWindow, SourceButtonsTakeTheirBitmapsSizeTheOthersKeepTheTemplates) {
+  Start();
+  for (ULONG id : {500, 502}) {
+    SWP button = Position(Control(id));
+    EXPECT_EQ(button.cx, 13) << id;
+    EXPECT_EQ(button.cy, 13) << id;
+  }
+  POINTL size = {7, 6};  // 504 in the template
+  WinMapDlgPoints(hwndMain, &size, 1, TRUE);
+  SWP target = Position(Control(504));
+  EXPECT_EQ(target.cx, size.x);
+  EXPECT_EQ(target.cy, size.y);
+  // A later paint does not size them again.
+  WinSetWindowPos(Control(500), NULLHANDLE, 0, 0, 20, 20, SWP_SIZE);
+  WinInvalidateRect(Control(500), nullptr, FALSE);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(Position(Control(500)).cx, 20);
+}
+
+TEST_F(MainWindow, ThePowerLampGoesDarkWhileItIsHeld) {
+  Start();
+  HWND power = Control(ID_POWER);
+  SWP swp = Position(power);
+  EXPECT_EQ(ShownBitmap(power, true, {508, 509}), 508u);
+  int sx, sy;
+  pmtest::ScreenPoint(power, swp.cx / 2, swp.cy / 2, &sx, &sy);
+  headless::InjectButton(1, true, sx, sy);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(ShownBitmap(power, true, {508, 509}), 509u);
+  // Released outside the button: no close.
+  headless::InjectButton(1, false, 2, 2);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(ShownBitmap(power, true, {508, 509}), 508u);
+  EXPECT_FALSE(StoredBytes().has_value());
+}
+
+TEST_F(MainWindow, EnterAndEscapeDoNothing) {
+  Start();
+  WinSetFocus(HWND_DESKTOP, Control(ID_READ));
+  for (os2drv::Key key : {os2drv::Key::Enter, os2drv::Key::Escape}) {
+    headless::InjectKey(key);
+    pmtest::PumpMessages(hab);
+  }
+  for (USHORT command : {DID_OK, DID_CANCEL})
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(command), 0)), 0u);
+  pmtest::PumpMessages(hab);
+  QMSG qmsg;
+  EXPECT_FALSE(WinPeekMsg(hab, &qmsg, NULLHANDLE, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_TRUE(WinIsWindowVisible(hwndMain));
+  EXPECT_FALSE(StoredBytes().has_value());
+  EXPECT_TRUE(headless::Boxes().empty()) << "no job was started";
+  EXPECT_EQ(WorkerSlots[0].threadId, 0u);
+}
+
+TEST_F(MainWindow, ButtonTwoDragsTheWindowFromItsBackgroundAndItsLabels) {
+  Start();
+  const struct {
+    const char *where;
+    HWND hwnd;
+    LONG x, y;
+  } grips[] = {
+      {"background", hwndMain, 2, 2},
+      {"title label", Control(ID_TITLE_LABEL), 3, 3},
+  };
+  for (const auto &grip : grips) {
+    SCOPED_TRACE(grip.where);
+    SWP before = Position(hwndMain);
+    int sx, sy;
+    pmtest::ScreenPoint(grip.hwnd, grip.x, grip.y, &sx, &sy);
+    // Up and to the right, so that every event lies on the window (the headless driver
+    // grabs the pointer only once the press is handled).
+    headless::InjectButton(2, true, sx, sy);
+    headless::InjectMotion(sx + 15, sy - 5);
+    headless::InjectMotion(sx + 30, sy - 20);
+    headless::InjectButton(2, false, sx + 30, sy - 20);
+    pmtest::PumpMessages(hab);
+    SWP after = Position(hwndMain);
+    EXPECT_EQ(after.x, before.x + 30);
+    EXPECT_EQ(after.y, before.y + 20);  // PM's y grows upward
+  }
+  // Button 1 on the background moves nothing.
+  SWP before = Position(hwndMain);
+  int sx, sy;
+  pmtest::ScreenPoint(hwndMain, 2, 2, &sx, &sy);
+  headless::InjectButton(1, true, sx, sy);
+  headless::InjectMotion(sx + 30, sy - 20);
+  headless::InjectButton(1, false, sx + 30, sy - 20);
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(Position(hwndMain).x, before.x);
+  EXPECT_EQ(Position(hwndMain).y, before.y);
+}
+
+TEST_F(MainWindow, ReadThenWriteThroughTheButtonsCopiesTheDiskette) {
+  drives->InsertFormatted('A', 720);
+  drives->InsertFormatted('B', 720);
+  Start();
+  ClickControl(ID_READ);
+  EXPECT_EQ(readAnimating, 1);
+  RunUntilJobsEnd();
+  EXPECT_EQ(readAnimating, 0);
+  EXPECT_EQ(animationFrame, 0);
+  EXPECT_EQ(std::string(DisplayState.statusText).rfind("Done Reading : ", 0), 0u) << DisplayState.statusText;
+  EXPECT_STREQ(DisplayState.percentText, "100");
+  ClickControl(ID_TARGET_B);
+  ClickControl(ID_WRITE);
+  RunUntilJobsEnd();
+  EXPECT_EQ(std::string(DisplayState.statusText).rfind("Done writing : ", 0), 0u) << DisplayState.statusText;
+  EXPECT_EQ(drives->Contents('B'), drives->Contents('A'));
+  EXPECT_TRUE(headless::Boxes().empty());
+}
+
+TEST_F(MainWindow, AFailedReadEndsTheAnimation) {
+  Start();  // drive A: is empty
+  ClickControl(ID_READ);
+  RunUntilJobsEnd();
+  std::vector<headless::Box> boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Read Error on drive A");
+  EXPECT_EQ(readAnimating, 0);
+  EXPECT_EQ(animationFrame, 0);
+  EXPECT_EQ(WorkerSlots[0].threadId, 0u) << "the slot was released";
+  EXPECT_EQ(WorkerSlots[0].result, 0u);
+}
+
+TEST_F(MainWindow, AWriteThatFailsWhileFormattingLeavesItsRedLine) {
+  drives->InsertFormatted('A', 720);
+  drives->InsertFormatted('B', 720);
+  drives->SetWriteProtected('B', true);
+  Start();
+  ClickControl(ID_READ);
+  RunUntilJobsEnd();
+  AppSettings.formatAlways = 1;
+  ClickControl(ID_TARGET_B);
+  ClickControl(ID_WRITE);
+  RunUntilJobsEnd();
+  std::vector<headless::Box> boxes = headless::Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Write Error on drive B");
+  EXPECT_NE(boxes[0].text.find("SYS0019"), std::string::npos) << boxes[0].text;
+  EXPECT_STREQ(DisplayState.statusText, "drive B: formatting");
+  EXPECT_EQ(DisplayState.textColor, 0xFF0000u);
+  EXPECT_EQ(JobTable[0].formatOption, FORMAT_ALWAYS);
+  // The program goes on: a write to A: works.
+  headless::ResetRecords();
+  ClickControl(ID_TARGET_A);
+  AppSettings.formatAlways = 0;
+  ClickControl(ID_WRITE);
+  RunUntilJobsEnd();
+  EXPECT_TRUE(headless::Boxes().empty());
+  EXPECT_EQ(std::string(DisplayState.statusText).rfind("Done writing", 0), 0u);
+}
+
+// The format options are tested in their order, a later one overriding an earlier one;
+// none set leaves the record's option as it was.
+TEST_F(MainWindow, TheWriteTakesTheLastSetFormatOption) {
+  drives->InsertFormatted('A', 160);
+  drives->InsertFormatted('B', 160);
+  Start();
+  ClickControl(ID_READ);
+  RunUntilJobsEnd();
+  ClickControl(ID_TARGET_B);
+  const struct {
+    LONG always, whenNeeded, never;
+    USHORT expected;
+  } cases[] = {
+      {0, 0, 0, 0},
+      {1, 0, 0, FORMAT_ALWAYS},
+      {0, 0, 0, FORMAT_ALWAYS},  // kept from the last write
+      {1, 1, 0, FORMAT_WHEN_NEEDED},
+      {1, 1, 1, FORMAT_NEVER},
+      {0, 1, 0, FORMAT_WHEN_NEEDED},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.expected);
+    AppSettings.formatAlways = c.always;
+    AppSettings.formatWhenNeeded = c.whenNeeded;
+    AppSettings.formatNever = c.never;
+    ClickControl(ID_WRITE);
+    RunUntilJobsEnd();
+    EXPECT_EQ(JobTable[0].formatOption, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
