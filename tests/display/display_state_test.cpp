@@ -35,6 +35,9 @@ void ExpectOneButtonRepaint(size_t before) {
   EXPECT_EQ(p.imageWidth, 50);  // bitmap 510, scaled as it was loaded
   EXPECT_EQ(p.imageHeight, 50);
   EXPECT_FALSE(BitmapExists(p.hImage)) << "the bitmap is deleted once the send returns";
+  // The button itself repaints: its owner is asked to paint it once.
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(optionsButtonPaints, p.paintsBefore + 1);
 }
 
 TEST_F(DisplayStateTest, StatusOfEachPhase) {

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "display/figures.h"
+#include "resources/resources.h"
 #include "shell/settings.h"
 #include "tests/support/doscalls_temp_folder.h"
 #include "tests/support/e2e_session.h"
@@ -182,7 +183,7 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
   if (HasFatalFailure()) return;
   Shot("1_started");
   {
-    SCOPED_TRACE("first start: centred, undecorated, named");
+    SCOPED_TRACE("first start: centred, undecorated, named, with its icon");
     EXPECT_EQ(place.width, main->width());
     EXPECT_EQ(place.height, main->height());
     EXPECT_EQ(place.x, (1024 - place.width) / 2);
@@ -192,6 +193,28 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     EXPECT_EQ(desktop.ClassName(window), "Zarvix");
     EXPECT_EQ(desktop.LegacyName(window), "Zarvix");
     EXPECT_EQ(desktop.Utf8Property(window, "_NET_WM_NAME"), "Zarvix");
+    // _NET_WM_ICON: width, height and the pels of each size the window offers.
+    std::vector<unsigned long> icon = desktop.Cardinals(window, "_NET_WM_ICON");
+    std::vector<std::string> sizes;
+    size_t at32 = icon.size();
+    for (size_t at = 0; at + 2 <= icon.size() && icon[at] && icon[at + 1]; at += 2 + icon[at] * icon[at + 1]) {
+      sizes.push_back(std::to_string(icon[at]) + "x" + std::to_string(icon[at + 1]));
+      if (icon[at] == 32 && icon[at + 1] == 32 && at + 2 + 32 * 32 <= icon.size()) at32 = at;
+    }
+    EXPECT_FALSE(sizes.empty()) << "no icon";
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), "32x32"), sizes.end()) << testing::PrintToString(sizes);
+    // It is pointer 100 of the program's resources, pel for pel.
+    const os2res::PointerResource *pointer = os2res::FindPointer(NULLHANDLE, 100);
+    ASSERT_NE(pointer, nullptr);
+    if (at32 < icon.size()) {
+      int wrong = 0;
+      for (int k = 0; k < 32 * 32; k++) {
+        unsigned long expected = pointer->transparent[k] ? 0 : 0xFF000000ul | pointer->palette[pointer->indices[k] & 15];
+        unsigned long shown = icon[at32 + 2 + k] & 0xFFFFFFFFul;
+        if ((expected >> 24) == 0 ? (shown >> 24) != 0 : shown != expected) wrong++;
+      }
+      EXPECT_EQ(wrong, 0) << "pels of the icon that are not pointer 100's";
+    }
   }
   {
     SCOPED_TRACE("Read");

@@ -11,10 +11,19 @@
 namespace display_test {
 
 std::vector<ButtonParams> buttonParams;
+int optionsButtonPaints;
 
 namespace {
 
+HWND optionsButton = NULLHANDLE;
+PFNWP buttonClassProc = nullptr;
+
 MRESULT EXPENTRY MainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == ID_OPTIONS_BUTTON && SHORT2FROMMP(mp1) == BN_PAINT) {
+    auto *button = static_cast<const USERBUTTON *>(PVOIDFROMMP(mp2));
+    if (button && button->hwnd == optionsButton) optionsButtonPaints++;
+    return 0;
+  }
   if (msg == WM_PAINT) {
     RECTL rect;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
@@ -26,11 +35,13 @@ MRESULT EXPENTRY MainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// Records the control data of every WM_SETWINDOWPARAMS, with the size of the bitmap it
-// carries while the bitmap still exists.
+// Records the control data of every WM_SETWINDOWPARAMS that the options button gets,
+// with the size of the bitmap it carries while the bitmap still exists, then lets the
+// button handle it.
 MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_SETWINDOWPARAMS) {
     ButtonParams seen;
+    seen.paintsBefore = optionsButtonPaints;
     auto *params = static_cast<const WNDPARAMS *>(PVOIDFROMMP(mp1));
     seen.fsStatus = params->fsStatus;
     seen.cbCtlData = params->cbCtlData;
@@ -47,9 +58,8 @@ MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
     }
     buttonParams.push_back(seen);
-    return MRFROMLONG(TRUE);
   }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  return buttonClassProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -59,6 +69,7 @@ void PanelFixture::SetUp() {
   if (HasFatalFailure()) return;
   ::hab = hab;
   buttonParams.clear();
+  optionsButtonPaints = 0;
 
   // Bitmap 510 of the program's resources: a small two-colour picture.
   static const std::uint32_t palette[16] = {0xC0C0C0, 0x0000FF};
@@ -69,13 +80,15 @@ void PanelFixture::SetUp() {
   os2res::RegisterModule(NULLHANDLE, &resources);
 
   ASSERT_TRUE(WinRegisterClass(hab, "PanelTestMain", MainProc, 0, 0));
-  ASSERT_TRUE(WinRegisterClass(hab, "PanelTestButton", ButtonProc, 0, 0));
   hwndMain = WinCreateWindow(HWND_DESKTOP, "PanelTestMain", "", WS_VISIBLE, 100, 100, kMainWidth,
                              kMainHeight, NULLHANDLE, HWND_TOP, 100, nullptr, nullptr);
   ASSERT_NE(hwndMain, NULLHANDLE);
-  ASSERT_NE(WinCreateWindow(hwndMain, "PanelTestButton", "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                            ID_OPTIONS_BUTTON, nullptr, nullptr),
-            NULLHANDLE);
+  // The options button as dialog 100 has it: a user button that the main window paints,
+  // here beside the panel.
+  optionsButton = WinCreateWindow(hwndMain, WC_BUTTON, "", WS_VISIBLE | BS_USERBUTTON, kMainWidth - 16, 2,
+                                  14, 8, hwndMain, HWND_TOP, ID_OPTIONS_BUTTON, nullptr, nullptr);
+  ASSERT_NE(optionsButton, NULLHANDLE);
+  buttonClassProc = WinSubclassWindow(optionsButton, ButtonProc);
 
   CreateDisplaySurface();
   ASSERT_TRUE(WinRegisterClass(hab, PANEL_CLASS, TextWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0));
@@ -85,6 +98,7 @@ void PanelFixture::SetUp() {
   WinSetWindowPos(hwndPanel, NULLHANDLE, kPanelX, kPanelY, kPanelWidth, kPanelHeight,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
   pmtest::PumpMessages(hab);
+  optionsButtonPaints = 0;
 
   WorkerSlots[0].jobIndex = 0;
 }

@@ -1,7 +1,8 @@
 // The panel as the program sets it up, on the headless driver: a main window standing in
-// for dialog 100, a window with id 510 under it standing in for the options button (it
-// records the window parameters it is sent), the off-screen surface with its font table,
-// and the panel window of class "TextWindow" placed as the start-up places it.
+// for dialog 100, the options button under it (a user button with id 510, subclassed to
+// record the window parameters it is sent; its owner counts its paint notifications), the
+// off-screen surface with its font table, and the panel window of class "TextWindow"
+// placed as the start-up places it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct ButtonParams {
   LHANDLE hImage = 0;
   LONG imageWidth = 0;  // of hImage while the message was handled; 0 when no bitmap
   LONG imageHeight = 0;
+  int paintsBefore = 0;  // optionsButtonPaints when the message came
 };
 
 class PanelFixture : public pmtest::PmFixture {
@@ -52,5 +54,7 @@ class PanelFixture : public pmtest::PmFixture {
 
 // Every WM_SETWINDOWPARAMS that the button stand-in received in this test, oldest first.
 extern std::vector<ButtonParams> buttonParams;
+// How many BN_PAINT notifications of the options button its owner received.
+extern int optionsButtonPaints;
 
 }  // namespace display_test

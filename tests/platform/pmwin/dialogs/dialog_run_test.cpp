@@ -54,6 +54,29 @@ TEST_F(RunDialog, WinProcessDlgEndsOnWmQuitAndLeavesItForTheEnclosingLoop) {
   WinDestroyWindow(dlg);
 }
 
+// The main window closed while the Options dialog runs inside it: WM_QUIT ends the inner
+// loop, whose dialog WinDlgBox destroys, and then the main window's.
+TEST_F(RunDialog, WmQuitDuringANestedDialogEndsBothLoops) {
+  HWND outer = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kNavigation, nullptr);
+  ULONG inner = 0;
+  HWND innerDialog = NULLHANDLE;
+  DialogHandler() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT *) {
+    if (msg == WM_INITDLG) {
+      innerDialog = hwnd;
+      WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    }
+    if (msg != WM_USER || hwnd != outer) return false;
+    inner = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kTitled, nullptr);
+    return true;
+  };
+  WinPostMsg(outer, WM_USER, MPVOID, MPVOID);
+  EXPECT_EQ(WinProcessDlg(outer), ULONG{DID_ERROR});
+  EXPECT_EQ(inner, ULONG{DID_ERROR});
+  EXPECT_FALSE(WinIsWindow(hab, innerDialog));
+  EXPECT_TRUE(WinIsWindow(hab, outer));
+  WinDestroyWindow(outer);
+}
+
 // The main window's way out: its WM_CLOSE posts WM_QUIT and goes on to WinDefDlgProc,
 // which makes it a DID_CANCEL command that the procedure takes and ignores.
 TEST_F(RunDialog, AMainWindowThatPostsWmQuitOnCloseEndsItsLoop) {
