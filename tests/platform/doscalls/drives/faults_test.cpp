@@ -210,7 +210,9 @@ TEST(DriveOpenFaults, AFileThatCannotBeReadIsNotOpened) {
   std::vector<std::uint8_t> text(2000, 'x');
   drives.InsertBytes('B', text);
   HFILE h = 0;
-  drives::sys::InjectFault(Call::Pread, 1, EIO);
+  // Every read fails, not just the first: the open may read the kernel's list of loop
+  // devices before the file, when another test has one attached.
+  drives::sys::InjectFault(Call::Pread, 1, EIO, true);
   APIRET rc = Open("B:", &h);
   drives::sys::ClearFaults();
   EXPECT_EQ(rc, ERROR_READ_FAULT);
@@ -221,7 +223,7 @@ TEST(DriveOpenFaults, AFileThatCannotBeReadIsNotOpened) {
   EXPECT_EQ(drives.Contents('B'), text);
 
   drives.InsertBytes('B', std::vector<std::uint8_t>(5 * 1024 * 1024, 'x'));
-  drives::sys::InjectFault(Call::Pread, 1, EIO);
+  drives::sys::InjectFault(Call::Pread, 1, EIO, true);
   rc = Open("B:", &h);
   drives::sys::ClearFaults();
   EXPECT_EQ(rc, ERROR_IMAGE_TOO_LARGE) << "its size alone says it is no diskette";

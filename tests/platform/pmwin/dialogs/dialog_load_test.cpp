@@ -168,6 +168,10 @@ TEST_F(LoadDialog, FailsWithoutLeavingAWindowForAMissingTemplateOrControlClass) 
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), NULLHANDLE);
   EXPECT_TRUE(Log().empty());  // no WM_INITDLG for a dialog that was not made
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, 999, nullptr), ULONG{DID_ERROR});
+  // Nor do the calls that run a dialog act on no window.
+  EXPECT_EQ(WinProcessDlg(NULLHANDLE), ULONG{DID_ERROR});
+  EXPECT_FALSE(WinDismissDlg(0x7777, DID_OK));
+  EXPECT_EQ(WinSendDlgItemMsg(NULLHANDLE, 1, WM_USER, MPVOID, MPVOID), MRESULT{0});
 }
 
 }  // namespace
