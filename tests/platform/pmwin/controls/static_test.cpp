@@ -212,3 +212,20 @@ TEST_F(Statics, AClickOnAStaticControlReachesTheWindowBeneath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Statics, ATextWithAMnemonicStyleClaimsItsMnemonic) {
+  HWND marked = Label("~Format", SS_TEXT | DT_MNEMONIC);
+  HWND plain = Label("~Format", SS_TEXT);
+  HWND box = Control(WC_STATIC, "~Format", SS_GROUPBOX | DT_MNEMONIC, 0, 0, 50, 50, 0xFFFF);
+  const struct {
+    HWND hwnd;
+    USHORT ch;
+    bool matches;
+  } cases[] = {{marked, 'f', true}, {marked, 'F', true}, {marked, 'o', false}, {plain, 'f', false}, {box, 'f', false}};
+  for (const auto &c : cases)
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(c.hwnd, WM_MATCHMNEMONIC, MPFROMSHORT(c.ch), MPVOID)) != 0, c.matches);
+}
+
+}  // namespace
