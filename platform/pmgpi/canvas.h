@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "os2.h"
@@ -40,12 +41,31 @@ struct Canvas {
   }
 };
 
+inline RECTL Intersect(const RECTL &a, const RECTL &b) {
+  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) r = RECTL{0, 0, 0, 0};
+  return r;
+}
+
 // A canvas on a buffer of width x height pels whose origin lies at (originX, originY),
 // counted from the bottom-left pel, clipped to clip (in the same coordinates as the
-// drawing) and to the buffer.
-Canvas MakeCanvas(std::uint32_t *pels, int width, int height, LONG originX, LONG originY,
-                  const RECTL &clip);
-
-RECTL Intersect(const RECTL &a, const RECTL &b);
+// drawing) and to the buffer. Inline: every line and area makes one.
+inline Canvas MakeCanvas(std::uint32_t *pels, int width, int height, LONG originX, LONG originY,
+                         const RECTL &clip) {
+  Canvas canvas;
+  canvas.pels = pels;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.originX = originX;
+  canvas.originY = originY;
+  // The buffer in the drawing's coordinates; origins far out put it beyond what a RECTL
+  // holds, and then nothing of it can be drawn on.
+  auto clamp = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  RECTL buffer{clamp(-std::int64_t{originX}), clamp(-std::int64_t{originY}), clamp(width - std::int64_t{originX}),
+               clamp(height - std::int64_t{originY})};
+  canvas.clip = pels ? Intersect(buffer, clip) : RECTL{0, 0, 0, 0};
+  return canvas;
+}
 
 }  // namespace os2gpi

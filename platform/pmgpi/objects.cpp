@@ -5,33 +5,6 @@
 
 namespace os2gpi {
 
-HandleTable<DeviceContext, kTagDC> &DeviceContexts() {
-  static HandleTable<DeviceContext, kTagDC> table;
-  return table;
-}
-
-HandleTable<PresentationSpace, kTagPS> &PresentationSpaces() {
-  static HandleTable<PresentationSpace, kTagPS> table;
-  return table;
-}
-
-HandleTable<Bitmap, kTagBitmap> &Bitmaps() {
-  static HandleTable<Bitmap, kTagBitmap> table;
-  return table;
-}
-
-Canvas CanvasOf(const PresentationSpace &ps) {
-  if (ps.buffer) {
-    PixelBuffer &b = *ps.buffer;
-    return MakeCanvas(b.pels.data(), b.width, b.height, ps.originX, ps.originY, ps.clip);
-  }
-  if (Bitmap *bitmap = ps.bitmap ? FindBitmap(ps.bitmap) : nullptr) {
-    PixelBuffer &b = bitmap->image;
-    return MakeCanvas(b.pels.data(), b.width, b.height, 0, 0, RECTL{0, 0, b.width, b.height});
-  }
-  return Canvas{};
-}
-
 bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb) {
   return ResolveColor(ps.colors, ps.color, ColorRole::Foreground, rgb);
 }

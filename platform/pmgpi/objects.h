@@ -56,9 +56,19 @@ struct PresentationSpace {
   const Font *defaultFont = nullptr;  // what LCID_DEFAULT draws with; the built-in font when null
 };
 
-HandleTable<DeviceContext, kTagDC> &DeviceContexts();
-HandleTable<PresentationSpace, kTagPS> &PresentationSpaces();
-HandleTable<Bitmap, kTagBitmap> &Bitmaps();
+// Inline, so that the lookup every drawing call makes costs no call of its own.
+inline HandleTable<DeviceContext, kTagDC> &DeviceContexts() {
+  static HandleTable<DeviceContext, kTagDC> table;
+  return table;
+}
+inline HandleTable<PresentationSpace, kTagPS> &PresentationSpaces() {
+  static HandleTable<PresentationSpace, kTagPS> table;
+  return table;
+}
+inline HandleTable<Bitmap, kTagBitmap> &Bitmaps() {
+  static HandleTable<Bitmap, kTagBitmap> table;
+  return table;
+}
 
 inline PresentationSpace *FindPS(HPS hps) { return PresentationSpaces().Find(hps); }
 inline DeviceContext *FindDC(HDC hdc) { return DeviceContexts().Find(hdc); }
@@ -66,7 +76,17 @@ inline Bitmap *FindBitmap(HBITMAP hbm) { return Bitmaps().Find(hbm); }
 
 // Where the presentation space draws now; an empty canvas when it has no target (a
 // memory PS without a bitmap).
-Canvas CanvasOf(const PresentationSpace &ps);
+inline Canvas CanvasOf(const PresentationSpace &ps) {
+  if (ps.buffer) {
+    PixelBuffer &b = *ps.buffer;
+    return MakeCanvas(b.pels.data(), b.width, b.height, ps.originX, ps.originY, ps.clip);
+  }
+  if (Bitmap *bitmap = ps.bitmap ? FindBitmap(ps.bitmap) : nullptr) {
+    PixelBuffer &b = bitmap->image;
+    return MakeCanvas(b.pels.data(), b.width, b.height, 0, 0, RECTL{0, 0, b.width, b.height});
+  }
+  return Canvas{};
+}
 
 // The current foreground colour as RGB; false when the colour table cannot give it.
 bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb);

@@ -10,6 +10,7 @@
 // The update region is one rectangle, the union of the invalidations since the last
 // paint: a paint may cover a little more than what was invalidated, never less.
 #include <algorithm>
+#include <iterator>
 
 #include "pmwin/paint.h"
 #include "pmwin/window_tree.h"
@@ -42,12 +43,51 @@ struct Picture {
   LONG width, height, stride;
 };
 
+// Whether every pel of rect (top-level coordinates, inside w's place at origin) of w's
+// picture is painted.
+bool PaintedThroughout(const Window *w, POINTL origin, const RECTL &r) {
+  const os2gpi::PixelBuffer &in = w->content;
+  if (in.width != w->cx || in.height != w->cy || in.pels.size() < static_cast<std::size_t>(in.width) * in.height)
+    return false;
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    const std::uint32_t *src =
+        &in.pels[static_cast<std::size_t>(in.height - 1 - (y - origin.y)) * in.width + (r.xLeft - origin.x)];
+    std::uint32_t any = 0;
+    for (LONG i = 0; i < r.xRight - r.xLeft; ++i) any |= src[i];
+    if (IsUnpainted(any)) return false;
+  }
+  return true;
+}
+
+void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom);
+
+// A child that covers all of rect r with painted pels hides its parent and the children
+// behind it there: then only that child and those in front of it are composed (the same
+// pels, one pass fewer). False when no child does.
+bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin, const RECTL &r) {
+  for (auto it = w->children.begin(); it != w->children.end(); ++it) {  // front first
+    const Window *child = *it;
+    if (!(child->style & WS_VISIBLE)) continue;
+    POINTL at{origin.x + child->x, origin.y + child->y};
+    bool covers = at.x <= r.xLeft && at.y <= r.yBottom && at.x + child->cx >= r.xRight && at.y + child->cy >= r.yTop;
+    if (!covers || !PaintedThroughout(child, at, r)) continue;
+    ComposeTree(out, child, at, r, true);  // no unpainted pel in r: as the bottom, a plain copy
+    for (auto front = std::make_reverse_iterator(it); front != w->children.rend(); ++front) {
+      const Window *above = *front;
+      if (above->style & WS_VISIBLE) ComposeTree(out, above, {origin.x + above->x, origin.y + above->y}, r, false);
+    }
+    return true;
+  }
+  return false;
+}
+
 // Composes rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
 // origin, into the composed picture, then the same of its children, lowest first.
 void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom) {
   RECTL place{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
   RECTL r = Intersect(clip, place);
   if (IsEmpty(r)) return;
+  if (ComposeFromCoveringChild(out, w, origin, r)) return;
   const os2gpi::PixelBuffer &in = w->content;
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
     LONG inRow = in.height - 1 - (y - origin.y);

@@ -2,7 +2,7 @@
 // self-crossing figures), origins and clip rectangles: it must stay inside the buffer and
 // change no pel outside the clip; and it must draw exactly what the plain reference
 // rasteriser draws.
-// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/canvas.cpp tests/support/raster_reference.cpp
+// fuzz-sources: platform/pmgpi/raster.cpp tests/support/raster_reference.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

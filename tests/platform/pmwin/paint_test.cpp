@@ -321,6 +321,36 @@ TEST_F(Composition, ASiblingRepaintedBeneathThePartialWindowShowsThroughIt) {
   EXPECT_EQ(WindowPel(box, 0, 0), 0x000000u);
 }
 
+// A window repainted behind a sibling that covers it with painted pels stays hidden, and
+// what is in front of that sibling still shows; behind a sibling with unpainted pels, it
+// shows through them.
+TEST_F(Composition, AWindowRepaintedBehindACoveringSiblingStaysHidden) {
+  struct Case {
+    const char *name;
+    bool coverInFront;  // in front of the frame-only box, or between it and `inside`
+  } cases[] = {{"cover in front of the box", true}, {"cover behind the box", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND cover = Make("Fill", top, 25, 25, 30, 30, 0x0000FF);  // over all of `inside`
+    if (!c.coverInFront) WinSetWindowPos(cover, box, 0, 0, 0, 0, SWP_ZORDER);
+    HWND dot = Make("Fill", top, 35, 35, 5, 5, 0xFF00FF);  // in front of all, over `inside`
+    Settle();
+    WinSetWindowULong(inside, 0, 0x00FF00);
+    WinInvalidateRect(inside, nullptr, FALSE);
+    Settle();
+    EXPECT_EQ(WindowPel(inside, 0, 0), 0x0000FFu);
+    EXPECT_EQ(WindowPel(inside, 19, 19), 0x0000FFu);
+    EXPECT_EQ(WindowPel(box, 0, 0), 0x000000u);  // the frame, never covered
+    EXPECT_EQ(WindowPel(box, 60, 40), 0xCCCCCCu);
+    EXPECT_EQ(WindowPel(dot, 2, 2), 0xFF00FFu);
+    WinDestroyWindow(dot);
+    WinDestroyWindow(cover);
+    Settle();
+    ExpectSeenThrough(0x00FF00);
+    WinSetWindowULong(inside, 0, 0xFF0000);
+  }
+}
+
 TEST_F(Composition, WhatAPaintLeavesUndrawnIsUnpaintedEvenIfOnceFilled) {
   // A filled window that later paints nothing in part of itself shows the parent there.
   HWND was = Make("Fill", top, 150, 10, 40, 40, 0x00FF00);
