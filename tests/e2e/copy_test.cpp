@@ -15,6 +15,8 @@
 #include <random>
 
 #include "display/figures.h"
+#include "driver/headless/headless.h"
+#include "engine/error_report.h"
 #include "resources/resources.h"
 #include "shell/settings.h"
 #include "tests/support/doscalls_temp_folder.h"
@@ -168,6 +170,44 @@ class EndToEnd : public ::testing::Test {
     return n;
   }
 
+  // The pels of a failure box as the stand-in draws it, from WinMessageBox on the headless
+  // driver in this process: the same caption and text that the program must show.
+  std::vector<std::uint32_t> HeadlessBox(const char *caption, ULONG code, e2e::ScreenRect *size) {
+    static std::vector<std::uint32_t> pels;
+    static e2e::ScreenRect rect;
+    static os2drv::headless::Box shown;
+    pels.clear();
+    WinRegisterClass(pm.hab(), "E2eBoxCapture",
+                     [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+                       if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+                       for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+                         WinUpdateWindow(w);
+                       os2drv::headless::SurfaceState state;
+                       if (os2drv::headless::QuerySurface(shown.surface, &state)) {
+                         rect = {state.x, state.y, state.width, state.height};
+                         for (int y = 0; y < state.height; y++)
+                           for (int x = 0; x < state.width; x++)
+                             pels.push_back(os2drv::headless::ScreenPel(state.x + x, state.y + y) & 0xFFFFFF);
+                       }
+                       os2drv::headless::AnswerBox(shown);
+                       return 0;
+                     },
+                     0, 0);
+    HWND capture = WinCreateWindow(HWND_DESKTOP, "E2eBoxCapture", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
+                                   nullptr, nullptr);
+    os2drv::headless::SetAutoAnswer(false);
+    os2drv::headless::SetBoxHook([capture](const os2drv::headless::Box &box) {
+      shown = box;
+      WinPostMsg(capture, WM_USER, 0, 0);
+    });
+    ReportJobError(caption, code);
+    os2drv::headless::SetBoxHook(nullptr);
+    os2drv::headless::SetAutoAnswer(true);
+    WinDestroyWindow(capture);
+    *size = rect;
+    return pels;
+  }
+
   e2e::HeadlessPm pm;
   std::unique_ptr<e2e::DialogLayout> main, options;
   zarvix_test::TempFolder folder;
@@ -266,6 +306,18 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     std::optional<Window> box = desktop.WaitForClient("Write Error on drive B", 30);
     ASSERT_TRUE(box.has_value()) << "no error box";
     Shot("5_write_protected");
+    // Its picture is the stand-in's box for that caption and the write-protect text.
+    e2e::ScreenRect expectedSize;
+    std::vector<std::uint32_t> expected = HeadlessBox("Write Error on drive B", ERROR_WRITE_PROTECT, &expectedSize);
+    e2e::ScreenRect at = desktop.Geometry(*box);
+    EXPECT_EQ(at.width, expectedSize.width);
+    EXPECT_EQ(at.height, expectedSize.height);
+    if (at.width == expectedSize.width && at.height == expectedSize.height) {
+      std::vector<std::uint32_t> shown = desktop.Pels(at);
+      size_t differ = 0;
+      for (size_t k = 0; k < shown.size() && k < expected.size(); k++) differ += shown[k] != expected[k];
+      EXPECT_EQ(differ, 0u) << "pels of the box that differ from the write-protect box";
+    }
     desktop.Key(*box, "Return");
     EXPECT_TRUE(desktop.WaitGone("Write Error on drive B", 20)) << "the box stays";
     chmod(Target().c_str(), 0644);

@@ -110,6 +110,7 @@ class HeadlessPm {
     else unsetenv("ZARVIX_DRIVER");
   }
   bool up() const { return hmq_ != NULLHANDLE; }
+  HAB hab() const { return hab_; }
 
  private:
   HAB hab_ = NULLHANDLE;
