@@ -355,10 +355,19 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     EXPECT_EQ(place.x, first.x);
     EXPECT_EQ(place.y, first.y);
     Shot("7_second_start");
+  }
+  {
+    SCOPED_TRACE("closed while a write runs");
+    std::ofstream(Target(), std::ios::binary | std::ios::trunc);
+    ClickMain(1020);
+    ASSERT_TRUE(SettlesAtHundredInYellow(60));
+    ClickMain(506);  // the drive choice starts at A: again
+    ClickMain(1021);
+    ASSERT_TRUE(e2e::WaitFor([&] { return std::filesystem::file_size(Target()) > 0; }, 30)) << "no write began";
     ClickMain(508);
     std::optional<int> code = zarvix->WaitExit(30);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    ASSERT_TRUE(code.has_value()) << "the worker held the process";
+    EXPECT_EQ(*code, 0) << Log();
   }
 }
 
