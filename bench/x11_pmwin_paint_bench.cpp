@@ -170,16 +170,21 @@ void BM_PanelRepaintAgainstBarePresent(benchmark::State &state) {
     return;
   }
   os2drv::Driver *driver = os2drv::ActiveDriver();
-  std::vector<double> panel, bare;
+  std::vector<double> panel, bare, paintOnly, syncOnly;
   bool panelFirst = true;
   for (auto _ : state) {
     double p = 0, b = 0;
     for (int turn = 0; turn < 2; ++turn) {
       if ((turn == 0) == panelFirst) {
-        p = Microseconds([&] {
-          WinInvalidateRect(hwndPanel, nullptr, FALSE);  // paints before it returns
-          os2drv::X11Sync(driver);
-        });
+        // One interval, its two parts noted: the program's thread, then the wait for the server.
+        auto start = std::chrono::steady_clock::now();
+        WinInvalidateRect(hwndPanel, nullptr, FALSE);  // paints before it returns
+        auto painted = std::chrono::steady_clock::now();
+        os2drv::X11Sync(driver);
+        auto end = std::chrono::steady_clock::now();
+        p = std::chrono::duration<double, std::micro>(end - start).count();
+        paintOnly.push_back(std::chrono::duration<double, std::micro>(painted - start).count());
+        syncOnly.push_back(std::chrono::duration<double, std::micro>(end - painted).count());
       } else {
         b = Microseconds([&] { scene.bare.PutAndSync(); });
       }
@@ -191,6 +196,8 @@ void BM_PanelRepaintAgainstBarePresent(benchmark::State &state) {
     Pump();
   }
   state.counters["panel_us"] = Median(panel);
+  state.counters["paint_us"] = Median(paintOnly);
+  state.counters["sync_us"] = Median(syncOnly);
   state.counters["bare_us"] = Median(bare);
   state.counters["shm"] = os2drv::X11QueryStatus(driver).sharedMemory ? 1 : 0;
   bench::ReportRatioGoal("x11 panel repaint + XSync vs bare XShmPutImage + XSync (median)", Median(panel),

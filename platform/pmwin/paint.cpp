@@ -10,6 +10,8 @@
 // The update region is one rectangle, the union of the invalidations since the last
 // paint: a paint may cover a little more than what was invalidated, never less.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "pmwin/paint.h"
@@ -23,17 +25,44 @@ os2drv::Rect ToDriver(const RECTL &r, LONG height) {
   return {r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
 }
 
-// One row of a window's picture onto the composed picture. The top-level window's own
-// row lies at the bottom, so its unpainted pels become white; anywhere else they leave
-// what is already there.
-void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count, bool bottom) {
-  if (bottom) {
-    for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? kUnpaintedTopLevel : src[i];
-    return;
+// The pel a window's picture shows over what is there: the top-level window's own row lies
+// at the bottom, so its unpainted pels become white; anywhere else they leave what is there.
+template <bool Bottom>
+std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
+  return IsUnpainted(src) ? (Bottom ? kUnpaintedTopLevel : dst) : src;
+}
+
+// One row of a window's picture onto the composed picture. Every pel is stored, the
+// unpainted ones with what was there: a loop without a branch, which the compiler turns
+// into vector instructions.
+template <bool Bottom>
+void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count) {
+  for (LONG i = 0; i < count; ++i) dst[i] = Over<Bottom>(src[i], dst[i]);
+}
+
+// The same onto a picture that the display reads too (the driver's own): a cache line of
+// pels is stored only where it changes, because a store to a line the display has read
+// must first take it back from the display's cache, and a repaint mostly gives the pels
+// that were there already.
+template <bool Bottom>
+void ComposeRowShared(const std::uint32_t *src, std::uint32_t *dst, LONG count) {
+  constexpr LONG kLine = 16;  // pels in a 64-byte line
+  LONG i = 0;
+  auto one = [&](LONG k) {
+    std::uint32_t pel = Over<Bottom>(src[k], dst[k]);
+    if (pel != dst[k]) dst[k] = pel;
+  };
+  for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % (kLine * sizeof *dst) != 0; ++i) one(i);
+  for (; i + kLine <= count; i += kLine) {
+    std::uint32_t line[kLine];
+    std::uint32_t changed = 0;
+    for (LONG k = 0; k < kLine; ++k) {
+      line[k] = Over<Bottom>(src[i + k], dst[i + k]);
+      changed |= line[k] ^ dst[i + k];
+    }
+    if (changed) std::memcpy(dst + i, line, sizeof line);
   }
-  // Every pel is stored, the unpainted ones with what was there: a loop without a branch,
-  // which the compiler turns into vector instructions.
-  for (LONG i = 0; i < count; ++i) dst[i] = IsUnpainted(src[i]) ? dst[i] : src[i];
+  for (; i < count; ++i) one(i);
 }
 
 // Where a top-level picture is composed: the window's own composed picture, or the
@@ -41,7 +70,16 @@ void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count, bool b
 struct Picture {
   std::uint32_t *pels;
   LONG width, height, stride;
+  bool shared;  // the driver's, read by the display
 };
+
+void ComposeRow(const Picture &out, const std::uint32_t *src, std::uint32_t *dst, LONG count, bool bottom) {
+  if (out.shared) {
+    bottom ? ComposeRowShared<true>(src, dst, count) : ComposeRowShared<false>(src, dst, count);
+  } else {
+    bottom ? ComposeRow<true>(src, dst, count) : ComposeRow<false>(src, dst, count);
+  }
+}
 
 // Whether every pel of rect (top-level coordinates, inside w's place at origin) of w's
 // picture is painted.
@@ -94,7 +132,8 @@ void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL
     LONG outRow = out.height - 1 - y;
     if (inRow < 0 || inRow >= in.height || outRow < 0 || outRow >= out.height) continue;
     const std::uint32_t *src = &in.pels[static_cast<std::size_t>(inRow) * in.width + (r.xLeft - origin.x)];
-    ComposeRow(src, &out.pels[static_cast<std::size_t>(outRow) * out.stride + r.xLeft], r.xRight - r.xLeft, bottom);
+    ComposeRow(out, src, &out.pels[static_cast<std::size_t>(outRow) * out.stride + r.xLeft], r.xRight - r.xLeft,
+               bottom);
   }
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
     const Window *child = *it;
@@ -111,7 +150,7 @@ void ComposeAndPresent(os2drv::Driver *driver, Window *top, RECTL r) {
   if (target.pixels && target.width == top->cx && target.height == top->cy) {
     // A picture that is new to the window holds nothing composed yet.
     if (target.generation != top->composedInPlace) r = WindowRect(top);
-    ComposeTree({target.pixels, target.width, target.height, target.stride}, top, {0, 0}, r, true);
+    ComposeTree({target.pixels, target.width, target.height, target.stride, true}, top, {0, 0}, r, true);
     top->composedInPlace = target.generation;
     driver->PresentInPlace(top->surface, ToDriver(r, top->cy));
     return;
@@ -120,7 +159,7 @@ void ComposeAndPresent(os2drv::Driver *driver, Window *top, RECTL r) {
   if (top->composedInPlace != 0) r = WindowRect(top);
   top->composedInPlace = 0;
   os2gpi::PixelBuffer &own = top->composed;
-  ComposeTree({own.pels.data(), own.width, own.height, own.width}, top, {0, 0}, r, true);
+  ComposeTree({own.pels.data(), own.width, own.height, own.width, false}, top, {0, 0}, r, true);
   os2drv::Pixmap picture{own.pels.data(), own.width, own.height, own.width};
   driver->Present(top->surface, picture, ToDriver(r, top->cy));
 }
