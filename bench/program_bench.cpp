@@ -95,8 +95,8 @@ fs::path ProgramPath() {
 
 // ---- Process start to the first painted frame ------------------------------------------
 
-// The first frame is painted once the window shows its dialog background and the panel's
-// default title in yellow.
+// The first frame is complete when the window, mapped at its size, shows its last change
+// before 300 ms without any: the time of that last change counts.
 double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const fs::path &folder, int run) {
   fs::path config = folder / ("config" + std::to_string(run));
   e2e::Process zarvix;
@@ -108,28 +108,28 @@ double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const 
                      {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
                     (folder / "zarvix.log").string()))
     return -1;
-  const SWP *group = main.Control(1031);
   std::optional<Window> window;
-  double ms = -1;
-  e2e::WaitFor([&] {
+  std::vector<std::uint32_t> last;
+  double lastChangeMs = -1;
+  bool still = e2e::WaitFor([&] {
     if (!window) {
       auto list = desktop.ClientsNamed("Zarvix");
       if (list.empty()) return false;
       window = list[0];
     }
     e2e::ScreenRect place = desktop.Geometry(*window);
-    if (place.width != main.width()) return false;
-    // The status band: the panel's top 14 pels.
-    e2e::ScreenRect band = {place.x + group->x + 3, place.y + (main.height() - (group->y + group->cy - 12)),
-                            group->cx - 6, 14};
-    std::vector<std::uint32_t> pels = desktop.Pels(band);
-    bool title = std::count(pels.begin(), pels.end(), 0xFFFF00u) > 10;
-    bool background = desktop.Pel(place.x + 3, place.y + place.height - 3) == 0xCCCCCC;
-    if (title && background) ms = MsSince(start);
-    return ms >= 0;
+    if (place.width != main.width() || !desktop.Viewable(*window)) return false;
+    std::vector<std::uint32_t> pels = desktop.Pels(place);
+    double now = MsSince(start);
+    if (pels != last) {
+      last = std::move(pels);
+      lastChangeMs = now;
+      return false;
+    }
+    return now - lastChangeMs > 300;
   }, 20);
   zarvix.Kill();
-  return ms;
+  return still ? lastChangeMs : -1;
 }
 
 // ---- In this process, on the x11 driver: the panel's lag and the copy ------------------
@@ -199,7 +199,7 @@ int main() {
   std::printf("first frame (ms):");
   for (double f : frames) std::printf(" %.1f", f);
   std::printf("\n");
-  bench::ReportLimitGoal("process start to first painted frame, Xvfb + openbox (median of 5)", Median(frames), "ms", 150);
+  bench::ReportLimitGoal("process start to first complete frame, Xvfb + openbox (median of 5)", Median(frames), "ms", 150);
 
   // The copy through the window, in this process on the x11 driver.
   fs::path a = folder.path() / "A.img", b = folder.path() / "B.img";
