@@ -3,9 +3,10 @@
 //  - how far the panel lags behind the worker's messages during a write of a 2.88 MB
 //    diskette with format and verify (each message's post to the end of its handling,
 //    the panel painted and shown);
-//  - the whole copy through the window (Read, then Write with format and verify) against
-//    dd and cmp doing the same work (read the source, write a filler over the target,
-//    write the source over it, compare), alternating in the same run.
+//  - the whole copy (Read, then Write with format and verify) against dd and cmp doing the
+//    same work (read the source, write a filler over the target, write the source over it,
+//    compare), alternating in the same run: pressed with xdotool on the built program
+//    (each press to the window's last change), and sent to the window in this process.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,8 +96,8 @@ fs::path ProgramPath() {
 
 // ---- Process start to the first painted frame ------------------------------------------
 
-// The first frame is painted once the window shows its dialog background and the panel's
-// default title in yellow.
+// The first frame is complete when the window, mapped at its size, shows its last change
+// before 300 ms without any: the time of that last change counts.
 double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const fs::path &folder, int run) {
   fs::path config = folder / ("config" + std::to_string(run));
   e2e::Process zarvix;
@@ -108,28 +109,28 @@ double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const 
                      {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
                     (folder / "zarvix.log").string()))
     return -1;
-  const SWP *group = main.Control(1031);
   std::optional<Window> window;
-  double ms = -1;
-  e2e::WaitFor([&] {
+  std::vector<std::uint32_t> last;
+  double lastChangeMs = -1;
+  bool still = e2e::WaitFor([&] {
     if (!window) {
       auto list = desktop.ClientsNamed("Zarvix");
       if (list.empty()) return false;
       window = list[0];
     }
     e2e::ScreenRect place = desktop.Geometry(*window);
-    if (place.width != main.width()) return false;
-    // The status band: the panel's top 14 pels.
-    e2e::ScreenRect band = {place.x + group->x + 3, place.y + (main.height() - (group->y + group->cy - 12)),
-                            group->cx - 6, 14};
-    std::vector<std::uint32_t> pels = desktop.Pels(band);
-    bool title = std::count(pels.begin(), pels.end(), 0xFFFF00u) > 10;
-    bool background = desktop.Pel(place.x + 3, place.y + place.height - 3) == 0xCCCCCC;
-    if (title && background) ms = MsSince(start);
-    return ms >= 0;
+    if (place.width != main.width() || !desktop.Viewable(*window)) return false;
+    std::vector<std::uint32_t> pels = desktop.Pels(place);
+    double now = MsSince(start);
+    if (pels != last) {
+      last = std::move(pels);
+      lastChangeMs = now;
+      return false;
+    }
+    return now - lastChangeMs > 300;
   }, 20);
   zarvix.Kill();
-  return ms;
+  return still ? lastChangeMs : -1;
 }
 
 // ---- In this process, on the x11 driver: the panel's lag and the copy ------------------
@@ -172,6 +173,66 @@ double DdAndCmpMs(const fs::path &source, const fs::path &target, int trackBytes
   return MsSince(start);
 }
 
+// ---- The built program pressed with xdotool ---------------------------------------------
+
+// The time from start of the last change of the rectangle before it stays still for
+// quietMs; -1 when it never settles.
+double LastChangeMs(e2e::Desktop &desktop, const e2e::ScreenRect &r, Clock::time_point start, int quietMs,
+                    double seconds) {
+  std::vector<std::uint32_t> last = desktop.Pels(r);
+  double lastChange = 0;
+  bool still = e2e::WaitFor([&] {
+    std::vector<std::uint32_t> pels = desktop.Pels(r);
+    double now = MsSince(start);
+    if (pels != last) {
+      last = std::move(pels);
+      lastChange = now;
+      return false;
+    }
+    return now - lastChange > quietMs;
+  }, seconds);
+  return still ? lastChange : -1;
+}
+
+// Read, then Write with format and verify, pressed on the built program: each from its
+// press to the last change of the window that it causes.
+double PressedCopyMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const fs::path &folder) {
+  fs::path config = folder / "config-pressed";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  AppSettingsRecord options = {};
+  options.formatAlways = 1;
+  options.verify = 1;
+  AppSettings = options;
+  SaveAppSettings();
+  e2e::Process zarvix;
+  if (!zarvix.Start({ProgramPath().string()},
+                    {{"DISPLAY", desktop.display()}, {"ZARVIX_DRIVER", "x11"}, {"ZARVIX_SCALE", "1"},
+                     {"XDG_CONFIG_HOME", config.string()},
+                     {"ZARVIX_DRIVE_A", (folder / "A.img").string()},
+                     {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
+                    (folder / "zarvix.log").string()))
+    return -1;
+  std::optional<Window> window = desktop.WaitForClient("Zarvix", 20);
+  if (!window) return -1;
+  e2e::ScreenRect place = desktop.Geometry(*window);
+  desktop.WaitStill(place, 300, 20);
+  auto press = [&](ULONG id) {
+    int x = 0, y = 0;
+    main.Centre(place.x, place.y, id, &x, &y);
+    desktop.Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    Clock::time_point start = Clock::now();
+    desktop.Xdotool({"click", "1"});
+    return LastChangeMs(desktop, place, start, 300, 60);
+  };
+  press(ID_TARGET_B);
+  double read = press(ID_READ);
+  double write = press(ID_WRITE);
+  bool same = Run({"cmp", "-s", (folder / "A.img").string(), (folder / "B.img").string()}) == 0;
+  zarvix.Kill();
+  if (!same) std::printf("program_bench: the pressed copy left a target that differs from the source\n");
+  return read < 0 || write < 0 || !same ? -1 : read + write;
+}
+
 }  // namespace
 
 int main() {
@@ -199,7 +260,24 @@ int main() {
   std::printf("first frame (ms):");
   for (double f : frames) std::printf(" %.1f", f);
   std::printf("\n");
-  bench::ReportLimitGoal("process start to first painted frame, Xvfb + openbox (median of 5)", Median(frames), "ms", 150);
+  bench::ReportLimitGoal("process start to first complete frame, Xvfb + openbox (median of 5)", Median(frames), "ms", 150);
+
+  // The copy pressed on the built program, against dd and cmp, alternating.
+  if (!MakeDiskette(folder.path() / "A.img", 2880, folder.path())) return 1;
+  std::vector<double> pressed, pressedBaselines;
+  for (int run = 0; run < 3; run++) {
+    std::ofstream(folder.path() / "B.img", std::ios::binary | std::ios::trunc);
+    pressed.push_back(PressedCopyMs(desktop, *main, folder.path()));
+    std::ofstream(folder.path() / "B.img", std::ios::binary | std::ios::trunc);
+    pressedBaselines.push_back(DdAndCmpMs(folder.path() / "A.img", folder.path() / "B.img", 18 * 2 * 512, 160));
+  }
+  std::printf("copy pressed on the program (ms):");
+  for (double c : pressed) std::printf(" %.1f", c);
+  std::printf("; dd and cmp (ms):");
+  for (double d : pressedBaselines) std::printf(" %.1f", d);
+  std::printf("\n");
+  bench::ReportRatioGoal("2.88 MB copy pressed on the built program (Read, Write with format and verify) vs dd and cmp",
+                         Median(pressed), Median(pressedBaselines), "ms", 1.3);
 
   // The copy through the window, in this process on the x11 driver.
   fs::path a = folder.path() / "A.img", b = folder.path() / "B.img";

@@ -94,6 +94,7 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(w.has_value()) << "no window named Zarvix; log:\n" << Log();
     window = *w;
     place = desktop.Geometry(window);
+    EXPECT_TRUE(desktop.WaitStill(place, 300, 20)) << "the window keeps changing";
   }
   std::string Log() const {
     std::ifstream in(folder.path() / "zarvix.log");
@@ -277,6 +278,7 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
       ASSERT_TRUE(options->ScreenPoint(at.x, at.y, id, 6, options->Control(id)->cy / 2, &x, &y));
       desktop.Click(x, y);
     }
+    desktop.WaitStill(at, 300, 10);
     Shot("3_options");
     ASSERT_TRUE(options->Centre(at.x, at.y, 1200, &x, &y));
     desktop.Click(x, y);
@@ -305,6 +307,7 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     ClickMain(1021);
     std::optional<Window> box = desktop.WaitForClient("Write Error on drive B", 30);
     ASSERT_TRUE(box.has_value()) << "no error box";
+    desktop.WaitStill(desktop.Geometry(*box), 300, 10);
     Shot("5_write_protected");
     // Its picture is the stand-in's box for that caption and the write-protect text.
     e2e::ScreenRect expectedSize;
@@ -331,6 +334,7 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     desktop.Drag(x, y, 40, -30, 3);                        // X's button 3 is PM's button 2
     EXPECT_TRUE(e2e::WaitFor([&] { return desktop.Geometry(window).x == place.x + 40; }, 10));
     place = desktop.Geometry(window);
+    desktop.WaitStill(place, 300, 10);
     Shot("6_moved");
     ClickMain(508);
     std::optional<int> code = zarvix->WaitExit(30);
@@ -355,10 +359,19 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     EXPECT_EQ(place.x, first.x);
     EXPECT_EQ(place.y, first.y);
     Shot("7_second_start");
+  }
+  {
+    SCOPED_TRACE("closed while a write runs");
+    std::ofstream(Target(), std::ios::binary | std::ios::trunc);
+    ClickMain(1020);
+    ASSERT_TRUE(SettlesAtHundredInYellow(60));
+    ClickMain(506);  // the drive choice starts at A: again
+    ClickMain(1021);
+    ASSERT_TRUE(e2e::WaitFor([&] { return std::filesystem::file_size(Target()) > 0; }, 30)) << "no write began";
     ClickMain(508);
     std::optional<int> code = zarvix->WaitExit(30);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    ASSERT_TRUE(code.has_value()) << "the worker held the process";
+    EXPECT_EQ(*code, 0) << Log();
   }
 }
 

@@ -306,6 +306,20 @@ class Desktop {
     XDestroyImage(image);
     return pels;
   }
+  // Waits until the rectangle's pels have not changed for quietMs: the painting is over.
+  bool WaitStill(const ScreenRect &r, int quietMs, double seconds) {
+    std::vector<std::uint32_t> last;
+    Clock::time_point since = Clock::now();
+    return WaitFor([&] {
+      std::vector<std::uint32_t> now = Pels(r);
+      if (now != last) {
+        last = std::move(now);
+        since = Clock::now();
+        return false;
+      }
+      return Clock::now() - since > std::chrono::milliseconds(quietMs);
+    }, seconds);
+  }
   std::uint32_t Pel(int x, int y) {
     auto pels = Pels({x, y, 1, 1});
     return pels.empty() ? 0xFF000000u : pels[0];

@@ -44,6 +44,7 @@ void ResetProgram() {
   readAnimating = 0;
   animationFrame = 0;
   oldLabelProc = nullptr;
+  SetWorkerPriority = DosSetPriority;
   hwndMain = hwndPanel = NULLHANDLE;
   hdcMem = hpsMem = hbmMem = NULLHANDLE;
   std::memset(fontMatch, 0, sizeof fontMatch);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display/display_state.h"
 #include "engine/jobs.h"
@@ -114,6 +115,45 @@ TEST_F(MainWindowJobs, TheWriteTakesTheLastSetFormatOption) {
     RunUntilJobsEnd();
     EXPECT_EQ(JobTable[0].formatOption, c.expected);
   }
+}
+
+std::vector<ULONG> priorityClasses;
+APIRET RecordPriority(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid) {
+  priorityClasses.push_back(priorityClass);
+  return DosSetPriority(scope, priorityClass, delta, tid);
+}
+
+// The priority options reach every job that Read and Write start; "regular" makes no call.
+TEST_F(MainWindowJobs, ThePriorityOptionsSetEachNewWorkersPriority) {
+  drives->InsertFormatted('A', 160);
+  drives->InsertFormatted('B', 160);
+  Start();
+  ClickControl(ID_TARGET_B);
+  SetWorkerPriority = RecordPriority;
+  const struct {
+    LONG idle, regular, timeCritical;
+    std::vector<ULONG> classes;
+  } cases[] = {
+      {1, 0, 0, {PRTYC_IDLETIME}},
+      {0, 1, 0, {}},
+      {0, 0, 1, {PRTYC_TIMECRITICAL}},
+      {1, 0, 1, {PRTYC_IDLETIME, PRTYC_TIMECRITICAL}},  // a stored record may hold both
+      {0, 0, 0, {}},
+  };
+  for (const auto &c : cases) {
+    AppSettings.priorityIdle = c.idle;
+    AppSettings.priorityRegular = c.regular;
+    AppSettings.priorityTimeCritical = c.timeCritical;
+    for (ULONG command : {ID_READ, ID_WRITE}) {
+      SCOPED_TRACE(testing::Message() << c.idle << c.regular << c.timeCritical << " command " << command);
+      priorityClasses.clear();
+      ClickControl(command);
+      RunUntilJobsEnd();
+      EXPECT_EQ(priorityClasses, c.classes);
+    }
+  }
+  SetWorkerPriority = DosSetPriority;
+  EXPECT_TRUE(headless::Boxes().empty());
 }
 
 }  // namespace
