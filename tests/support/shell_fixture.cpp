@@ -1,5 +1,6 @@
 #include "tests/support/shell_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -131,26 +132,57 @@ void ShellFixture::Store(const AppSettingsRecord &record) const {
   AppSettings = saved;
 }
 
+namespace {
+
+// Draws bitmap id as DrawStateButton does into a surface of the button's size; the
+// rectangle of pels the bitmap covers in covered.
+bool DrawReference(display_test::FigureSurface &ref, ULONG id, bool stretched, RECTL *covered) {
+  const LONG width = ref.buffer.width, height = ref.buffer.height;
+  HBITMAP hbm = GpiLoadBitmap(ref.hps, NULLHANDLE, id, 0, 0);
+  if (hbm == NULLHANDLE) return false;
+  BITMAPINFOHEADER header;
+  header.cbFix = sizeof header;
+  GpiQueryBitmapParameters(hbm, &header);
+  POINTL corner = {1, 1};
+  RECTL whole = {0, 0, width, height};
+  WinDrawBitmap(ref.hps, hbm, nullptr, stretched ? (const POINTL *)&whole : &corner, 0, 0,
+                stretched ? DBM_STRETCH | DBM_IMAGEATTRS : DBM_IMAGEATTRS);
+  GpiDeleteBitmap(hbm);
+  if (stretched) *covered = whole;
+  else *covered = {1, 1, std::min<LONG>(width, 1 + header.cx), std::min<LONG>(height, 1 + header.cy)};
+  return covered->xRight > covered->xLeft && covered->yTop > covered->yBottom;
+}
+
+}  // namespace
+
+bool ShellFixture::ShowsHalftoned(HWND button, bool stretched, ULONG id) const {
+  RECTL rect;
+  WinQueryWindowRect(button, &rect);
+  display_test::FigureSurface ref(rect.xRight, rect.yTop);
+  RECTL covered;
+  if (!DrawReference(ref, id, stretched, &covered)) return false;
+  int matches[2] = {0, 0}, counts[2] = {0, 0};
+  for (LONG y = covered.yBottom; y < covered.yTop; y++)
+    for (LONG x = covered.xLeft; x < covered.xRight; x++) {
+      int parity = (x + y) & 1;
+      counts[parity]++;
+      matches[parity] += pmtest::WindowPel(button, x, y) == ref.At(x, y);
+    }
+  for (int p = 0; p < 2; p++)
+    if (matches[p] == counts[p] && matches[1 - p] < counts[1 - p]) return true;
+  return false;
+}
+
 ULONG ShellFixture::ShownBitmap(HWND button, bool stretched, std::initializer_list<ULONG> candidates) const {
   RECTL rect;
   WinQueryWindowRect(button, &rect);
   const LONG width = rect.xRight, height = rect.yTop;
   for (ULONG id : candidates) {
     display_test::FigureSurface ref(width, height);
-    HBITMAP hbm = GpiLoadBitmap(ref.hps, NULLHANDLE, id, 0, 0);
-    if (hbm == NULLHANDLE) continue;
-    BITMAPINFOHEADER header;
-    header.cbFix = sizeof header;
-    GpiQueryBitmapParameters(hbm, &header);
-    POINTL corner = {1, 1};
-    RECTL whole = {0, 0, width, height};
-    WinDrawBitmap(ref.hps, hbm, nullptr, stretched ? (const POINTL *)&whole : &corner, 0, 0,
-                  stretched ? DBM_STRETCH | DBM_IMAGEATTRS : DBM_IMAGEATTRS);
-    GpiDeleteBitmap(hbm);
+    RECTL covered;
+    if (!DrawReference(ref, id, stretched, &covered)) continue;
     // Only the pels the bitmap covers count.
-    const LONG x0 = stretched ? 0 : 1, y0 = stretched ? 0 : 1;
-    const LONG x1 = stretched ? width : std::min<LONG>(width, 1 + header.cx);
-    const LONG y1 = stretched ? height : std::min<LONG>(height, 1 + header.cy);
+    const LONG x0 = covered.xLeft, y0 = covered.yBottom, x1 = covered.xRight, y1 = covered.yTop;
     bool same = x1 > x0 && y1 > y0;
     for (LONG y = y0; same && y < y1; y++)
       for (LONG x = x0; same && x < x1; x++) same = pmtest::WindowPel(button, x, y) == ref.At(x, y);

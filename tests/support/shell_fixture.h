@@ -41,6 +41,9 @@ class ShellFixture : public pmtest::PmFixture {
   // as DrawStateButton draws it (stretched into the button, or at (1, 1) at its own
   // size); 0 when it shows none of them.
   ULONG ShownBitmap(HWND button, bool stretched, std::initializer_list<ULONG> candidates) const;
+  // Whether the button shows bitmap id half-toned: its pels on one checkerboard colour and
+  // not all of them on the other.
+  bool ShowsHalftoned(HWND button, bool stretched, ULONG id) const;
 
   std::unique_ptr<zarvix_test::TempFolder> config;
   std::unique_ptr<zarvix_test::TempDrives> drives;

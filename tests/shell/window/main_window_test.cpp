@@ -85,6 +85,28 @@ TEST_F(MainWindow, ThePowerLampGoesDarkWhileItIsHeld) {
   EXPECT_FALSE(StoredBytes().has_value());
 }
 
+// The program never disables a user button, but one that is disabled is drawn half-toned.
+TEST_F(MainWindow, ADisabledUserButtonIsDrawnHalfToned) {
+  Start();
+  const struct {
+    ULONG id;
+    bool stretched;
+    ULONG shown;
+  } buttons[] = {{504, true, 505}, {502, false, 502}, {508, true, 508}};
+  for (const auto &b : buttons) {
+    SCOPED_TRACE(b.id);
+    WinEnableWindow(Control(b.id), FALSE);
+    WinInvalidateRect(Control(b.id), nullptr, FALSE);
+    pmtest::PumpMessages(hab);
+    EXPECT_TRUE(ShowsHalftoned(Control(b.id), b.stretched, b.shown));
+    EXPECT_EQ(ShownBitmap(Control(b.id), b.stretched, {b.shown}), 0u) << "not the plain bitmap";
+    WinEnableWindow(Control(b.id), TRUE);
+    WinInvalidateRect(Control(b.id), nullptr, FALSE);
+    pmtest::PumpMessages(hab);
+    EXPECT_EQ(ShownBitmap(Control(b.id), b.stretched, {b.shown}), b.shown);
+  }
+}
+
 TEST_F(MainWindow, EnterAndEscapeDoNothing) {
   Start();
   WinSetFocus(HWND_DESKTOP, Control(ID_READ));
