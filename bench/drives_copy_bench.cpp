@@ -145,6 +145,13 @@ void Args(benchmark::internal::Benchmark *b) {
 }
 BENCHMARK(BM_Copy)->Apply(Args);
 
+// "BM_Copy/image:1/verify:0/iterations:60/manual_time" as "image:1/verify:0".
+std::string Shorter(std::string name) {
+  if (auto at = name.find("/iterations"); at != std::string::npos) name.erase(at);
+  if (name.rfind("BM_Copy/", 0) == 0) name.erase(0, 8);
+  return name;
+}
+
 // Keeps the console output and gathers each run's times for the closing goal lines.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -153,7 +160,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run &r : runs) {
       auto plain = r.counters.find("plain_ms");
       if (!r.error_occurred && plain != r.counters.end())
-        summaries.push_back({r.run_name.str(), r.GetAdjustedRealTime(), plain->second.value});
+        summaries.push_back({Shorter(r.run_name.str()), r.GetAdjustedRealTime(), plain->second.value});
     }
   }
   struct Summary {

@@ -55,13 +55,14 @@ MRESULT EXPENTRY BenchMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-long VmHwmKilobytes() {
+long StatusKilobytes(const char *field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
   return -1;
 }
+long VmHwmKilobytes() { return StatusKilobytes("VmHWM:"); }
 
 // Lowers the peak resident size to what is resident now, so that the next reading is the
 // peak of what ran in between (Linux 4.0 and later).
@@ -175,9 +176,13 @@ bool DdAndCmp(bool overwrite) {
 bool PrepareTarget(bool formatted) {
   std::ofstream target(PathOf("B.img"), std::ios::binary | std::ios::trunc);
   if (formatted) {
-    std::vector<char> other(kImageBytes, 0x5A);
-    other[0] = static_cast<char>(0xF0);
-    target.write(other.data(), static_cast<std::streamsize>(other.size()));
+    // A track at a time, so that no image-sized buffer of the benchmark's own stays
+    // resident in the process whose peak is measured.
+    std::vector<char> track(kTrackBytes, 0x5A);
+    for (std::size_t t = 0; t < kTracks; t++) {
+      track[0] = static_cast<char>(t == 0 ? 0xF0 : 0x5A);
+      target.write(track.data(), static_cast<std::streamsize>(track.size()));
+    }
   }
   return static_cast<bool>(target.flush());
 }
@@ -190,8 +195,10 @@ double Median(std::vector<double> v) {
 struct Figures {
   std::vector<double> engine, plain, dd;
   std::vector<double> engineRead, engineWrite, plainRead, plainWrite;
-  long peakKb = 0;
 };
+
+// The highest peak of any of the engine's copies in the process, both cases.
+long peakKb = 0;
 
 enum Contender { kEngine, kPlain, kDd };
 
@@ -228,11 +235,12 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
         (who == kEngine ? f.engineWrite : f.plainWrite).push_back(phases.write);
       }
       if (who == kEngine) state.SetIterationTime(ms / 1000);
-      if (measurePeak) f.peakKb = std::max(f.peakKb, VmHwmKilobytes());
+      if (measurePeak) peakKb = std::max(peakKb, VmHwmKilobytes());
     }
     first = (first + 1) % 3;
   }
   double engine = Median(f.engine), plain = Median(f.plain), dd = Median(f.dd);
+  state.counters["resident_after_MB"] = StatusKilobytes("VmRSS:") / 1024.0;  // PM up, no copy running
   state.counters["plain_ms"] = plain;
   state.counters["dd_cmp_ms"] = dd;
   state.counters["engine_read_ms"] = Median(f.engineRead);
@@ -242,11 +250,13 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
   if (option == FORMAT_ALWAYS) {
     bench::ReportRatioGoal("engine copy with format, verify vs plain loop (median)", engine, plain, "ms", 1.05);
     bench::ReportRatioGoal("engine copy with format, verify vs dd + cmp (median)", engine, dd, "ms", 1.2);
-    double limitMb = (kImageBytes + 8.0 * 1048576) / 1048576;
-    bench::ReportLimitGoal("peak RSS of the process during the engine's copies", f.peakKb / 1024.0, "MB", limitMb);
   } else {
     bench::ReportRatioGoal("engine copy onto a formatted target vs plain loop (median)", engine, plain, "ms", 1.05);
     bench::ReportRatioGoal("engine copy onto a formatted target vs dd notrunc + cmp (median)", engine, dd, "ms", 1.2);
+    // The last case: the peak of every copy of both.
+    double limitMb = (kImageBytes + 8.0 * 1048576) / 1048576;
+    bench::ReportLimitGoal("peak RSS of the process during the engine's copies (2.88 MB image)", peakKb / 1024.0,
+                           "MB", limitMb);
   }
 }
 // With formatting (the goal's case) and straight onto a formatted target.

@@ -32,6 +32,16 @@ APIRET DosWaitThread(PTID ptid, ULONG option);
 #define PRTYC_FOREGROUNDSERVER 4
 APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG PorTid);
 
+// ---- Memory --------------------------------------------------------------------------
+// Committed private memory, whole pages, zero-filled; DosFreeMem gives all of it back to
+// the system at once.
+#define PAG_READ 0x00000001
+#define PAG_WRITE 0x00000002
+#define PAG_EXECUTE 0x00000004
+#define PAG_COMMIT 0x00000010
+APIRET DosAllocMem(PVOID *ppb, ULONG cb, ULONG flag);
+APIRET DosFreeMem(PVOID pb);
+
 // ---- Clock ---------------------------------------------------------------------------
 struct DATETIME {
   UCHAR hours;
