@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -179,12 +180,17 @@ APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
 
 // Compares the file the path names now with the open one. Checked before every change of
 // the medium and after every write: a write that went to a file no longer at the path has
-// not reached the diskette in the drive.
+// not reached the diskette in the drive. Only the file's identity is asked for: a look at
+// the change time would make the kernel stamp the next write with a fine-grained time
+// (which dirties the inode), and that costs each track's sync a journal commit.
 APIRET ImageDrive::StillInDrive() const {
-  struct stat st;
-  if (sys::Stat(path_.c_str(), &st) != 0)
+  struct statx st;
+  if (sys::Statx(AT_FDCWD, path_.c_str(), 0, STATX_INO, &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : ErrorFromErrno(errno, Op::Open);
-  return st.st_dev == device_ && st.st_ino == inode_ ? NO_ERROR : ERROR_WRONG_DISK;
+  // The device is always filled in; the inode number only when the file system has one.
+  if (!(st.stx_mask & STATX_INO)) return ERROR_WRONG_DISK;
+  dev_t device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  return device == device_ && st.stx_ino == inode_ ? NO_ERROR : ERROR_WRONG_DISK;
 }
 
 APIRET ImageDrive::Sync() {

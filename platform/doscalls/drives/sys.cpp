@@ -26,7 +26,7 @@ int HostFadvise(int fd, off_t off, off_t len, int advice) {
 
 const Table kHost = {HostOpen,   ::close,      ::pread,       ::pwrite,    ::fdatasync, ::fstat,
                      ::stat,     ::ftruncate,  ::flock,       HostIoctl,   HostFadvise, ::mkdir,
-                     ::fstatfs};
+                     ::fstatfs,  ::statx};
 
 std::atomic<const Table *> current{&kHost};
 
@@ -160,6 +160,9 @@ int Mkdir(const char *path, mode_t mode) {
 }
 int Fstatfs(int fd, struct statfs *st) {
   return Through<int>(Call::Fstatfs, [&](const Table &t) { return t.fstatfs(fd, st); });
+}
+int Statx(int dirfd, const char *path, int flags, unsigned mask, struct statx *st) {
+  return Through<int>(Call::Statx, [&](const Table &t) { return t.statx(dirfd, path, flags, mask, st); });
 }
 
 ssize_t PreadAll(int fd, void *buf, size_t n, off_t off) {

@@ -26,11 +26,12 @@ struct Table {
   int (*fadvise)(int fd, off_t off, off_t len, int advice);
   int (*mkdir)(const char *path, mode_t mode);
   int (*fstatfs)(int fd, struct statfs *st);
+  int (*statx)(int dirfd, const char *path, int flags, unsigned mask, struct statx *st);
 };
 
 // The calls a fault can target.
 enum class Call { Open, Close, Pread, Pwrite, Fdatasync, Fstat, Stat, Ftruncate, Flock, Ioctl,
-                  Fadvise, Mkdir, Fstatfs, kCount };
+                  Fadvise, Mkdir, Fstatfs, Statx, kCount };
 
 const Table &HostTable();
 // Replaces the table (nullptr restores the host's); returns the one in force before.
@@ -57,6 +58,7 @@ int Ioctl(int fd, unsigned long request, void *arg);
 int Fadvise(int fd, off_t off, off_t len, int advice);
 int Mkdir(const char *path, mode_t mode);
 int Fstatfs(int fd, struct statfs *st);
+int Statx(int dirfd, const char *path, int flags, unsigned mask, struct statx *st);
 
 // Where sysfs and procfs are; tests point them at trees of their own.
 const char *SysfsRoot();

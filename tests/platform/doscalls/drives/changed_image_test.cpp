@@ -107,3 +107,24 @@ TEST(DriveImageChanged, AWriteDuringWhichTheFileIsReplacedFails) {
   drives::sys::SetTable(before);
   DosClose(h);
 }
+
+// A look at the path that cannot be made (the folder closed to this user, say) is no proof
+// that the diskette is still in the drive: the write fails, whether the look before the
+// transfer or the one after its sync is refused.
+TEST(DriveImageChanged, AWriteWhosePathCannotBeCheckedFails) {
+  zarvix_test::TempDrives drives;
+  drives.InsertFormatted('A', 720);
+  HFILE h = 0;
+  ASSERT_EQ(Open("A:", &h), NO_ERROR);
+  std::vector<std::uint8_t> track(4608, 0x44);
+  for (unsigned nth : {1u, 2u}) {
+    SCOPED_TRACE(nth == 1 ? "before the transfer" : "after the sync");
+    drives::sys::ClearFaults();
+    drives::sys::InjectFault(drives::sys::Call::Statx, nth, EACCES);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 2, 0, 9, 512, track.data()), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(drives::sys::CallCount(drives::sys::Call::Statx), nth) << "the write went on unchecked";
+  }
+  drives::sys::ClearFaults();
+  EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 2, 0, 9, 512, track.data()), NO_ERROR);
+  DosClose(h);
+}
