@@ -78,7 +78,7 @@ class X11Driver final : public Driver {
   // x11_present.cpp: puts of presented pictures gathered until the main thread waits.
   void QueuePut(Surface &surface, const Rect &rect);
   void PutPending(Surface &surface);
-  void PutAllPending();
+  bool PutAllPending();  // true when it put anything
 
   // x11_focus.cpp: without a window manager nobody gives windows the keyboard, so the
   // driver does what one would: a window that is mapped or clicked takes it, and when the

@@ -62,7 +62,10 @@ void X11Driver::QueuePut(Surface &surface, const Rect &rect) {
     surface.pendingRect = rect;
     surface.pendingSince = now;
   }
-  if (now - surface.pendingSince >= kPresentEvery) PutPending(surface);
+  if (now - surface.pendingSince >= kPresentEvery) {
+    PutPending(surface);
+    XFlush(display_);
+  }
 }
 
 void X11Driver::PutPending(Surface &surface) {
@@ -71,8 +74,13 @@ void X11Driver::PutPending(Surface &surface) {
   surface.image.Put(surface.window, gc_, surface.pendingRect);
 }
 
-void X11Driver::PutAllPending() {
-  for (auto &[id, surface] : surfaces_) PutPending(*surface);
+bool X11Driver::PutAllPending() {
+  bool put = false;
+  for (auto &[id, surface] : surfaces_) {
+    put = put || surface->pending;
+    PutPending(*surface);
+  }
+  return put;
 }
 
 }  // namespace os2drv::x11
