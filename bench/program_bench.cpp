@@ -175,11 +175,11 @@ double DdAndCmpMs(const fs::path &source, const fs::path &target, int trackBytes
 
 // ---- The built program pressed with xdotool ---------------------------------------------
 
-// The time from start of the last change of the rectangle before it stays still for
-// quietMs; -1 when it never settles.
-double LastChangeMs(e2e::Desktop &desktop, const e2e::ScreenRect &r, Clock::time_point start, int quietMs,
-                    double seconds) {
-  std::vector<std::uint32_t> last = desktop.Pels(r);
+// The time from start of the last change of the rectangle from what it showed before
+// (before start) until it stays still for quietMs; 0 when it never changed, -1 when it
+// never settles.
+double LastChangeMs(e2e::Desktop &desktop, const e2e::ScreenRect &r, std::vector<std::uint32_t> last,
+                    Clock::time_point start, int quietMs, double seconds) {
   double lastChange = 0;
   bool still = e2e::WaitFor([&] {
     std::vector<std::uint32_t> pels = desktop.Pels(r);
@@ -220,9 +220,13 @@ double PressedCopyMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const
     int x = 0, y = 0;
     main.Centre(place.x, place.y, id, &x, &y);
     desktop.Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    // Taken before the click: a job over before a first look after it still counts.
+    std::vector<std::uint32_t> before = desktop.Pels(place);
     Clock::time_point start = Clock::now();
     desktop.Xdotool({"click", "1"});
-    return LastChangeMs(desktop, place, start, 300, 60);
+    double last = LastChangeMs(desktop, place, std::move(before), start, 300, 60);
+    if (last == 0) std::printf("program_bench: the window did not change after a press\n");
+    return last;
   };
   press(ID_TARGET_B);
   double read = press(ID_READ);

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -28,7 +29,15 @@ struct Surface {
   bool viewable = false;
   bool shown = false;  // as last asked: a map the server reports may be undone already
   std::uint64_t focusStamp = 0;  // when it last took the keyboard; 0 never
+  // Presented into the image but not yet put on the window (x11_present.cpp): screen pels.
+  bool pending = false;
+  Rect pendingRect;
+  std::chrono::steady_clock::time_point pendingSince;
 };
+
+// The longest a presented picture waits in the image before it is put on the window while
+// the main thread keeps presenting without waiting for events.
+constexpr int kPresentEveryMs = 8;
 
 class X11Driver final : public Driver {
  public:
@@ -65,6 +74,11 @@ class X11Driver final : public Driver {
   Surface *Find(SurfaceId id);
   Surface *FindByWindow(Window window);
   bool ResizeImage(Surface &surface);
+
+  // x11_present.cpp: puts of presented pictures gathered until the main thread waits.
+  void QueuePut(Surface &surface, const Rect &rect);
+  void PutPending(Surface &surface);
+  bool PutAllPending();  // true when it put anything
 
   // x11_focus.cpp: without a window manager nobody gives windows the keyboard, so the
   // driver does what one would: a window that is mapped or clicked takes it, and when the

@@ -128,7 +128,9 @@ X11Status X11Driver::QueryStatus() const {
 }
 
 void X11Driver::Sync() {
-  if (display_) XSync(display_, False);
+  if (!display_) return;
+  PutAllPending();
+  XSync(display_, False);
 }
 
 Surface *X11Driver::Find(SurfaceId id) {
@@ -231,6 +233,7 @@ void X11Driver::MoveSurface(SurfaceId id, int x, int y, int width, int height) {
                  height * scale_);
   }
   if (resized) {
+    surface->pending = false;  // the new image is presented whole by its caller
     ResizeImage(*surface);
     XMoveResizeWindow(display_, surface->window, x * scale_, y * scale_,
                       static_cast<unsigned>(width * scale_),
@@ -267,46 +270,6 @@ void X11Driver::SetIcon(SurfaceId id, const Pixmap &icon) {
   if (!surface) return;
   SetIconProperty(display_, surface->window, atoms_, icon);
   XFlush(display_);
-}
-
-namespace {
-
-// rect inside a picture of width x height; false when nothing of it is left.
-bool ClipTo(const Rect &rect, int width, int height, Rect *clipped) {
-  int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
-  int right = std::min(rect.x + rect.width, width), bottom = std::min(rect.y + rect.height, height);
-  if (right <= left || bottom <= top) return false;
-  *clipped = {left, top, right - left, bottom - top};
-  return true;
-}
-
-}  // namespace
-
-// The put is only queued: the main loop's next wait sends it, with whatever else this pass
-// of the loop presented, in one write (x11_events.cpp), and a caller's XSync sends it with
-// its own request.
-void X11Driver::Present(SurfaceId id, const Pixmap &picture, const Rect &rect) {
-  Surface *surface = Find(id);
-  Rect clipped;
-  if (!surface || !picture.pixels ||
-      !ClipTo(rect, std::min(picture.width, surface->width), std::min(picture.height, surface->height), &clipped))
-    return;
-  surface->image.Fill(picture, clipped, scale_);
-  surface->image.Put(surface->window, gc_,
-                     {clipped.x * scale_, clipped.y * scale_, clipped.width * scale_,
-                      clipped.height * scale_});
-}
-
-PictureTarget X11Driver::BeginPresentInPlace(SurfaceId id) {
-  Surface *surface = Find(id);
-  return surface ? surface->image.Target(scale_) : PictureTarget{};
-}
-
-void X11Driver::PresentInPlace(SurfaceId id, const Rect &rect) {
-  Surface *surface = Find(id);
-  Rect clipped;
-  if (!surface || scale_ != 1 || !ClipTo(rect, surface->width, surface->height, &clipped)) return;
-  surface->image.Put(surface->window, gc_, clipped);
 }
 
 void X11Driver::GrabPointer(SurfaceId id) {

@@ -46,9 +46,11 @@ bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
   const bool unlimited = timeoutMs < 0;
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
+  // The main thread has nothing more to deliver: what it presented goes on screen now,
+  // sent at once, since an event already read would return before XPending sends anything.
+  if (display_ && PutAllPending()) XFlush(display_);
   for (;;) {
-    // Finding the queue empty, XPending has sent what this pass of the main loop presented,
-    // in one write, before the wait.
+    // Finding the queue empty, XPending sends what else is buffered before the wait.
     if (display_ && NextQueuedEvent(event)) return true;
     pollfd fds[2] = {{wake_.readFd(), POLLIN, 0},
                      {display_ ? ConnectionNumber(display_) : -1, POLLIN, 0}};

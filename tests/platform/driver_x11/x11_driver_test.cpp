@@ -20,6 +20,7 @@ using os2drv::Driver;
 using os2drv::Event;
 using os2drv::EventKind;
 using os2drv::Key;
+using os2drv::PictureTarget;
 using os2drv::Pixmap;
 using os2drv::Rect;
 using os2drv::SurfaceDesc;
@@ -207,6 +208,49 @@ TEST_F(X11DriverTest, PresentsPelsThatReadBack) {
     EXPECT_EQ(y, 50);
     EXPECT_EQ(width, 40);
     EXPECT_EQ(height, 30);
+  }
+}
+
+// Presents in quick succession are put on the window together, later; a main thread that
+// then waits for an event, finding nothing to do, has put all of them: nothing stale stays
+// on screen. In place and by copy, with and without shared memory.
+TEST_F(X11DriverTest, PresentsGatheredUntilIdleAllReachTheWindow) {
+  struct Case {
+    const char *name;
+    std::vector<std::string> serverArgs;
+  } cases[] = {{"shared memory", {}}, {"server without MIT-SHM", {"-extension", "MIT-SHM"}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    StartServer(c.serverArgs);
+    if (HasFatalFailure() || IsSkipped()) return;
+    SurfaceId id = OpenAndShow({100, 50, 40, 30, "gathered", "zarvix"});
+    Picture picture(40, 30);
+    driver_->Present(id, picture.pixmap(), {0, 0, 40, 30});
+    std::vector<std::uint32_t> expected = picture.pels;
+    // Two small rects apart from each other, written in place.
+    struct Patch { int x, y, width, height; std::uint32_t pel; } patches[] = {
+        {2, 3, 5, 4, 0x102030}, {30, 20, 6, 7, 0xA0B0C0}};
+    for (const Patch &patch : patches) {
+      PictureTarget target = driver_->BeginPresentInPlace(id);
+      ASSERT_NE(target.pixels, nullptr);
+      for (int y = patch.y; y < patch.y + patch.height; ++y) {
+        for (int x = patch.x; x < patch.x + patch.width; ++x) {
+          target.pixels[y * target.stride + x] = patch.pel;
+          expected[y * 40 + x] = patch.pel;
+        }
+      }
+      driver_->PresentInPlace(id, {patch.x, patch.y, patch.width, patch.height});
+    }
+    Event none;
+    driver_->WaitEvent(&none, 0);  // the idle main thread's look for more to do
+    // The probe's connection may be served before the driver's puts: look until they show.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
+    std::vector<std::uint32_t> shown;
+    do {
+      shown = ReadPels(window_, 40, 30);
+    } while (shown != expected && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(shown, expected);
   }
 }
 
