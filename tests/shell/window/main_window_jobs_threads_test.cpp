@@ -19,10 +19,13 @@ namespace headless = os2drv::headless;
 
 class MainWindowJobs : public ShellFixture {
  protected:
+  // Delivers the click and the command it makes, but no worker message: a job started by
+  // the click may post its last message at once, and each test handles those itself.
   void ClickControl(ULONG id) {
     SWP swp = Position(Control(id));
     pmtest::Click(Control(id), swp.cx / 2, swp.cy / 2);
-    pmtest::PumpMessages(hab);
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, WM_USER - 1, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
   }
 };
 
