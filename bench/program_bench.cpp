@@ -96,19 +96,24 @@ fs::path ProgramPath() {
 
 // ---- Process start to the first painted frame ------------------------------------------
 
+// The built program on the bench's display, with the drives and profile of its folder.
+bool StartProgram(e2e::Process &zarvix, e2e::Desktop &desktop, const fs::path &folder,
+                  const fs::path &config) {
+  return zarvix.Start({ProgramPath().string()},
+                      {{"DISPLAY", desktop.display()}, {"ZARVIX_DRIVER", "x11"}, {"ZARVIX_SCALE", "1"},
+                       {"XDG_CONFIG_HOME", config.string()},
+                       {"ZARVIX_DRIVE_A", (folder / "A.img").string()},
+                       {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
+                      (folder / "zarvix.log").string());
+}
+
 // The first frame is complete when the window, mapped at its size, shows its last change
 // before 300 ms without any: the time of that last change counts.
 double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const fs::path &folder, int run) {
   fs::path config = folder / ("config" + std::to_string(run));
   e2e::Process zarvix;
   Clock::time_point start = Clock::now();
-  if (!zarvix.Start({ProgramPath().string()},
-                    {{"DISPLAY", desktop.display()}, {"ZARVIX_DRIVER", "x11"}, {"ZARVIX_SCALE", "1"},
-                     {"XDG_CONFIG_HOME", config.string()},
-                     {"ZARVIX_DRIVE_A", (folder / "A.img").string()},
-                     {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
-                    (folder / "zarvix.log").string()))
-    return -1;
+  if (!StartProgram(zarvix, desktop, folder, config)) return -1;
   std::optional<Window> window;
   std::vector<std::uint32_t> last;
   double lastChangeMs = -1;
@@ -205,13 +210,7 @@ double PressedCopyMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const
   AppSettings = options;
   SaveAppSettings();
   e2e::Process zarvix;
-  if (!zarvix.Start({ProgramPath().string()},
-                    {{"DISPLAY", desktop.display()}, {"ZARVIX_DRIVER", "x11"}, {"ZARVIX_SCALE", "1"},
-                     {"XDG_CONFIG_HOME", config.string()},
-                     {"ZARVIX_DRIVE_A", (folder / "A.img").string()},
-                     {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
-                    (folder / "zarvix.log").string()))
-    return -1;
+  if (!StartProgram(zarvix, desktop, folder, config)) return -1;
   std::optional<Window> window = desktop.WaitForClient("Zarvix", 20);
   if (!window) return -1;
   e2e::ScreenRect place = desktop.Geometry(*window);
