@@ -37,7 +37,9 @@ struct Canvas {
     x0 = std::max(x0, clip.xLeft);
     x1 = std::min(x1, clip.xRight - 1);
     if (x0 > x1) return;
-    std::fill(At(x0, y), At(x1, y) + 1, rgb);
+    // Most spans are a few pels: a plain loop beats the set-up of a general fill.
+    std::uint32_t *pel = At(x0, y);
+    for (LONG n = x1 - x0; n >= 0; --n) *pel++ = rgb;
   }
 };
 
@@ -59,12 +61,16 @@ inline Canvas MakeCanvas(std::uint32_t *pels, int width, int height, LONG origin
   canvas.height = height;
   canvas.originX = originX;
   canvas.originY = originY;
-  // The buffer in the drawing's coordinates; origins far out put it beyond what a RECTL
-  // holds, and then nothing of it can be drawn on.
-  auto clamp = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-  RECTL buffer{clamp(-std::int64_t{originX}), clamp(-std::int64_t{originY}), clamp(width - std::int64_t{originX}),
-               clamp(height - std::int64_t{originY})};
-  canvas.clip = pels ? Intersect(buffer, clip) : RECTL{0, 0, 0, 0};
+  // The buffer in the drawing's coordinates, cut to the clip in 64 bits: an origin far out
+  // puts the buffer beyond what a RECTL holds, and then the two cannot overlap. Where they
+  // do, every side lies between the clip's own and fits a LONG.
+  std::int64_t left = std::max<std::int64_t>(-std::int64_t{originX}, clip.xLeft);
+  std::int64_t bottom = std::max<std::int64_t>(-std::int64_t{originY}, clip.yBottom);
+  std::int64_t right = std::min<std::int64_t>(width - std::int64_t{originX}, clip.xRight);
+  std::int64_t top = std::min<std::int64_t>(height - std::int64_t{originY}, clip.yTop);
+  if (pels && left < right && bottom < top)
+    canvas.clip = RECTL{static_cast<LONG>(left), static_cast<LONG>(bottom), static_cast<LONG>(right),
+                        static_cast<LONG>(top)};
   return canvas;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "pmgpi/octilinear_area.h"
+
 namespace os2gpi {
 namespace {
 
@@ -78,6 +80,21 @@ void StepYMajor(const Canvas &canvas, POINTL a, i64 from, i64 to, i64 dx, i64 dy
   }
 }
 
+// A line at 45 degrees, a.x < b.x: its pels are the lattice points (a.x + s, a.y + s * rise)
+// for s = 0 .. dx, the range of s cut to the clip on both axes before any pel is drawn.
+void StepDiagonal(const Canvas &canvas, POINTL a, i64 dx, int rise, std::uint32_t rgb) {
+  i64 from = std::max<i64>(0, i64{canvas.clip.xLeft} - a.x);
+  i64 to = std::min<i64>(dx, i64{canvas.clip.xRight} - 1 - a.x);
+  i64 below = i64{canvas.clip.yBottom} - a.y, above = i64{canvas.clip.yTop} - 1 - a.y;  // y - a.y in the clip
+  if (rise > 0) from = std::max(from, below), to = std::min(to, above);
+  else from = std::max(from, -above), to = std::min(to, -below);
+  if (from > to) return;
+  std::uint32_t *pel = canvas.At(static_cast<LONG>(a.x + from), static_cast<LONG>(a.y + rise * from));
+  // Rows run downward in the buffer as y goes up.
+  const std::ptrdiff_t stride = 1 - std::ptrdiff_t{rise} * canvas.width;
+  for (i64 s = from; s <= to; ++s, pel += stride) *pel = rgb;
+}
+
 }  // namespace
 
 void DrawLine(const Canvas &canvas, POINTL a, POINTL b, std::uint32_t rgb) {
@@ -96,7 +113,10 @@ void DrawLine(const Canvas &canvas, POINTL a, POINTL b, std::uint32_t rgb) {
     for (LONG y = y0; y <= y1; ++y, --row) column[row * width] = rgb;
     return;
   }
-  if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+  if (dx == dy || dx == -dy) {
+    if (dx < 0) std::swap(a, b), dx = -dx, dy = -dy;
+    StepDiagonal(canvas, a, dx, dy > 0 ? 1 : -1, rgb);
+  } else if ((dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy)) {
     if (dx < 0) std::swap(a, b), dx = -dx, dy = -dy;
     i64 from = std::max<i64>(0, i64{canvas.clip.xLeft} - a.x);
     i64 to = std::min<i64>(dx, i64{canvas.clip.xRight} - 1 - a.x);
@@ -136,11 +156,25 @@ bool Before(const Crossing &u, const Crossing &v) {
          static_cast<std::uint64_t>(v.r) * static_cast<std::uint64_t>(u.den);
 }
 
+// dx / dy as floor quotient and remainder, without a division for the slopes that need
+// none: upright, steeper than 45 degrees, and 45 degrees.
+void SetStep(Edge &e, i64 dx) {
+  if (dx >= 0 && dx < e.dy) {
+    e.stepQ = 0, e.stepR = dx;
+  } else if (dx < 0 && -dx < e.dy) {
+    e.stepQ = -1, e.stepR = dx + e.dy;
+  } else if (dx == e.dy || dx == -e.dy) {
+    e.stepQ = dx > 0 ? 1 : -1, e.stepR = 0;
+  } else {
+    e.stepQ = FloorDiv(dx, e.dy);
+    e.stepR = dx - e.stepQ * e.dy;
+  }
+}
+
 // Sets the edge on its crossing at row y.
 void StartEdge(Edge &e, POINTL p, POINTL q, i64 y) {
   i64 dx = i64{q.x} - p.x;
-  e.stepQ = FloorDiv(dx, e.dy);
-  e.stepR = dx - e.stepQ * e.dy;
+  SetStep(e, dx);
   i64 rows = y - e.y0;
   if (rows == 0) {  // the edge starts on this row, at its lower end
     e.q = p.x;
@@ -283,6 +317,9 @@ void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool wi
 void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding,
               std::uint32_t rgb) {
   if (canvas.Empty()) return;
+  // A figure that runs up once and down once crosses each row twice at most, so the rule
+  // cannot change what it covers.
+  if (figures.size() == 1 && FillOctilinearFigure(canvas, figures[0], rgb)) return;
   i64 low = INT64_MAX, high = INT64_MIN;
   for (const Figure &f : figures)
     for (const POINTL &p : f) low = std::min<i64>(low, p.y), high = std::max<i64>(high, p.y);

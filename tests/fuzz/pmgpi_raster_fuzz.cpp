@@ -1,8 +1,9 @@
 // The rasteriser under arbitrary coordinates (the whole 32-bit range, degenerate and
-// self-crossing figures), origins and clip rectangles: it must stay inside the buffer and
-// change no pel outside the clip; and it must draw exactly what the plain reference
-// rasteriser draws.
-// fuzz-sources: platform/pmgpi/raster.cpp tests/support/raster_reference.cpp
+// self-crossing figures, figures of level, upright and diagonal edges only), origins and
+// clip rectangles: it must stay inside the buffer and change no pel outside the clip; and
+// it must draw exactly what the plain reference rasteriser draws.
+// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/octilinear_area.cpp tests/support/raster_reference.cpp
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,30 @@ struct Reader {
     for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
     return static_cast<LONG>(v);
   }
+  // A figure of level, upright and diagonal steps, closed by one diagonal and one straight
+  // step back to its start.
+  os2gpi::Figure OctilinearFigure() {
+    os2gpi::Figure f{{Coordinate(), Coordinate()}};
+    for (int steps = 1 + Byte() % 7; steps > 0; --steps) {
+      std::uint8_t direction = Byte() % 9;
+      f.push_back(Step(f.back(), direction % 3 - 1, direction / 3 - 1, Coordinate()));
+    }
+    POINTL last = f.back(), start = f.front();
+    std::int64_t dx = std::int64_t{start.x} - last.x, dy = std::int64_t{start.y} - last.y;
+    f.push_back(Step(last, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), std::min(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)));
+    return f;
+  }
+
+ private:
+  // p moved |n| steps of (sx, sy), shortened where it would leave what a LONG holds.
+  static POINTL Step(POINTL p, int sx, int sy, std::int64_t n) {
+    if (n < 0) n = -n;
+    auto room = [](LONG v, int s) -> std::int64_t {
+      return s > 0 ? std::int64_t{INT32_MAX} - v : s < 0 ? std::int64_t{v} - INT32_MIN : INT64_MAX;
+    };
+    n = std::min({n, room(p.x, sx), room(p.y, sy)});
+    return {static_cast<LONG>(p.x + sx * n), static_cast<LONG>(p.y + sy * n)};
+  }
 };
 
 constexpr int kWidth = 16, kHeight = 12;
@@ -46,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   os2gpi::Canvas canvas = os2gpi::MakeCanvas(pels.data(), kWidth, kHeight, originX, originY, clip);
   os2gpi::Canvas reference = os2gpi::MakeCanvas(plain.data(), kWidth, kHeight, originX, originY, clip);
   while (!in.Empty()) {
-    std::uint8_t op = in.Byte() % 3;
+    std::uint8_t op = in.Byte() % 4;
     if (op == 0) {
       POINTL a{in.Coordinate(), in.Coordinate()}, b{in.Coordinate(), in.Coordinate()};
       os2gpi::DrawLine(canvas, a, b, kInk);
@@ -60,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       bool winding = in.Byte() & 1;
       os2gpi::FillArea(canvas, figures, winding, kInk);
       raster_reference::FillArea(reference, figures, winding, kInk);
+    } else if (op == 2) {
+      std::vector<os2gpi::Figure> figures{in.OctilinearFigure()};
+      os2gpi::FillArea(canvas, figures, false, kInk);
+      raster_reference::FillArea(reference, figures, false, kInk);
     } else {
       RECTL rect{in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()};
       os2gpi::FillRect(canvas, rect, kInk);

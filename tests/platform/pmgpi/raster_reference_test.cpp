@@ -1,10 +1,14 @@
 // The fast rasteriser against the plain one, pel for pel: lines and areas of every slope,
 // convex and self-crossing figures, several figures at once, clipped by the buffer and by a
-// clip rectangle, with coordinates small and as large as a LONG holds.
+// clip rectangle, with coordinates small and as large as a LONG holds. Figures whose edges
+// run only level, upright and at 45 degrees (bars, boxes, bevelled digit segments) have a
+// path of their own, and cases of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "pmgpi/raster.h"
@@ -34,21 +38,78 @@ class Drawing {
     for (POINTL &p : f) p = {Coordinate(), Coordinate()};
     return f;
   }
+  // The end of a level, upright or diagonal line from p.
+  POINTL OctilinearStep(POINTL p) {
+    int sx = int(random_() % 3) - 1, sy = int(random_() % 3) - 1;
+    return Step(p, sx, sy, Length());
+  }
+  // A walk of level, upright and diagonal steps, closed by a diagonal and a straight step.
+  os2gpi::Figure OctilinearWalk() {
+    os2gpi::Figure f{{Coordinate(), Coordinate()}};
+    for (int steps = 1 + random_() % 5; steps > 0; --steps) f.push_back(OctilinearStep(f.back()));
+    POINTL last = f.back(), start = f.front();
+    std::int64_t dx = std::int64_t{start.x} - last.x, dy = std::int64_t{start.y} - last.y;
+    std::int64_t diagonal = std::min(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    f.push_back(Step(last, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), diagonal));
+    if (random_() & 1) std::reverse(f.begin(), f.end());
+    return f;
+  }
+  // A box with its corners cut at 45 degrees, as a digit's segments are; cuts larger than
+  // the box make it cross itself, and a box may have no height or width at all.
+  os2gpi::Figure BevelledBox() {
+    auto inset = [](LONG v) { return std::clamp<LONG>(v, INT32_MIN + 4, INT32_MAX - 4); };
+    LONG x0 = inset(Coordinate()), y0 = inset(Coordinate());
+    LONG x1 = Step({x0, y0}, 1, 0, Length()).x, y1 = Step({x0, y0}, 0, 1, Length()).y;
+    LONG cut[4];
+    for (LONG &c : cut) c = LONG(random_() % 4);
+    os2gpi::Figure f{{x0 + cut[0], y0}, {x1 - cut[1], y0}, {x1, y0 + cut[1]}, {x1, y1 - cut[2]},
+                     {x1 - cut[2], y1}, {x0 + cut[3], y1}, {x0, y1 - cut[3]}, {x0, y0 + cut[0]}};
+    std::rotate(f.begin(), f.begin() + random_() % 8, f.end());  // start anywhere round it
+    if (random_() % 4 == 0) f.erase(f.begin() + random_() % 8);  // or cut a corner off
+    if (random_() & 1) std::reverse(f.begin(), f.end());
+    return f;
+  }
   std::uint32_t Next() { return random_(); }
 
  private:
+  std::int64_t Length() {
+    if (int(random_() % 100) < case_.farPercent) return random_();
+    return random_() % (case_.near + 12);
+  }
+  // p moved n steps of (sx, sy), shortened where it would leave what a LONG holds.
+  static POINTL Step(POINTL p, int sx, int sy, std::int64_t n) {
+    auto room = [](LONG v, int s) -> std::int64_t {
+      return s > 0 ? std::int64_t{INT32_MAX} - v : s < 0 ? std::int64_t{v} - INT32_MIN : INT64_MAX;
+    };
+    n = std::min({n, room(p.x, sx), room(p.y, sy)});
+    return {static_cast<LONG>(p.x + sx * n), static_cast<LONG>(p.y + sy * n)};
+  }
+
   std::mt19937 random_;
   Case case_;
 };
 
+// The same drawing on two buffers, one by the fast rasteriser and one by the reference,
+// with a random origin and a clip rectangle that may reach beyond the buffer.
 struct Buffers {
-  std::vector<std::uint32_t> fast = std::vector<std::uint32_t>(kWidth * kHeight, kPaper);
-  std::vector<std::uint32_t> plain = fast;
-  os2gpi::Canvas Fast(LONG ox, LONG oy, const RECTL &clip) {
-    return os2gpi::MakeCanvas(fast.data(), kWidth, kHeight, ox, oy, clip);
+  int width, height;
+  std::vector<std::uint32_t> fast, plain;
+  LONG ox, oy;
+  RECTL clip;
+
+  Buffers(Drawing &d, int w = kWidth, int h = kHeight)
+      : width(w), height(h), fast(std::size_t(w) * h, kPaper), plain(fast) {
+    ox = LONG(d.Next() % 9) - 4;
+    oy = LONG(d.Next() % 9) - 4;
+    clip = {LONG(d.Next() % 12) - 6, LONG(d.Next() % 12) - 6, w - LONG(d.Next() % 12) + 6,
+            h - LONG(d.Next() % 12) + 6};
   }
-  os2gpi::Canvas Plain(LONG ox, LONG oy, const RECTL &clip) {
-    return os2gpi::MakeCanvas(plain.data(), kWidth, kHeight, ox, oy, clip);
+  os2gpi::Canvas Fast() const { return Make(fast); }
+  os2gpi::Canvas Plain() const { return Make(plain); }
+
+ private:
+  os2gpi::Canvas Make(const std::vector<std::uint32_t> &pels) const {
+    return os2gpi::MakeCanvas(const_cast<std::uint32_t *>(pels.data()), width, height, ox, oy, clip);
   }
 };
 
@@ -58,19 +119,28 @@ const Case kCases[] = {
     {"any 32-bit value now and then", 8, 15},
 };
 
+void ExpectSameArea(Buffers &b, const std::vector<os2gpi::Figure> &figures, bool winding, const char *name,
+                    int round) {
+  os2gpi::FillArea(b.Fast(), figures, winding, kInk);
+  raster_reference::FillArea(b.Plain(), figures, winding, kInk);
+  std::string points;
+  for (const POINTL &p : figures[0]) points += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+  ASSERT_EQ(b.fast, b.plain) << name << ": round " << round << ", " << figures.size()
+                             << " figures, the first" << points;
+}
+
 }  // namespace
 
 TEST(RasterAgainstReference, LinesDrawTheSamePels) {
   for (const Case &c : kCases) {
     Drawing d(1, c);
     for (int round = 0; round < 3000; ++round) {
-      Buffers b;
-      LONG ox = LONG(d.Next() % 9) - 4, oy = LONG(d.Next() % 9) - 4;
-      RECTL clip{LONG(d.Next() % 12) - 6, LONG(d.Next() % 12) - 6, kWidth - LONG(d.Next() % 12) + 6,
-                 kHeight - LONG(d.Next() % 12) + 6};
+      Buffers b(d);
       POINTL a{d.Coordinate(), d.Coordinate()}, e{d.Coordinate(), d.Coordinate()};
-      os2gpi::DrawLine(b.Fast(ox, oy, clip), a, e, kInk);
-      raster_reference::DrawLine(b.Plain(ox, oy, clip), a, e, kInk);
+      // Every other line level, upright or at 45 degrees, as outlines of bars and digits are.
+      if (round & 1) e = d.OctilinearStep(a);
+      os2gpi::DrawLine(b.Fast(), a, e, kInk);
+      raster_reference::DrawLine(b.Plain(), a, e, kInk);
       ASSERT_EQ(b.fast, b.plain) << c.name << ": line (" << a.x << ", " << a.y << ") to (" << e.x
                                  << ", " << e.y << "), round " << round;
     }
@@ -81,17 +151,35 @@ TEST(RasterAgainstReference, AreasFillTheSamePels) {
   for (const Case &c : kCases) {
     Drawing d(2, c);
     for (int round = 0; round < 3000; ++round) {
-      Buffers b;
-      LONG ox = LONG(d.Next() % 9) - 4, oy = LONG(d.Next() % 9) - 4;
-      RECTL clip{LONG(d.Next() % 12) - 6, LONG(d.Next() % 12) - 6, kWidth - LONG(d.Next() % 12) + 6,
-                 kHeight - LONG(d.Next() % 12) + 6};
+      Buffers b(d);
       std::vector<os2gpi::Figure> figures(1 + d.Next() % 3);
       for (os2gpi::Figure &f : figures) f = d.Figure();
-      bool winding = d.Next() & 1;
-      os2gpi::FillArea(b.Fast(ox, oy, clip), figures, winding, kInk);
-      raster_reference::FillArea(b.Plain(ox, oy, clip), figures, winding, kInk);
-      ASSERT_EQ(b.fast, b.plain) << c.name << ": round " << round << ", " << figures.size()
-                                 << " figures, first of " << figures[0].size() << " points";
+      ASSERT_NO_FATAL_FAILURE(ExpectSameArea(b, figures, d.Next() & 1, c.name, round));
     }
+  }
+}
+
+// Walks and bevelled boxes, mostly one figure at a time as the panel draws them.
+TEST(RasterAgainstReference, LevelUprightAndDiagonalAreasFillTheSamePels) {
+  for (const Case &c : kCases) {
+    Drawing d(3, c);
+    for (int round = 0; round < 6000; ++round) {
+      Buffers b(d);
+      std::vector<os2gpi::Figure> figures(d.Next() % 4 == 0 ? 2 : 1);
+      for (os2gpi::Figure &f : figures) f = d.Next() & 1 ? d.BevelledBox() : d.OctilinearWalk();
+      ASSERT_NO_FATAL_FAILURE(ExpectSameArea(b, figures, d.Next() & 1, c.name, round));
+    }
+  }
+}
+
+// Figures taller than the buffers above: some rows of them in the clip, or more rows than
+// the level-upright-diagonal path keeps at once.
+TEST(RasterAgainstReference, TallAreasFillTheSamePels) {
+  const Case tall{"a tall buffer", 300, 0};
+  Drawing d(4, tall);
+  for (int round = 0; round < 1000; ++round) {
+    Buffers b(d, 6, 320);
+    std::vector<os2gpi::Figure> figures{round & 1 ? d.BevelledBox() : d.OctilinearWalk()};
+    ASSERT_NO_FATAL_FAILURE(ExpectSameArea(b, figures, false, tall.name, round));
   }
 }
