@@ -1,10 +1,11 @@
 // A whole 2.88 MB diskette copy through the engine (read, then a write that verifies every
 // track, formatting it first or not), its messages handled by a headless main loop, against
 // two baselines of the same copy in the same process: a plain pread / pwrite / fdatasync
-// loop of track size that verifies each track as it goes, and dd (track-sized synced
-// writes) followed by cmp, both run without a shell. Each iteration runs all three in an
-// order that turns, so that the load of a shared machine meets each alike. The memory goal
-// is the whole process's peak resident size during the engine's copies against the image.
+// loop of track size that formats each track where the engine does and verifies each as it
+// goes, and dd (track-sized synced writes) followed by cmp, both run without a shell. Each
+// iteration runs all three in an order that turns, so that the load of a shared machine
+// meets each alike. The memory goal is the whole process's peak resident size during the
+// engine's copies against the image.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -123,14 +124,24 @@ bool EngineCopy(USHORT formatOption, Phases *phases) {
   return ok;
 }
 
-// The same copy with nothing in between: read every track, then write each, sync it and
-// read it back. Its buffers are mapped and unmapped, so that none of them stays resident
-// for the engine's memory figure.
-bool PlainCopy(Phases *phases) {
+// Formatting a track, the least that the engine's format must do: the track written
+// with the filler, read back and compared.
+bool PlainFormat(int out, std::size_t t, const std::uint8_t *filler, std::uint8_t *back) {
+  off_t at = off_t(t * kTrackBytes);
+  return pwrite(out, filler, kTrackBytes, at) == ssize_t(kTrackBytes) &&
+         pread(out, back, kTrackBytes, at) == ssize_t(kTrackBytes) && std::memcmp(back, filler, kTrackBytes) == 0;
+}
+
+// The same copy with nothing in between: read every track, then (formatting it first when
+// the engine does) write each, sync it and read it back. Its buffers are mapped and
+// unmapped, so that none of them stays resident for the engine's memory figure.
+bool PlainCopy(bool format, Phases *phases) {
   double start = Now();
-  void *image = mmap(nullptr, kImageBytes + kTrackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  constexpr std::size_t kMapped = kImageBytes + 2 * kTrackBytes;
+  void *image = mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (image == MAP_FAILED) return false;
-  auto *bytes = static_cast<std::uint8_t *>(image), *back = bytes + kImageBytes;
+  auto *bytes = static_cast<std::uint8_t *>(image), *back = bytes + kImageBytes, *filler = back + kTrackBytes;
+  std::memset(filler, 0xF6, kTrackBytes);  // what a freshly formatted sector holds
   int in = open(PathOf("A.img").c_str(), O_RDONLY), out = open(PathOf("B.img").c_str(), O_RDWR);
   bool ok = in >= 0 && out >= 0;
   for (std::size_t t = 0; ok && t < kTracks; ++t)
@@ -138,13 +149,14 @@ bool PlainCopy(Phases *phases) {
   double read = Now();
   for (std::size_t t = 0; ok && t < kTracks; ++t) {
     const std::uint8_t *track = bytes + t * kTrackBytes;
-    ok = pwrite(out, track, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes) && fdatasync(out) == 0 &&
+    ok = (!format || PlainFormat(out, t, filler, back)) &&
+         pwrite(out, track, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes) && fdatasync(out) == 0 &&
          pread(out, back, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes) &&
          std::memcmp(back, track, kTrackBytes) == 0;
   }
   if (in >= 0) close(in);
   if (out >= 0) close(out);
-  munmap(image, kImageBytes + kTrackBytes);
+  munmap(image, kMapped);
   *phases = {read - start, Now() - read};
   return ok;
 }
@@ -222,7 +234,9 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
       bool measurePeak = who == kEngine && ResetPeak();
       auto begin = std::chrono::steady_clock::now();
       Phases phases;
-      bool ok = who == kEngine ? EngineCopy(option, &phases) : who == kPlain ? PlainCopy(&phases) : DdAndCmp(overwrite);
+      bool ok = who == kEngine  ? EngineCopy(option, &phases)
+                : who == kPlain ? PlainCopy(!overwrite, &phases)
+                                : DdAndCmp(overwrite);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (!ok) {
         state.SkipWithError(who == kEngine ? "the engine's copy failed" : who == kPlain ? "the plain loop failed"

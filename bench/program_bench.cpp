@@ -5,8 +5,8 @@
 //    the panel painted and shown);
 //  - the whole copy (Read, then Write with format and verify) against dd and cmp doing the
 //    same work (read the source, write a filler over the target, write the source over it,
-//    compare), alternating in the same run: pressed with xdotool on the built program
-//    (each press to the window's last change), and sent to the window in this process.
+//    compare), alternating in the same run: pressed on the built program (each release of
+//    the mouse button to the window's last change), and sent to the window in this process.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +30,9 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "tests/support/e2e_session.h"
+
+// Last: Xlib's macros would otherwise rename the names above.
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -215,14 +218,22 @@ double PressedCopyMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const
   if (!window) return -1;
   e2e::ScreenRect place = desktop.Geometry(*window);
   desktop.WaitStill(place, 300, 20);
+  // The button goes down, the pressed look is let settle, and the clock starts as the
+  // button comes up (the program acts on the release). Both through XTest on the bench's
+  // own connection, so that the time is the program's alone: a press by an xdotool
+  // process costs ~100 ms of its own before the clock could look.
   auto press = [&](ULONG id) {
     int x = 0, y = 0;
     main.Centre(place.x, place.y, id, &x, &y);
     desktop.Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    // Taken before the click: a job over before a first look after it still counts.
+    XTestFakeButtonEvent(desktop.x(), 1, True, CurrentTime);
+    XSync(desktop.x(), False);
+    desktop.WaitStill(place, 100, 5);
+    // Taken before the release: a job over before a first look after it still counts.
     std::vector<std::uint32_t> before = desktop.Pels(place);
     Clock::time_point start = Clock::now();
-    desktop.Xdotool({"click", "1"});
+    XTestFakeButtonEvent(desktop.x(), 1, False, CurrentTime);
+    XFlush(desktop.x());
     double last = LastChangeMs(desktop, place, std::move(before), start, 300, 60);
     if (last == 0) std::printf("program_bench: the window did not change after a press\n");
     return last;

@@ -1,5 +1,6 @@
 // The message queue's surface: posting, sending, getting, peeking and dispatching.
 #include <chrono>
+#include <thread>
 
 #include "pmwin/input.h"
 #include "pmwin/message_loop.h"
@@ -61,6 +62,10 @@ bool Retrieve(Session *s, QMSG *out, HWND filter, ULONG first, ULONG last, bool 
     if (TakeInput(s, out, remove, filter, first, last)) return true;
     if (TakePaint(out, filter, first, last)) return true;
     if (!wait) return false;
+    if (Posts().Streaming(MessageTime())) {
+      std::this_thread::sleep_for(std::chrono::microseconds(PostQueue::kStreamPollMicros));
+      continue;
+    }
     if (!Posts().BeginWait()) continue;  // a post came in meanwhile
     os2drv::Event event;
     bool got = s->driver->WaitEvent(&event, -1);

@@ -25,44 +25,76 @@ os2drv::Rect ToDriver(const RECTL &r, LONG height) {
   return {r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
 }
 
-// The pel a window's picture shows over what is there: the top-level window's own row lies
+// Four pels at a time, in the compiler's portable vectors: every loop below is a branch-free
+// pass that any target turns into its own vector instructions.
+using Pels4 = std::uint32_t __attribute__((vector_size(16)));
+constexpr LONG kLanes = 4;
+
+Pels4 Load(const std::uint32_t *p) {
+  Pels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store(std::uint32_t *p, Pels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The pels a window's picture shows over what is there: the top-level window's own row lies
 // at the bottom, so its unpainted pels become white; anywhere else they leave what is there.
 template <bool Bottom>
 std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
   return IsUnpainted(src) ? (Bottom ? kUnpaintedTopLevel : dst) : src;
 }
-
-// One row of a window's picture onto the composed picture. Every pel is stored, the
-// unpainted ones with what was there: a loop without a branch, which the compiler turns
-// into vector instructions.
 template <bool Bottom>
-void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count) {
-  for (LONG i = 0; i < count; ++i) dst[i] = Over<Bottom>(src[i], dst[i]);
+Pels4 Over(Pels4 src, Pels4 dst) {
+  Pels4 unpainted = reinterpret_cast<Pels4>((src >> 24) != 0);  // all ones where unpainted
+  Pels4 under = Bottom ? Pels4{} + kUnpaintedTopLevel : dst;
+  return (src & ~unpainted) | (under & unpainted);
 }
 
-// The same onto a picture that the display reads too (the driver's own): a cache line of
-// pels is stored only where it changes, because a store to a line the display has read
-// must first take it back from the display's cache, and a repaint mostly gives the pels
-// that were there already.
+// How a row of a window's picture goes onto the composed picture. Onto the window's own
+// composed picture every pel is stored. Onto a picture that the display reads too (the
+// driver's own), a cache line of pels is stored only where it changes, because a store to
+// a line the display has read must first take it back from the display's cache, and a
+// repaint mostly gives the pels that were there already. Either way the row's source pels
+// are or-ed into *seen, whose top byte then tells whether any of them was unpainted.
 template <bool Bottom>
-void ComposeRowShared(const std::uint32_t *src, std::uint32_t *dst, LONG count) {
+void ComposeRowPlain(const std::uint32_t *src, std::uint32_t *dst, LONG count, std::uint32_t *seen) {
+  Pels4 any{};
+  LONG i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Pels4 in = Load(src + i);
+    any |= in;
+    Store(dst + i, Over<Bottom>(in, Load(dst + i)));
+  }
+  std::uint32_t rest = any[0] | any[1] | any[2] | any[3];
+  for (; i < count; ++i) rest |= src[i], dst[i] = Over<Bottom>(src[i], dst[i]);
+  *seen |= rest;
+}
+
+template <bool Bottom>
+void ComposeRowShared(const std::uint32_t *src, std::uint32_t *dst, LONG count, std::uint32_t *seen) {
   constexpr LONG kLine = 16;  // pels in a 64-byte line
+  std::uint32_t rest = 0;
   LONG i = 0;
   auto one = [&](LONG k) {
+    rest |= src[k];
     std::uint32_t pel = Over<Bottom>(src[k], dst[k]);
     if (pel != dst[k]) dst[k] = pel;
   };
   for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % (kLine * sizeof *dst) != 0; ++i) one(i);
+  Pels4 any{};
   for (; i + kLine <= count; i += kLine) {
-    std::uint32_t line[kLine];
-    std::uint32_t changed = 0;
-    for (LONG k = 0; k < kLine; ++k) {
-      line[k] = Over<Bottom>(src[i + k], dst[i + k]);
-      changed |= line[k] ^ dst[i + k];
+    Pels4 line[kLine / kLanes];
+    Pels4 changed{};
+    for (LONG k = 0; k < kLine / kLanes; ++k) {
+      Pels4 in = Load(src + i + k * kLanes), was = Load(dst + i + k * kLanes);
+      any |= in;
+      line[k] = Over<Bottom>(in, was);
+      changed |= line[k] ^ was;
     }
-    if (changed) std::memcpy(dst + i, line, sizeof line);
+    if (changed[0] | changed[1] | changed[2] | changed[3]) std::memcpy(dst + i, line, sizeof line);
   }
   for (; i < count; ++i) one(i);
+  *seen |= rest | any[0] | any[1] | any[2] | any[3];
 }
 
 // Where a top-level picture is composed: the window's own composed picture, or the
@@ -73,11 +105,12 @@ struct Picture {
   bool shared;  // the driver's, read by the display
 };
 
-void ComposeRow(const Picture &out, const std::uint32_t *src, std::uint32_t *dst, LONG count, bool bottom) {
+void ComposeRow(const Picture &out, const std::uint32_t *src, std::uint32_t *dst, LONG count, bool bottom,
+                std::uint32_t *seen) {
   if (out.shared) {
-    bottom ? ComposeRowShared<true>(src, dst, count) : ComposeRowShared<false>(src, dst, count);
+    bottom ? ComposeRowShared<true>(src, dst, count, seen) : ComposeRowShared<false>(src, dst, count, seen);
   } else {
-    bottom ? ComposeRow<true>(src, dst, count) : ComposeRow<false>(src, dst, count);
+    bottom ? ComposeRowPlain<true>(src, dst, count, seen) : ComposeRowPlain<false>(src, dst, count, seen);
   }
 }
 
@@ -90,26 +123,40 @@ bool PaintedThroughout(const Window *w, POINTL origin, const RECTL &r) {
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
     const std::uint32_t *src =
         &in.pels[static_cast<std::size_t>(in.height - 1 - (y - origin.y)) * in.width + (r.xLeft - origin.x)];
-    std::uint32_t any = 0;
-    for (LONG i = 0; i < r.xRight - r.xLeft; ++i) any |= src[i];
-    if (IsUnpainted(any)) return false;
+    Pels4 any{};
+    LONG i = 0, count = r.xRight - r.xLeft;
+    for (; i + kLanes <= count; i += kLanes) any |= Load(src + i);
+    std::uint32_t rest = any[0] | any[1] | any[2] | any[3];
+    for (; i < count; ++i) rest |= src[i];
+    if (IsUnpainted(rest)) return false;
   }
   return true;
 }
 
 void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom);
+bool ComposeAsBottom(const Picture &out, const Window *w, POINTL origin, const RECTL &r);
 
 // A child that covers all of rect r with painted pels hides its parent and the children
 // behind it there: then only that child and those in front of it are composed (the same
 // pels, one pass fewer). False when no child does.
-bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin, const RECTL &r) {
+//
+// Over the bottom, whatever a child leaves in r is overwritten by what is composed after
+// it, so there a child is composed as the bottom straight away, its pels looked at as they
+// go; were any unpainted, the next child or the parent itself overwrites them. Anywhere
+// else the child's pels are looked at first.
+bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin, const RECTL &r, bool bottom) {
   for (auto it = w->children.begin(); it != w->children.end(); ++it) {  // front first
     const Window *child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
     POINTL at{origin.x + child->x, origin.y + child->y};
     bool covers = at.x <= r.xLeft && at.y <= r.yBottom && at.x + child->cx >= r.xRight && at.y + child->cy >= r.yTop;
-    if (!covers || !PaintedThroughout(child, at, r)) continue;
-    ComposeTree(out, child, at, r, true);  // no unpainted pel in r: as the bottom, a plain copy
+    if (!covers) continue;
+    if (bottom) {
+      if (!ComposeAsBottom(out, child, at, r)) continue;
+    } else {
+      if (!PaintedThroughout(child, at, r)) continue;
+      ComposeTree(out, child, at, r, true);  // no unpainted pel in r: as the bottom, a plain copy
+    }
     for (auto front = std::make_reverse_iterator(it); front != w->children.rend(); ++front) {
       const Window *above = *front;
       if (above->style & WS_VISIBLE) ComposeTree(out, above, {origin.x + above->x, origin.y + above->y}, r, false);
@@ -119,27 +166,50 @@ bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin
   return false;
 }
 
-// Composes rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
-// origin, into the composed picture, then the same of its children, lowest first.
-void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom) {
-  RECTL place{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
-  RECTL r = Intersect(clip, place);
-  if (IsEmpty(r)) return;
-  if (ComposeFromCoveringChild(out, w, origin, r)) return;
+// Rect r (inside w's place at origin) of w's own picture, without its children; returns the
+// or of the pels it read. Rows outside a picture not yet of the window's size are left out.
+std::uint32_t ComposeOwn(const Picture &out, const Window *w, POINTL origin, const RECTL &r, bool bottom) {
   const os2gpi::PixelBuffer &in = w->content;
+  std::uint32_t seen = 0;
+  if (in.width != w->cx || in.height != w->cy) seen = kUnpainted;
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
     LONG inRow = in.height - 1 - (y - origin.y);
     LONG outRow = out.height - 1 - y;
     if (inRow < 0 || inRow >= in.height || outRow < 0 || outRow >= out.height) continue;
     const std::uint32_t *src = &in.pels[static_cast<std::size_t>(inRow) * in.width + (r.xLeft - origin.x)];
     ComposeRow(out, src, &out.pels[static_cast<std::size_t>(outRow) * out.stride + r.xLeft], r.xRight - r.xLeft,
-               bottom);
+               bottom, &seen);
   }
+  return seen;
+}
+
+void ComposeChildren(const Picture &out, const Window *w, POINTL origin, const RECTL &r) {
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
     const Window *child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
     ComposeTree(out, child, {origin.x + child->x, origin.y + child->y}, r, false);
   }
+}
+
+// Composes rect r (inside w's place at origin) of w and its children as the bottom of the
+// composed picture; false when w left some pel of r unpainted, which then holds white
+// rather than what lies beneath.
+bool ComposeAsBottom(const Picture &out, const Window *w, POINTL origin, const RECTL &r) {
+  if (ComposeFromCoveringChild(out, w, origin, r, true)) return true;
+  bool painted = !IsUnpainted(ComposeOwn(out, w, origin, r, true));
+  ComposeChildren(out, w, origin, r);
+  return painted;
+}
+
+// Composes rect (top-level coordinates) of w's picture, whose bottom-left corner lies at
+// origin, into the composed picture, then the same of its children, lowest first.
+void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL &clip, bool bottom) {
+  RECTL place{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy};
+  RECTL r = Intersect(clip, place);
+  if (IsEmpty(r)) return;
+  if (ComposeFromCoveringChild(out, w, origin, r, bottom)) return;
+  ComposeOwn(out, w, origin, r, bottom);
+  ComposeChildren(out, w, origin, r);
 }
 
 // Composes rect (top-level coordinates) of top and shows it: straight into the driver's

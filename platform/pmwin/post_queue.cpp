@@ -14,6 +14,7 @@ void PostQueue::Close() {
   std::lock_guard<std::mutex> lock(mutex_);
   open_ = false;
   waiting_ = false;
+  posted_ = false;
   messages_.clear();
   windows_.clear();
   driver_ = nullptr;
@@ -24,6 +25,8 @@ bool PostQueue::Post(const QMSG &msg) {
   if (!open_) return false;
   if (msg.hwnd != NULLHANDLE && !windows_.contains(msg.hwnd)) return false;
   messages_.push_back(msg);
+  posted_ = true;
+  lastPost_ = msg.time;
   // Woken under the lock, so that Close() guarantees no Wake reaches a closed driver.
   if (waiting_) {
     waiting_ = false;
@@ -67,6 +70,12 @@ bool PostQueue::BeginWait() {
 void PostQueue::EndWait() {
   std::lock_guard<std::mutex> lock(mutex_);
   waiting_ = false;
+}
+
+bool PostQueue::Streaming(ULONG now) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Unsigned, so that the millisecond clock's wrap-around changes nothing.
+  return posted_ && now - lastPost_ < kStreamMs;
 }
 
 }  // namespace os2win

@@ -31,6 +31,15 @@ class PostQueue {
   bool BeginWait();
   void EndWait();
 
+  // Main thread, with nothing to take, at time now (ms, the clock of QMSG.time): whether
+  // posts come in a stream, the last one less than kStreamMs ago. The main thread then
+  // looks again after kStreamPollMicros rather than waiting to be woken: a wake-up costs
+  // the poster a system call that reaches another processor, and a worker posts after
+  // every step of every track.
+  bool Streaming(ULONG now);
+  static constexpr ULONG kStreamMs = 4;
+  static constexpr long kStreamPollMicros = 200;
+
  private:
   std::mutex mutex_;
   std::deque<QMSG> messages_;
@@ -38,6 +47,8 @@ class PostQueue {
   os2drv::Driver *driver_ = nullptr;
   bool open_ = false;
   bool waiting_ = false;
+  bool posted_ = false;  // any post since Open, the last at lastPost_
+  ULONG lastPost_ = 0;
 };
 
 // The process's one queue; it outlives every session, so a late post simply fails.

@@ -170,7 +170,11 @@ class HeadlessDriver final : public Driver {
   bool WaitEvent(Event *event, int timeoutMs) override {
     std::unique_lock<std::mutex> lock(state_.mutex);
     auto ready = [&] { return state_.wake || !state_.events.empty(); };
-    if (timeoutMs < 0) {
+    // A look without waiting enters no timed wait: the main loop takes one after every
+    // message it handles.
+    if (timeoutMs == 0) {
+      if (!ready()) return false;
+    } else if (timeoutMs < 0) {
       state_.changed.wait(lock, ready);
     } else if (!state_.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
       return false;
