@@ -40,26 +40,16 @@ void ColorTable::Reset() {
 
 void SetSystemColorSource(SystemColorFn fn) { systemColors.store(fn); }
 
-bool ResolveColor(const ColorTable &table, LONG color, ColorRole role, std::uint32_t *rgb) {
+bool ResolveSpecialColor(LONG color, ColorRole role, std::uint32_t *rgb) {
   switch (color) {
     case CLR_BLACK: *rgb = 0x000000; return true;
     case CLR_WHITE: *rgb = 0xFFFFFF; return true;
     case CLR_DEFAULT: *rgb = role == ColorRole::Foreground ? 0x000000 : 0xFFFFFF; return true;
     default: break;
   }
-  if (color < 0) {
-    SystemColorFn fn = systemColors.load();
-    // Which negative values are system colours is the window manager's to say.
-    return color != CLR_TRUE && color != CLR_FALSE && fn && fn(color, rgb);
-  }
-  if (table.rgb) {
-    if (static_cast<ULONG>(color) > 0xFFFFFF) return false;
-    *rgb = static_cast<std::uint32_t>(color);
-    return true;
-  }
-  if (static_cast<std::size_t>(color) >= table.entries.size()) return false;
-  *rgb = table.entries[static_cast<std::size_t>(color)];
-  return true;
+  SystemColorFn fn = systemColors.load();
+  // Which negative values are system colours is the window manager's to say.
+  return color != CLR_TRUE && color != CLR_FALSE && fn && fn(color, rgb);
 }
 
 BOOL SetLogColorTable(ColorTable &table, ULONG options, LONG format, LONG start, LONG count,

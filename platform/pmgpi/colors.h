@@ -21,9 +21,23 @@ struct ColorTable {
 // Foreground and background differ only in what CLR_DEFAULT means.
 enum class ColorRole { Foreground, Background };
 
+// The RGB value of a negative colour: CLR_BLACK, CLR_WHITE, CLR_DEFAULT and the system
+// colours; false for any other.
+bool ResolveSpecialColor(LONG color, ColorRole role, std::uint32_t *rgb);
+
 // The RGB value of a colour as the table reads it; false when the table has no such
-// colour.
-bool ResolveColor(const ColorTable &table, LONG color, ColorRole role, std::uint32_t *rgb);
+// colour. Inline: every line and area resolves the current colour.
+inline bool ResolveColor(const ColorTable &table, LONG color, ColorRole role, std::uint32_t *rgb) {
+  if (color < 0) return ResolveSpecialColor(color, role, rgb);
+  if (table.rgb) {
+    if (static_cast<ULONG>(color) > 0xFFFFFF) return false;
+    *rgb = static_cast<std::uint32_t>(color);
+    return true;
+  }
+  if (static_cast<std::size_t>(color) >= table.entries.size()) return false;
+  *rgb = table.entries[static_cast<std::size_t>(color)];
+  return true;
+}
 
 BOOL SetLogColorTable(ColorTable &table, ULONG options, LONG format, LONG start, LONG count,
                       const LONG *values);

@@ -8,12 +8,12 @@
 //
 // Lookups take no lock (every drawing call makes one, several times); adding and removing
 // do. As with PM's own objects, a handle is used by one thread at a time: removing an
-// object while another thread still draws with it is the caller's error.
+// object while another thread still draws with it is the caller's error. A table needs no
+// construction at run time, so that it can be a plain global whose lookups inline.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -32,9 +32,7 @@ class HandleTable {
   static constexpr ULONG kSlots = 1u << kSlotBits;
   static constexpr ULONG kGenerationMask = (0x0FFFFFFFu >> kSlotBits);
 
-  HandleTable() {
-    for (ULONG slot = 1; slot < kSlots; ++slot) free_.push_back(slot);  // slot 0 unused
-  }
+  constexpr HandleTable() = default;
 
   ~HandleTable() {
     for (Slot &s : slots_) delete s.object.load();
@@ -45,9 +43,16 @@ class HandleTable {
   // NULLHANDLE when the table is full.
   ULONG Add(std::unique_ptr<T> object) {
     std::lock_guard lock(mutex_);
-    if (free_.empty()) return NULLHANDLE;
-    ULONG slot = free_.front();
-    free_.pop_front();
+    ULONG slot;
+    if (fresh_ < kSlots) {  // slots never used come first, in order
+      slot = fresh_++;
+    } else if (freedCount_ > 0) {
+      slot = freed_[freedHead_];
+      freedHead_ = (freedHead_ + 1) % kSlots;
+      --freedCount_;
+    } else {
+      return NULLHANDLE;
+    }
     Slot &s = slots_[slot];
     ULONG generation = (s.generation.load(std::memory_order_relaxed) + 1) & kGenerationMask;
     if (generation == 0) generation = 1;
@@ -71,7 +76,8 @@ class HandleTable {
     if (!Find(handle)) return nullptr;
     ULONG slot = handle & (kSlots - 1);
     std::unique_ptr<T> object(slots_[slot].object.exchange(nullptr, std::memory_order_acq_rel));
-    free_.push_back(slot);
+    freed_[(freedHead_ + freedCount_) % kSlots] = slot;
+    ++freedCount_;
     return object;
   }
 
@@ -81,7 +87,9 @@ class HandleTable {
     std::atomic<ULONG> generation{0};
   };
   std::array<Slot, kSlots> slots_{};
-  std::deque<ULONG> free_;  // oldest freed first
+  ULONG fresh_ = 1;  // the first slot never used; slot 0 stays unused
+  std::array<ULONG, kSlots> freed_{};  // a ring of the freed slots, oldest first
+  ULONG freedHead_ = 0, freedCount_ = 0;
   std::mutex mutex_;
 };
 

@@ -43,6 +43,12 @@ LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
 LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || lCount < 0 || (lCount > 0 && !aptlPoints)) return GPI_ERROR;
+  if (ps->inArea && lCount > 0) {  // the figure's next edges, all at once
+    Figure &figure = ps->figures.back();
+    figure.insert(figure.end(), aptlPoints, aptlPoints + lCount);
+    ps->position = aptlPoints[lCount - 1];
+    return GPI_OK;
+  }
   for (LONG i = 0; i < lCount; ++i) LineTo(*ps, aptlPoints[i]);
   return GPI_OK;
 }

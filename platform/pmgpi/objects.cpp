@@ -5,10 +5,6 @@
 
 namespace os2gpi {
 
-bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb) {
-  return ResolveColor(ps.colors, ps.color, ColorRole::Foreground, rgb);
-}
-
 const Font &CurrentFont(const PresentationSpace &ps) {
   auto it = ps.logicalFonts.find(ps.charSet);
   if (it != ps.logicalFonts.end()) return *it->second.font;

@@ -56,19 +56,15 @@ struct PresentationSpace {
   const Font *defaultFont = nullptr;  // what LCID_DEFAULT draws with; the built-in font when null
 };
 
-// Inline, so that the lookup every drawing call makes costs no call of its own.
-inline HandleTable<DeviceContext, kTagDC> &DeviceContexts() {
-  static HandleTable<DeviceContext, kTagDC> table;
-  return table;
-}
-inline HandleTable<PresentationSpace, kTagPS> &PresentationSpaces() {
-  static HandleTable<PresentationSpace, kTagPS> table;
-  return table;
-}
-inline HandleTable<Bitmap, kTagBitmap> &Bitmaps() {
-  static HandleTable<Bitmap, kTagBitmap> table;
-  return table;
-}
+// Globals set up before any code runs, and inline, so that the lookup every drawing call
+// makes costs no call and no check of its own.
+inline constinit HandleTable<DeviceContext, kTagDC> deviceContextTable;
+inline constinit HandleTable<PresentationSpace, kTagPS> presentationSpaceTable;
+inline constinit HandleTable<Bitmap, kTagBitmap> bitmapTable;
+
+inline HandleTable<DeviceContext, kTagDC> &DeviceContexts() { return deviceContextTable; }
+inline HandleTable<PresentationSpace, kTagPS> &PresentationSpaces() { return presentationSpaceTable; }
+inline HandleTable<Bitmap, kTagBitmap> &Bitmaps() { return bitmapTable; }
 
 inline PresentationSpace *FindPS(HPS hps) { return PresentationSpaces().Find(hps); }
 inline DeviceContext *FindDC(HDC hdc) { return DeviceContexts().Find(hdc); }
@@ -89,7 +85,9 @@ inline Canvas CanvasOf(const PresentationSpace &ps) {
 }
 
 // The current foreground colour as RGB; false when the colour table cannot give it.
-bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb);
+inline bool ForegroundRgb(const PresentationSpace &ps, std::uint32_t *rgb) {
+  return ResolveColor(ps.colors, ps.color, ColorRole::Foreground, rgb);
+}
 
 // The font of the current character set (the built-in font for LCID_DEFAULT).
 const Font &CurrentFont(const PresentationSpace &ps);

@@ -11,24 +11,26 @@ using i64 = std::int64_t;
 
 // What the figure's edges tell of its shape.
 struct Shape {
-  i64 low = INT64_MAX, high = INT64_MIN;  // its lowest and highest row
-  i64 left = INT64_MAX, right = INT64_MIN;
-  std::size_t bottom = 0;  // the first rising edge after the falling ones: it starts at the lowest vertex
-  bool level = true;       // every edge level: the figure lies on one row
+  i64 low, high;       // its lowest and highest row
+  i64 left, right;     // its leftmost and rightmost column
+  std::size_t bottom;  // the first rising edge after the falling ones: it starts at the lowest vertex
+  bool level;          // every edge level: the figure lies on one row
 };
 
 // True when every edge runs level, upright or at 45 degrees and the edges that are not
-// level change direction exactly twice round the figure (or there are none).
+// level change direction exactly twice round the figure (or there are none). The figure
+// has a point at least.
 bool Octilinear(const Figure &f, Shape *shape) {
   int changes = 0, first = 0, last = 0;
-  std::size_t firstIndex = 0;
+  std::size_t firstIndex = 0, bottom = 0;
+  LONG low = f[0].y, high = f[0].y, left = f[0].x, right = f[0].x;
   const std::size_t n = f.size();
   for (std::size_t i = 0; i < n; ++i) {
     POINTL p = f[i], q = f[i + 1 < n ? i + 1 : 0];
-    shape->low = std::min<i64>(shape->low, p.y);
-    shape->high = std::max<i64>(shape->high, p.y);
-    shape->left = std::min<i64>(shape->left, p.x);
-    shape->right = std::max<i64>(shape->right, p.x);
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
     i64 dx = i64{q.x} - p.x, dy = i64{q.y} - p.y;
     if (dy == 0) continue;
     if (dx != 0 && dx != dy && dx != -dy) return false;
@@ -38,26 +40,25 @@ bool Octilinear(const Figure &f, Shape *shape) {
       firstIndex = i;
     } else if (direction != last) {
       ++changes;
-      if (direction > 0) shape->bottom = i;
+      if (direction > 0) bottom = i;
     }
     last = direction;
   }
-  if (first == 0) return true;
-  if (last != first) {
+  if (first != 0 && last != first) {
     ++changes;
-    if (first > 0) shape->bottom = firstIndex;
+    if (first > 0) bottom = firstIndex;
   }
-  shape->level = false;
-  return changes == 2;
+  *shape = Shape{low, high, left, right, bottom, first == 0};
+  return first == 0 || changes == 2;
 }
 
 // One side of the boundary, followed upward from the lowest vertex to the top: round the
 // figure forward (the edges that rise) or backward (the edges that fall, seen upward).
 // Every lattice point it passes is a pel that a line along its edges draws.
+template <bool kForward>
 class Side {
  public:
-  Side(const Figure &f, std::size_t bottom, bool forward)
-      : points_(f.data()), n_(f.size()), at_(bottom), forward_(forward) {}
+  Side(const Figure &f, std::size_t bottom) : points_(f.data()), n_(f.size()), at_(bottom) {}
 
   // Onto the edge that reaches row y first, leaving below the edges that lie wholly below.
   void Start(i64 y) {
@@ -91,7 +92,7 @@ class Side {
 
  private:
   std::size_t Next(std::size_t i) const {
-    if (forward_) return i + 1 < n_ ? i + 1 : 0;
+    if constexpr (kForward) return i + 1 < n_ ? i + 1 : 0;
     return i > 0 ? i - 1 : n_ - 1;
   }
   // The edge from points_[at_] on: its end and its slope (0 when level or upright).
@@ -109,13 +110,28 @@ class Side {
   const POINTL *points_;
   std::size_t n_;
   std::size_t at_;  // the current edge runs from points_[at_] to points_[Next(at_)]
-  bool forward_;
   bool done_ = false;
   i64 x_ = 0, step_ = 0, endX_ = 0, endY_ = 0;
 };
 
+// n > 0 pels from pel on. Most rows of a segment are one to four pels: a single pel, or
+// two pairs that overlap where need be, with no loop.
+void StoreRun(std::uint32_t *pel, i64 n, std::uint32_t rgb) {
+  if (n == 1) {
+    *pel = rgb;
+    return;
+  }
+  const std::uint64_t pair = rgb * 0x100000001u;
+  if (n <= 4) {
+    std::memcpy(pel, &pair, sizeof pair);
+    std::memcpy(pel + n - 2, &pair, sizeof pair);
+    return;
+  }
+  for (i64 i = 0; i < n; ++i) pel[i] = rgb;
+}
+
 // Writes the runs of the rows of the clip, from a row upward. The canvas is copied into
-// locals, so that the stores need not be taken for changes to it.
+// members, so that the stores need not be taken for changes to it.
 class Runs {
  public:
   Runs(const Canvas &canvas, i64 y, std::uint32_t rgb)
@@ -126,43 +142,37 @@ class Runs {
 
   // Pels x0..x1 of the current row, cut to the clip's columns; then up to the next row.
   void Fill(i64 x0, i64 x1) {
-    Put(pels_, row_, x0, x1, left_, right_, rgb_);
+    x0 = std::max(x0, left_);
+    x1 = std::min(x1, right_);
+    if (x0 <= x1) StoreRun(pels_ + (row_ + x0), x1 - x0 + 1, rgb_);
     row_ -= width_;
   }
 
-  // The next rows, each from one side's crossing to the other's: a starts at xa and moves
-  // by sa a row, b at xb by sb. Locals only, so that the loop keeps everything in registers.
+  // The next rows rows, each from one side's crossing to the other's: a starts at xa and
+  // moves by sa a row, b at xb by sb.
   void Band(i64 xa, i64 sa, i64 xb, i64 sb, i64 rows) {
-    std::uint32_t *const pels = pels_;
-    const std::ptrdiff_t width = width_;
-    const i64 left = left_, right = right_;
-    const std::uint32_t rgb = rgb_;
-    std::ptrdiff_t row = row_;
-    for (i64 i = 0; i < rows; ++i, xa += sa, xb += sb, row -= width)
-      Put(pels, row, std::min(xa, xb), std::max(xa, xb), left, right, rgb);
-    row_ = row;
+    if (rows <= 0) return;
+    // Their distance changes linearly, so a side left of the other at both ends of the
+    // band is left of it throughout, and each end of the run is furthest out at an end.
+    const i64 lastA = xa + (rows - 1) * sa, lastB = xb + (rows - 1) * sb;
+    if ((xa <= xb) == (lastA <= lastB)) {
+      if (xa > xb) std::swap(xa, xb), std::swap(sa, sb);
+      if (std::min(xa, xa + (rows - 1) * sa) >= left_ && std::max(xb, xb + (rows - 1) * sb) <= right_) {
+        Inside(xa, sa, xb - xa + 1, sb - sa, rows);
+        return;
+      }
+    }
+    for (i64 i = 0; i < rows; ++i, xa += sa, xb += sb) Fill(std::min(xa, xb), std::max(xa, xb));
   }
 
  private:
-  static void Put(std::uint32_t *pels, std::ptrdiff_t row, i64 x0, i64 x1, i64 left, i64 right,
-                  std::uint32_t rgb) {
-    x0 = std::max(x0, left);
-    x1 = std::min(x1, right);
-    if (x0 > x1) return;
-    std::uint32_t *pel = pels + (row + x0);
-    i64 n = x1 - x0 + 1;
-    if (n == 1) {
-      *pel = rgb;
-      return;
-    }
-    // Most rows of a segment are two to four pels: two pairs, overlapping where need be.
-    const std::uint64_t pair = rgb * 0x100000001u;
-    if (n <= 4) {
-      std::memcpy(pel, &pair, sizeof pair);
-      std::memcpy(pel + n - 2, &pair, sizeof pair);
-      return;
-    }
-    for (i64 i = 0; i < n; ++i) pel[i] = rgb;
+  // Rows of n pels from x0, n growing by dn and x0 moving by s0 a row, all inside the clip.
+  void Inside(i64 x0, i64 s0, i64 n, i64 dn, i64 rows) {
+    std::uint32_t *pel = pels_ + (row_ + x0);
+    const std::ptrdiff_t stride = s0 - width_;
+    const std::uint32_t rgb = rgb_;
+    for (i64 i = 0; i < rows; ++i, pel += stride, n += dn) StoreRun(pel, n, rgb);
+    row_ -= rows * width_;
   }
 
   std::uint32_t *pels_;
@@ -186,7 +196,8 @@ bool FillOctilinearFigure(const Canvas &canvas, const Figure &f, std::uint32_t r
     return true;
   }
 
-  Side up(f, shape.bottom, true), down(f, shape.bottom, false);
+  Side<true> up(f, shape.bottom);
+  Side<false> down(f, shape.bottom);
   up.Start(low);
   down.Start(low);
   for (i64 y = low;;) {
