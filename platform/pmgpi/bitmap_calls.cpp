@@ -136,6 +136,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
   HBITMAP previous = ps->bitmap;
   if (Bitmap *old = previous ? FindBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
   ps->bitmap = hbm;
+  ps->selected = next;
   if (next) next->selectedIn = hps;
   return previous;
 }

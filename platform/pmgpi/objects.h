@@ -37,6 +37,7 @@ struct PresentationSpace {
   LONG originY = 0;
   RECTL clip{};
   HBITMAP bitmap = NULLHANDLE;
+  Bitmap *selected = nullptr;  // bitmap's record, which stays while it is selected here
 
   ColorTable colors;
   LONG color = CLR_DEFAULT;
@@ -77,8 +78,8 @@ inline Canvas CanvasOf(const PresentationSpace &ps) {
     PixelBuffer &b = *ps.buffer;
     return MakeCanvas(b.pels.data(), b.width, b.height, ps.originX, ps.originY, ps.clip);
   }
-  if (Bitmap *bitmap = ps.bitmap ? FindBitmap(ps.bitmap) : nullptr) {
-    PixelBuffer &b = bitmap->image;
+  if (ps.selected) {
+    PixelBuffer &b = ps.selected->image;
     return MakeCanvas(b.pels.data(), b.width, b.height, 0, 0, RECTL{0, 0, b.width, b.height});
   }
   return Canvas{};

@@ -92,15 +92,15 @@ class Side {
 
  private:
   std::size_t Next(std::size_t i) const {
-    if constexpr (kForward) return i + 1 < n_ ? i + 1 : 0;
-    return i > 0 ? i - 1 : n_ - 1;
+    if constexpr (kForward) return i + 1 == n_ ? 0 : i + 1;
+    return (i == 0 ? n_ : i) - 1;
   }
   // The edge from points_[at_] on: its end and its slope (0 when level or upright).
   void Take() {
     POINTL p = points_[at_], q = points_[Next(at_)];
     endX_ = q.x;
     endY_ = q.y;
-    step_ = q.y == p.y ? 0 : q.x > p.x ? 1 : q.x < p.x ? -1 : 0;
+    step_ = q.y == p.y ? 0 : i64{q.x > p.x} - i64{q.x < p.x};
   }
   static void Widen(i64 x, i64 *left, i64 *right) {
     *left = std::min(*left, x);

@@ -2,6 +2,7 @@
 // window a rectangle at a time; bitmaps from bits and from the resource table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "memory.h"
@@ -60,6 +61,33 @@ TEST(Bitmaps, SelectionRules) {
   EXPECT_EQ(info.cy, 4);
   EXPECT_EQ(info.cPlanes, 1);
   EXPECT_EQ(info.cBitCount, 24);
+}
+
+// Drawing goes to the bitmap selected at the time, and nowhere while none is.
+TEST(Bitmaps, DrawingFollowsTheSelection) {
+  MemorySurface a(4, 4), b(4, 4);
+  a.Fill(RECTL{0, 0, 4, 4}, 0);
+  b.Fill(RECTL{0, 0, 4, 4}, 0);
+  os2gpi::PixelBuffer buffer;
+  buffer.Resize(4, 4);
+  HPS window = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 4, 4});
+  auto reds = [&](HPS from) {
+    POINTL points[3] = {{0, 0}, {3, 3}, {0, 0}};
+    EXPECT_EQ(GpiBitBlt(window, from, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    return std::count(buffer.pels.begin(), buffer.pels.end(), 0xFF0000u);
+  };
+  ASSERT_EQ(GpiSetBitmap(a.hps, NULLHANDLE), a.hbm);
+  ASSERT_EQ(GpiSetBitmap(b.hps, NULLHANDLE), b.hbm);
+  a.Fill(RECTL{0, 0, 4, 4}, 0xFF0000);  // no bitmap: draws nowhere
+  ASSERT_EQ(GpiSetBitmap(a.hps, b.hbm), NULLHANDLE);
+  EXPECT_EQ(reds(a.hps), 0);
+  a.Fill(RECTL{0, 0, 2, 2}, 0xFF0000);
+  EXPECT_EQ(reds(a.hps), 4);
+  ASSERT_EQ(GpiSetBitmap(a.hps, a.hbm), b.hbm);
+  EXPECT_EQ(reds(a.hps), 0);
+  ASSERT_EQ(GpiSetBitmap(b.hps, b.hbm), NULLHANDLE);
+  EXPECT_EQ(reds(b.hps), 4);
+  os2gpi::DestroyWindowPS(window);
 }
 
 TEST(Bitmaps, BadHeadersAreRefused) {
