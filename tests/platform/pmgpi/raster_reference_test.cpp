@@ -172,8 +172,7 @@ TEST(RasterAgainstReference, LevelUprightAndDiagonalAreasFillTheSamePels) {
   }
 }
 
-// Figures taller than the buffers above: some rows of them in the clip, or more rows than
-// the level-upright-diagonal path keeps at once.
+// Figures taller than the buffers above, most of their rows outside the clip.
 TEST(RasterAgainstReference, TallAreasFillTheSamePels) {
   const Case tall{"a tall buffer", 300, 0};
   Drawing d(4, tall);
@@ -182,4 +181,43 @@ TEST(RasterAgainstReference, TallAreasFillTheSamePels) {
     std::vector<os2gpi::Figure> figures{round & 1 ? d.BevelledBox() : d.OctilinearWalk()};
     ASSERT_NO_FATAL_FAILURE(ExpectSameArea(b, figures, false, tall.name, round));
   }
+}
+
+namespace {
+
+// A digit's segments of each kind (upright on the left and on the right, level, the pointed
+// middle bar) in a box at (0, 0) of cx by cy, thickness t, each closed the way the panel
+// closes them (its last point first); then a bar of no height, and a bar whose far edge
+// lies below its near one.
+std::vector<os2gpi::Figure> PanelShapes(LONG cx, LONG cy, LONG t) {
+  const LONG m = cy / 2 - t / 2;
+  std::vector<os2gpi::Figure> shapes = {
+      {{0, 1}, {t, t + 1}, {t, m - t}, {0, m}},
+      {{t, 0}, {cx - t, 0}, {cx - 2 * t, t}, {2 * t, t}},
+      {{cx, m + t}, {cx, cy - 1}, {cx - t, cy - t - 1}, {cx - t, m + 2 * t}},
+      {{t, m + 2}, {t + 1, m + 3}, {cx - t - 1, m + 3}, {cx - t, m + 2}, {cx - t - 1, m + 1}, {t + 1, m + 1}},
+      {{0, 0}, {10, 0}, {10, 0}, {0, 0}},
+      {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+  };
+  for (os2gpi::Figure &f : shapes) f.insert(f.begin(), f.back());
+  return shapes;
+}
+
+}  // namespace
+
+// The panel's own shapes at each size and thickness it draws them, inside the buffer and
+// across each of its edges.
+TEST(RasterAgainstReference, PanelShapesFillTheSamePels) {
+  const LONG sizes[][3] = {{24, 36, 2}, {20, 30, 3}, {16, 24, 4}, {6, 8, 0}};
+  Drawing d(5, kCases[0]);
+  int round = 0;
+  for (const auto &size : sizes)
+    for (os2gpi::Figure shape : PanelShapes(size[0], size[1], size[2]))
+      for (LONG dx = -30; dx <= 40; dx += 7)
+        for (LONG dy = -40; dy <= 30; dy += 7, ++round) {
+          std::vector<os2gpi::Figure> figures{shape};
+          for (POINTL &p : figures[0]) p = {p.x + dx, p.y + dy};
+          Buffers b(d);
+          ASSERT_NO_FATAL_FAILURE(ExpectSameArea(b, figures, false, "panel shapes", round));
+        }
 }
