@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace os2drv {
 
@@ -48,13 +49,15 @@ struct SurfaceDesc {
 };
 
 enum class Key : std::uint32_t {
-  None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other
+  None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other,
+  Home, End, PageUp, PageDown, Insert, Delete
 };
 
 enum class EventKind {
   None,
   Wake,          // another thread called Wake()
-  ButtonDown,    // button: 1 left, 2 right, 3 middle (PM's numbering)
+  ButtonDown,    // button: 1 left, 2 right, 3 middle (PM's numbering); 4 and 5 the wheel
+                 // turned up and down (a press alone)
   ButtonUp,
   Motion,
   KeyDown,       // key and/or ch (a Unicode character, 0 for none)
@@ -64,6 +67,10 @@ enum class EventKind {
   FocusIn,
   FocusOut,
 };
+
+// The desktop's two shared texts: the clipboard (cut, copy, paste) and the primary
+// selection (what was last selected, pasted with the middle button).
+enum class Selection { Clipboard, Primary };
 
 enum Modifier : std::uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
@@ -128,6 +135,12 @@ class Driver {
   virtual void Wake() {}
 
   virtual void Bell() {}
+
+  // Offers text (UTF-8) as the selection's content until another program takes it.
+  virtual void SetSelectionText(Selection which, const std::string &utf8) {}
+  // The selection's text as its owner gives it now (this program's or another's); false
+  // when there is none or it is no text. Main thread only; may wait briefly for the owner.
+  virtual bool QuerySelectionText(Selection which, std::string *utf8) { return false; }
 
   // Told when pmwin shows a message box on a surface (the headless driver records it).
   virtual void MessageBoxShown(SurfaceId id, const char *caption, const char *text) {}

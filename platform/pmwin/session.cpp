@@ -78,6 +78,9 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   RegisterFrameClass(hab);
   RegisterStaticClass(hab);
   RegisterButtonClass(hab);
+  RegisterEntryFieldClass(hab);
+  RegisterListBoxClass(hab);
+  RegisterScrollBarClass(hab);
   return kHmq;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
@@ -37,6 +38,7 @@ struct State {
   SurfaceId grab = 0;
   int pointerX = 0, pointerY = 0;
   int bells = 0;
+  std::pair<bool, std::string> selections[2];  // Clipboard, Primary: held, and the text
   std::vector<Box> boxes;
   bool autoAnswer = true;
   std::function<void(const Box &)> hook;
