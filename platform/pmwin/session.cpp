@@ -81,6 +81,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   RegisterEntryFieldClass(hab);
   RegisterListBoxClass(hab);
   RegisterScrollBarClass(hab);
+  RegisterComboBoxClass(hab);
   return kHmq;
 }
 

@@ -27,7 +27,7 @@ void RaisedBox(HPS hps, const RECTL &r, bool pressed) {
 // A solid triangle pointing up or down, centred in r, one pel row at a time.
 void Arrow(HPS hps, const RECTL &r, bool up, LONG rgb) {
   LONG cx = (r.xLeft + r.xRight) / 2, width = r.xRight - r.xLeft;
-  LONG rows = std::max<LONG>(2, width / 4);
+  LONG rows = std::max<LONG>(2, (width + 1) / 2);
   LONG top = (r.yBottom + r.yTop + rows) / 2;
   for (LONG i = 0; i < rows; ++i) {
     LONG half = up ? i : rows - 1 - i;
