@@ -94,8 +94,16 @@ class FileDialogFixture : public PmFixture {
     os2drv::headless::InjectKey(key, ch, modifiers);
     PumpMessages(hab);
   }
+  // Each character of UTF-8 text as the keyboard gives it: one code point a key.
   void Type(const std::string &text) {
-    for (unsigned char c : text) Key(os2drv::Key::Other, c);
+    for (std::size_t at = 0; at < text.size();) {
+      auto c = static_cast<unsigned char>(text[at]);
+      std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+      for (std::size_t i = 1; i < n; ++i) cp = (cp << 6) | (text[at + i] & 0x3F);
+      Key(os2drv::Key::Other, cp);
+      at += n;
+    }
   }
 
   std::string root, home, savedHome;
