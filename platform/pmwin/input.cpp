@@ -92,11 +92,11 @@ void Pointer(Session *s, const os2drv::Event &e) {
   s->pointer = {e.screenX, s->desktop.cy - 1 - e.screenY};
   int button = e.button >= 1 && e.button <= 3 ? e.button : 0;
   bool down = e.kind == os2drv::EventKind::ButtonDown, up = e.kind == os2drv::EventKind::ButtonUp;
-  if ((down || up) && button == 0) return;
-  if (button > 3) {
-    if (down) Wheel(s, e, button == 4);
+  if (e.button == 4 || e.button == 5) {
+    if (down) Wheel(s, e, e.button == 4);
     return;
   }
+  if ((down || up) && button == 0) return;
   if (down) s->buttonsDown |= 1u << button;
   if (up) s->buttonsDown &= ~(1u << button);
   Window *target = Find(s->capture);
