@@ -84,6 +84,7 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
     XRefreshKeyboardMapping(&xevent.xmapping);
     return false;
   }
+  if (selections_.Handle(xevent)) return false;
   Surface *surface = FindByWindow(xevent.xany.window);
   if (!surface) return false;
   *event = Event{};
