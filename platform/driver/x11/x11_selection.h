@@ -4,11 +4,13 @@
 // while for the answer.
 #pragma once
 
+// The driver's names before Xlib's macros (None, ...), which would replace them.
+#include "driver/driver.h"
+#include "driver/x11/x11_names.h"
+
 #include <X11/Xlib.h>
 
 #include <string>
-
-#include "driver/driver.h"
 
 namespace os2drv::x11 {
 

@@ -4,6 +4,7 @@
 
 #include "controls_fixture.h"
 #include "driver/driver.h"
+#include "tests/support/message_sequence.h"
 
 namespace {
 
@@ -43,6 +44,24 @@ class EntryFields : public pmtest::ControlsFixture {
     return n;
   }
 };
+
+TEST_F(EntryFields, TheOwnerHearsOfTheFocusAndOfEachChange) {
+  HWND other = Control(WC_ENTRYFIELD, "", 0, 10, 20, 100, 24, 259);
+  HWND f = Field("old.img");
+  WinSetFocus(HWND_DESKTOP, other);
+  WinSetFocus(HWND_DESKTOP, f);
+  os2drv::headless::InjectKey(os2drv::Key::Other, 'x');
+  pmtest::PumpMessages(hab);
+  using pmtest::kMp1;
+  using pmtest::kMp2;
+  using pmtest::kWindow;
+  auto told = [&](USHORT id, USHORT code, HWND from) {
+    return pmtest::Expected{dialog, WM_CONTROL, kWindow | kMp1 | kMp2, MPFROM2SHORT(id, code), MPFROMHWND(from)};
+  };
+  EXPECT_TRUE(pmtest::MatchesSequence(pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL),
+                                      {told(258, EN_KILLFOCUS, f), told(259, EN_SETFOCUS, other), told(259, EN_KILLFOCUS, other),
+                                       told(258, EN_SETFOCUS, f), told(258, EN_CHANGE, f)}));
+}
 
 TEST_F(EntryFields, TheFocusSelectsAllSoTypingReplacesItAndEachEditIsAChange) {
   HWND f = Field("old.img");

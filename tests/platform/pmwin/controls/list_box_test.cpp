@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "controls_fixture.h"
+#include "tests/support/message_sequence.h"
 
 namespace {
 
 using os2drv::Key;
+using pmtest::Expected;
+using pmtest::kMp1;
+using pmtest::kMp2;
+using pmtest::kWindow;
 using pmtest::Log;
 using pmtest::Logged;
+using pmtest::MatchesSequence;
 
 class ListBoxes : public pmtest::ControlsFixture {
  protected:
@@ -33,12 +39,9 @@ class ListBoxes : public pmtest::ControlsFixture {
     os2drv::headless::InjectKey(key, ch);
     pmtest::PumpMessages(hab);
   }
-  std::vector<USHORT> Codes() {
-    std::vector<USHORT> out;
-    for (const Logged &l : Notifications())
-      if (l.msg == WM_CONTROL && SHORT1FROMMP(l.mp1) == 260) out.push_back(SHORT2FROMMP(l.mp1));
-    return out;
-  }
+  // What the owner heard: its WM_CONTROL messages.
+  pmtest::MessageLog Told() { return pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL); }
+  Expected Heard(HWND l, USHORT code) { return {dialog, WM_CONTROL, kWindow | kMp1 | kMp2, MPFROM2SHORT(260, code), MPFROMHWND(l)}; }
 };
 
 TEST_F(ListBoxes, ItemsGoInSortedOrAtTheEndAndComeBackByIndex) {
@@ -58,7 +61,7 @@ TEST_F(ListBoxes, ItemsGoInSortedOrAtTheEndAndComeBackByIndex) {
   EXPECT_EQ(Selection(l), LIT_NONE);
   WinSendMsg(l, LM_SELECTITEM, MPFROMSHORT(3), MPFROMSHORT(TRUE));
   EXPECT_EQ(Selection(l), 3);
-  EXPECT_EQ(Codes(), (std::vector<USHORT>{LN_SELECT}));
+  EXPECT_TRUE(MatchesSequence(Told(), {Heard(l, LN_SELECT)}));
   WinSendMsg(l, LM_DELETEALL, MPVOID, MPVOID);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(l, LM_QUERYITEMCOUNT, MPVOID, MPVOID)), 0u);
   EXPECT_EQ(Selection(l), LIT_NONE);
@@ -82,7 +85,7 @@ TEST_F(ListBoxes, KeysMoveTheSelectionAndKeepItInView) {
   EXPECT_GT(Selection(l), 3);  // a page is several items
   Log().clear();
   Press(Key::Enter, '\r');
-  EXPECT_EQ(Codes(), (std::vector<USHORT>{LN_ENTER}));
+  EXPECT_TRUE(MatchesSequence(Told(), {Heard(l, LN_ENTER)}));
 }
 
 TEST_F(ListBoxes, TypedLettersFindTheItemThatStartsWithThem) {
@@ -103,7 +106,7 @@ TEST_F(ListBoxes, AClickSelectsADoubleClickEntersAndTheWheelScrolls) {
   EXPECT_EQ(Selection(l), 0);
   pmtest::Click(l, 20, 115);
   pmtest::PumpMessages(hab);
-  EXPECT_EQ(Codes(), (std::vector<USHORT>{LN_SELECT, LN_ENTER}));
+  EXPECT_TRUE(MatchesSequence(Told(), {Heard(l, LN_SELECT), Heard(l, LN_ENTER)}));
   int sx, sy;
   pmtest::ScreenPoint(l, 20, 60, &sx, &sy);
   for (int i = 0; i < 3; ++i) os2drv::headless::InjectButton(5, true, sx, sy);
@@ -156,10 +159,9 @@ TEST_F(ListBoxes, AScrollBarTellsItsOwnerWithItsCodes) {
   Log().clear();
   pmtest::Click(bar, 7, 2);
   pmtest::PumpMessages(hab);
-  std::vector<std::pair<USHORT, USHORT>> told;
-  for (const Logged &m : Log())
-    if (m.hwnd == dialog && m.msg == WM_VSCROLL) told.push_back({SHORT1FROMMP(m.mp1), SHORT2FROMMP(m.mp2)});
-  EXPECT_EQ(told, (std::vector<std::pair<USHORT, USHORT>>{{77, SB_LINEDOWN}, {77, SB_ENDSCROLL}}));
+  EXPECT_TRUE(MatchesSequence(pmtest::Select(Log(), dialog, WM_VSCROLL, WM_VSCROLL),
+                              {{dialog, WM_VSCROLL, kWindow | kMp1 | kMp2, MPFROMSHORT(77), MPFROM2SHORT(5, SB_LINEDOWN)},
+                               {dialog, WM_VSCROLL, kWindow | kMp1 | kMp2, MPFROMSHORT(77), MPFROM2SHORT(5, SB_ENDSCROLL)}}));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPVOID, MPVOID)), 5) << "the owner moves it";
   WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(99), MPVOID);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPVOID, MPVOID)), 10) << "clamped to the range";
