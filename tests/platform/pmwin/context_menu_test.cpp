@@ -2,7 +2,7 @@
 // for its pop-up menu; a button 2 press that moves does not, whatever the press did.
 #include <gtest/gtest.h>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {

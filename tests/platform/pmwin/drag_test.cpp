@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/doscalls_temp_folder.h"
 #include "tests/support/pm_fixture.h"
 

@@ -2,7 +2,7 @@
 // window manager, and given the keys while they ask for them.
 #include <gtest/gtest.h>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "pmwin/popup_window.h"
 #include "tests/support/pm_fixture.h"
 
