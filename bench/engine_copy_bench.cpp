@@ -28,6 +28,7 @@
 #include "bench/goal_report.h"
 #include "engine/jobs.h"
 #include "shell/settings.h"
+#include "tests/support/job_window.h"
 
 extern char **environ;
 
@@ -36,25 +37,7 @@ namespace {
 constexpr std::size_t kTrackBytes = 18432, kTracks = 160, kImageBytes = kTrackBytes * kTracks;
 
 std::string folder;
-bool jobOver = false;
-ULONG lastMessage = 0;
-
 std::string PathOf(const char *name) { return folder + "/" + name; }
-
-MRESULT EXPENTRY BenchMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_JOB_PROGRESS:
-      return 0;
-    case WM_READ_DONE:
-    case WM_WRITE_DONE:
-    case WM_JOB_FAILED:
-      lastMessage = msg;
-      ReleaseWorkerSlot(LONGFROMMP(mp1));
-      jobOver = true;
-      return 0;
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
 long StatusKilobytes(const char *field) {
   std::ifstream status("/proc/self/status");
@@ -91,22 +74,12 @@ bool StartPm() {
   setenv("ZARVIX_DRIVE_B", PathOf("B.img").c_str(), 1);
   hab = WinInitialize(0);
   if (hab == NULLHANDLE || WinCreateMsgQueue(hab, 0) == NULLHANDLE) return false;
-  WinRegisterClass(hab, "BenchMain", BenchMainProc, 0, 0);
-  hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchMain", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
-                             100, nullptr, nullptr);
   for (WorkerSlot &slot : WorkerSlots) slot = WorkerSlot{0, NO_JOB, 0, 0};
   AppSettings.verify = 1;
-  return hwndMain != NULLHANDLE;
+  return jobwindow::CreateJobWindow(hab);
 }
 
-ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
-  jobOver = false;
-  lastMessage = 0;
-  StartJob(kind, drive, formatOption, 0);
-  QMSG qmsg;
-  while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-  return lastMessage;
-}
+ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) { return jobwindow::RunJob(hab, kind, drive, formatOption); }
 
 double Now() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 

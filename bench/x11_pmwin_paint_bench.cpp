@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/goal_report.h"
+#include "bench/panel_scene.h"
 #include "display/display_state.h"
 #include "display/panel.h"
 #include "display/surface.h"
@@ -32,11 +33,6 @@
 namespace {
 
 constexpr int kWidth = 214, kHeight = 85;
-
-MRESULT EXPENTRY ButtonStandIn(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_SETWINDOWPARAMS) return MRFROMLONG(TRUE);
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
 // What the program's main loop does between repaints: the driver's events read and handled.
 void Pump() {
@@ -119,27 +115,10 @@ struct Scene {
       error = "PM did not start on the x11 driver";
       return;
     }
-    WinRegisterClass(hab, "BenchFrame", WinDefWindowProc, 0, 0);
-    WinRegisterClass(hab, "BenchButton", ButtonStandIn, 0, 0);
-
-    // The display panel as the program sets it up, in a main window of its own.
-    hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchFrame", "", WS_VISIBLE, 100, 100, 240, 110,
-                               NULLHANDLE, HWND_TOP, 100, nullptr, nullptr);
-    WinCreateWindow(hwndMain, "BenchButton", "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                    ID_OPTIONS_BUTTON, nullptr, nullptr);
-    CreateDisplaySurface();
-    WinRegisterClass(hab, PANEL_CLASS, TextWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
-    hwndPanel = WinCreateWindow(hwndMain, PANEL_CLASS, "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                                ID_PANEL, nullptr, nullptr);
-    WinSetWindowPos(hwndPanel, NULLHANDLE, 8, 12, kWidth, kHeight,
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-    JobTable[0].state = JOB_READING;
-    JobTable[0].drive = 'A';
-    JobTable[0].progress = 37;
-    JobTable[0].head = 1;
-    JobTable[0].tracksDone = 45;
-    WorkerSlots[0].jobIndex = 0;
-    ShowJobStatus(0);
+    if (!bench::SetUpPanelScene(hab)) {
+      error = "PM refused the panel's windows";
+      return;
+    }
     if ((error = bare.Open(server.display().c_str()))) return;
     for (int round = 0; round < 3; ++round) Pump();
   }
