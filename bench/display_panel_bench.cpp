@@ -14,6 +14,7 @@
 #include "display/display_state.h"
 #include "display/figures.h"
 #include "display/panel.h"
+#include "display/surface.h"
 #include "engine/jobs.h"
 #include "os2.h"
 
