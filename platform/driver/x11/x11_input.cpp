@@ -33,6 +33,8 @@ Key KeyOfKeysym(KeySym keysym, unsigned int state) {
     case XK_Page_Down: case XK_KP_Page_Down: return Key::PageDown;
     case XK_Insert: case XK_KP_Insert: return Key::Insert;
     case XK_Delete: case XK_KP_Delete: return Key::Delete;
+    case XK_F10: return Key::F10;
+    case XK_Menu: return Key::Menu;
     case XK_Shift_L: case XK_Shift_R: return Key::Shift;
     case XK_Control_L: case XK_Control_R: return Key::Ctrl;
     case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return Key::Alt;

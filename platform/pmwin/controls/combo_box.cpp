@@ -7,7 +7,9 @@
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
 #include "pmwin/controls/list_box.h"
-#include "pmwin/controls/state_of.h"
+#include "pmwin/controls/control_state.h"
+#include "pmwin/controls/notify.h"
+#include "pmwin/popup_window.h"
 
 namespace os2win {
 
@@ -17,31 +19,82 @@ LONG Selection(const ComboBoxState &s) {
   return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(s.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
 }
 
-// The open list goes below the box, or above it where the parent has no room below.
-void PlaceList(HWND hwnd, ComboBoxState *s) {
+// The list takes the box's font, wherever it came from.
+void LendFont(HWND hwnd, HWND list) {
+  char font[FACESIZE + 8] = {};
+  ULONG cb = WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof font - 1, font, 0);
+  if (cb > 0) WinSetPresParam(list, PP_FONTNAMESIZE, cb, font);
+}
+
+// The open list goes below the box, or above it where the screen has no room below.
+void ShowList(HWND hwnd, ComboBoxState *s) {
+  LendFont(hwnd, s->list);
   SWP box{};
   WinQueryWindowPos(hwnd, &box);
-  ListBoxState *list = StateOf<ListBoxState>(s->list);
-  LONG items = std::clamp<LONG>(static_cast<LONG>(LONGFROMMR(WinSendMsg(s->list, LM_QUERYITEMCOUNT, MPVOID, MPVOID))), 1, kComboListItems);
+  ListBoxState *list = ControlOf<ListBoxState>(s->list);
+  LONG count = static_cast<LONG>(LONGFROMMR(WinSendMsg(s->list, LM_QUERYITEMCOUNT, MPVOID, MPVOID)));
+  LONG items = std::clamp<LONG>(count, 1, kComboListItems);
+  if (list != nullptr) list->itemHeight = 0;  // measured again in the lent font
   LONG height = items * (list != nullptr ? ItemHeight(s->list, list) : 12) + 2;
-  LONG y = box.y - height;
-  if (y < 0) y = box.y + box.cy;
-  WinSetWindowPos(s->list, HWND_TOP, box.x, y, box.cx, height, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+  POINTL corner{0, 0};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
+  LONG y = corner.y - height;
+  if (y < 0) y = corner.y + box.cy;
+  ShowPopup(s->list, corner.x, y, box.cx, height);
+  LONG selected = Selection(*s);
+  if (selected >= 0) WinSendMsg(s->list, LM_SETTOPINDEX, MPFROMSHORT(std::max<LONG>(0, selected - items + 1)), MPVOID);
 }
 
 void Open(HWND hwnd, ComboBoxState *s, bool open) {
   if (s->open == open) return;
   s->open = open;
+  s->choosing = false;
   if (open) {
-    PlaceList(hwnd, s);
-    WinShowWindow(s->list, TRUE);
-    WinSetFocus(HWND_DESKTOP, s->list);
+    ShowList(hwnd, s);
+    SetKeyCapture(s->list);
+    WinSetCapture(HWND_DESKTOP, hwnd);
     Notify(hwnd, CBN_SHOWLIST, MPFROMHWND(hwnd));
   } else {
+    if (QueryKeyCapture() == s->list) SetKeyCapture(NULLHANDLE);
+    if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     WinShowWindow(s->list, FALSE);
-    if (WinQueryFocus(HWND_DESKTOP) == s->list) WinSetFocus(HWND_DESKTOP, hwnd);
   }
   RepaintNow(hwnd);
+}
+
+// The mouse while the list is open: the box holds it, so a press anywhere comes here. In
+// the list it chooses the item under the pointer (and the release closes the list); on
+// the box or anywhere else it closes the list.
+MRESULT OpenMouse(HWND hwnd, ComboBoxState *s, ULONG msg, MPARAM mp1) {
+  POINTL p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  WinMapWindowPoints(hwnd, s->list, &p, 1);
+  RECTL r{};
+  WinQueryWindowRect(s->list, &r);
+  RECTL items = ListArea(s->list);
+  bool inList = p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+  bool inItems = inList && p.x < items.xRight;
+  ListBoxState *list = ControlOf<ListBoxState>(s->list);
+  if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+    if (!inList) {
+      Open(hwnd, s, false);
+      return MRFROMLONG(TRUE);
+    }
+    if (!inItems) {  // the list's own scroll bar
+      POINTL q = p;
+      WinMapWindowPoints(s->list, list != nullptr ? list->scrollBar : s->list, &q, 1);
+      if (list != nullptr) WinSendMsg(list->scrollBar, WM_BUTTON1DOWN, MPFROM2SHORT(q.x, q.y), MPVOID);
+      if (list != nullptr) WinSendMsg(list->scrollBar, WM_BUTTON1UP, MPFROM2SHORT(q.x, q.y), MPVOID);
+      WinSetCapture(HWND_DESKTOP, hwnd);
+      return MRFROMLONG(TRUE);
+    }
+    s->choosing = true;
+  }
+  if (!s->choosing || list == nullptr) return MRFROMLONG(TRUE);
+  long index = std::clamp(ListItemAt(s->list, list, p.y), 0L, std::max(0L, list->items.Count() - 1));
+  if (list->items.Valid(index)) WinSendMsg(s->list, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
+  WinUpdateWindow(s->list);
+  if (msg == WM_BUTTON1UP) Open(hwnd, s, false);
+  return MRFROMLONG(TRUE);
 }
 
 void Step(HWND hwnd, ComboBoxState *s, LONG by) {
@@ -84,29 +137,26 @@ void ListNotice(HWND hwnd, ComboBoxState *s, USHORT code) {
     case LN_SELECT:
       RepaintNow(hwnd);
       Notify(hwnd, CBN_LBSELECT, MPFROMHWND(hwnd));
-      // A click in the open list chooses and closes it; the keys there only move.
-      if (s->open && WinQueryCapture(HWND_DESKTOP) == s->list) Open(hwnd, s, false);
       break;
     case LN_ENTER:
       Open(hwnd, s, false);
-      break;
-    case LN_KILLFOCUS:
-      if (s->open && WinQueryFocus(HWND_DESKTOP) != hwnd) Open(hwnd, s, false);
       break;
   }
 }
 
 MRESULT Create(HWND hwnd) {
-  ComboBoxState *s = AttachState<ComboBoxState>(hwnd);
+  ComboBoxState *s = ControlOf<ComboBoxState>(hwnd);
   if (s == nullptr) return MRFROMLONG(TRUE);
-  s->list = WinCreateWindow(WinQueryWindow(hwnd, QW_PARENT), WC_LISTBOX, "", 0, 0, 0, 10, 10, hwnd, HWND_TOP, 0, nullptr,
-                            nullptr);
-  return s->list == NULLHANDLE ? MRFROMLONG(TRUE) : 0;
+  s->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", 0, 0, 0, 10, 10, hwnd, HWND_TOP, 0, nullptr, nullptr);
+  if (s->list == NULLHANDLE || !MakePopup(s->list)) return MRFROMLONG(TRUE);
+  return 0;
 }
+
+}  // namespace
 
 MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return Create(hwnd);
-  ComboBoxState *s = StateOf<ComboBoxState>(hwnd);
+  ComboBoxState *s = ControlOf<ComboBoxState>(hwnd);
   if (s == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) {
     MRESULT r = WinSendMsg(s->list, msg, mp1, mp2);
@@ -120,9 +170,14 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
+      if (s->open) return OpenMouse(hwnd, s, msg, mp1);
       WinSetFocus(HWND_DESKTOP, hwnd);
-      Open(hwnd, s, !s->open);
+      Open(hwnd, s, true);
       return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+    case WM_MOUSEMOVE:
+      if (s->open) return OpenMouse(hwnd, s, msg, mp1);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_CHAR:
       if (Key(hwnd, s, mp1, mp2)) return MRFROMLONG(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -130,8 +185,14 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (HWNDFROMMP(mp2) == s->list || SHORT1FROMMP(mp1) == 0) ListNotice(hwnd, s, SHORT2FROMMP(mp1));
       return 0;
     case WM_SETFOCUS:
+      if (!SHORT1FROMMP(mp2)) Open(hwnd, s, false);  // Tab, or a click elsewhere
+      RepaintNow(hwnd);
+      return 0;
     case WM_ENABLE:
       RepaintNow(hwnd);
+      return 0;
+    case WM_VSCROLL:  // the wheel, while the box holds the mouse
+      if (s->open) WinSendMsg(s->list, msg, mp1, mp2);
       return 0;
     case CBM_SHOWLIST:
       Open(hwnd, s, SHORT1FROMMP(mp1) != 0);
@@ -148,8 +209,5 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-}  // namespace
-
-BOOL RegisterComboBoxClass(HAB hab) { return WinRegisterClass(hab, WC_COMBOBOX, ComboBoxProc, CS_PUBLIC, 0); }
 
 }  // namespace os2win

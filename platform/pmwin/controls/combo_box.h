@@ -1,6 +1,8 @@
 // WC_COMBOBOX as a drop-down list (CBS_DROPDOWNLIST): a field that shows the chosen item
-// and a button that opens the list of items below it. The LM_ messages go to that list;
-// the owner hears CBN_LBSELECT when the choice changes and CBN_SHOWLIST when it opens.
+// and a button that opens the list of items below it, in a pop-up window of its own over
+// everything else. The LM_ messages go to that list; the owner hears CBN_LBSELECT when the
+// choice changes and CBN_SHOWLIST when it opens. While it is open the box keeps the focus
+// and holds the mouse, the list takes the keys, and a click outside closes it.
 #pragma once
 
 #include "os2.h"
@@ -9,9 +11,9 @@
 namespace os2win {
 
 struct ComboBoxState : ControlState {
-  HWND list = NULLHANDLE;  // a list box beside the combination box in its parent, hidden while closed
+  HWND list = NULLHANDLE;  // a pop-up list box, hidden while closed
   bool open = false;
-  bool pressed = false;    // the button is held down
+  bool choosing = false;   // button 1 went down in the open list
 };
 
 constexpr LONG kComboListItems = 6;  // the open list's height, in items

@@ -30,24 +30,23 @@ void PaintComboBox(HWND hwnd, const ComboBoxState &s) {
   LONG light = SystemRgb(SYSCLR_BUTTONLIGHT), dark = SystemRgb(SYSCLR_BUTTONDARK), frame = SystemRgb(SYSCLR_WINDOWFRAME);
   RECTL button{rect.xRight - kScrollBarWidth, rect.yBottom, rect.xRight, rect.yTop};
   RECTL field{rect.xLeft, rect.yBottom, button.xLeft, rect.yTop};
-  FrameRgb(hps, field, dark, light);
+  DrawRing(hps, field, {dark, light});
   RECTL inside{field.xLeft + 1, field.yBottom + 1, field.xRight - 1, field.yTop - 1};
-  FrameRgb(hps, inside, frame, SystemRgb(SYSCLR_BUTTONMIDDLE));
+  DrawRing(hps, inside, {frame, SystemRgb(SYSCLR_BUTTONMIDDLE)});
   RECTL text{inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1};
   FillRgb(hps, text, SystemRgb(SYSCLR_ENTRYFIELD));
   std::string shown = os2gpi::CodePageOfUtf8(ChosenText(s));
   bool enabled = WinIsWindowEnabled(hwnd), focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
   // Text wider than the field runs under its border, which is drawn again over it.
-  DrawTextLine(hps, shown.c_str(), {text.xLeft + 2, text.yBottom, text.xRight - 1, text.yTop}, DT_LEFT | DT_VCENTER,
-               SystemRgb(SYSCLR_WINDOWTEXT), !enabled);
+  DrawTextLine(hps, shown.c_str(), {text.xLeft + 2, text.yBottom, text.xRight - 1, text.yTop}, {DT_LEFT | DT_VCENTER, SystemRgb(SYSCLR_WINDOWTEXT), !enabled});
   FillRgb(hps, {text.xRight - 1, text.yBottom, field.xRight, text.yTop}, SystemRgb(SYSCLR_ENTRYFIELD));
-  FrameRgb(hps, field, dark, light);
-  FrameRgb(hps, inside, frame, SystemRgb(SYSCLR_BUTTONMIDDLE));
+  DrawRing(hps, field, {dark, light});
+  DrawRing(hps, inside, {frame, SystemRgb(SYSCLR_BUTTONMIDDLE)});
   if (focused) FocusRect(hps, {text.xLeft, text.yBottom, text.xRight, text.yTop}, SystemRgb(SYSCLR_WINDOWTEXT));
-  FrameRgb(hps, button, frame, frame);
+  DrawRing(hps, button, {frame, frame});
   RECTL face{button.xLeft + 1, button.yBottom + 1, button.xRight - 1, button.yTop - 1};
-  if (s.open) FrameRgb(hps, face, dark, SystemRgb(SYSCLR_BUTTONMIDDLE));
-  else FrameRgb(hps, face, light, dark);
+  if (s.open) DrawRing(hps, face, {dark, SystemRgb(SYSCLR_BUTTONMIDDLE)});
+  else DrawRing(hps, face, {light, dark});
   FillRgb(hps, {face.xLeft + 1, face.yBottom + 1, face.xRight - 1, face.yTop - 1}, SystemRgb(SYSCLR_BUTTONMIDDLE));
   LONG cx = (face.xLeft + face.xRight) / 2, cy = (face.yBottom + face.yTop) / 2;
   LONG ink = enabled ? SystemRgb(SYSCLR_WINDOWTEXT) : dark;

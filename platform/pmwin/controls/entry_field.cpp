@@ -6,7 +6,8 @@
 #include "driver/driver.h"
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
-#include "pmwin/controls/state_of.h"
+#include "pmwin/controls/control_state.h"
+#include "pmwin/controls/notify.h"
 #include "pmwin/window_tree.h"
 
 namespace os2win {
@@ -221,7 +222,7 @@ MRESULT FieldMessage(HWND hwnd, EntryFieldState *s, ULONG msg, MPARAM mp1, MPARA
 }
 
 MRESULT Create(HWND hwnd, MPARAM mp2) {
-  EntryFieldState *s = AttachState<EntryFieldState>(hwnd);
+  EntryFieldState *s = ControlOf<EntryFieldState>(hwnd);
   if (s == nullptr) return MRFROMLONG(TRUE);
   const auto *create = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2));
   if (create != nullptr && create->pszText != nullptr) s->text.SetText(create->pszText);
@@ -229,9 +230,11 @@ MRESULT Create(HWND hwnd, MPARAM mp2) {
   return 0;
 }
 
+}  // namespace
+
 MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return Create(hwnd, mp2);
-  EntryFieldState *s = StateOf<EntryFieldState>(hwnd);
+  EntryFieldState *s = ControlOf<EntryFieldState>(hwnd);
   if (s == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT:
@@ -263,8 +266,5 @@ MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return FieldMessage(hwnd, s, msg, mp1, mp2);
 }
 
-}  // namespace
-
-BOOL RegisterEntryFieldClass(HAB hab) { return WinRegisterClass(hab, WC_ENTRYFIELD, EntryFieldProc, CS_PUBLIC, 0); }
 
 }  // namespace os2win

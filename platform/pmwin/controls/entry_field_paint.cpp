@@ -60,9 +60,8 @@ void PaintEntryField(HWND hwnd, EntryFieldState *s) {
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   bool readOnly = (WinQueryWindowULong(hwnd, QWL_STYLE) & ES_READONLY) != 0;
   bool enabled = WinIsWindowEnabled(hwnd), focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
-  LONG back = ControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX,
-                           readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD, false);
-  LONG fore = ControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, false);
+  LONG back = ControlColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD, false});
+  LONG fore = ControlColor(hwnd, {PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, false});
   RECTL inner{rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1};
   RECTL field{inner.xLeft + 1, inner.yBottom + 1, inner.xRight - 1, inner.yTop - 1};
   FillRgb(hps, field, back);
@@ -73,20 +72,19 @@ void PaintEntryField(HWND hwnd, EntryFieldState *s) {
   FollowCursor(s, area.xRight - area.xLeft);
   LONG x0 = area.xLeft - s->scroll;
   RECTL line{x0, area.yBottom, x0 + s->edges.back() + 1, area.yTop};
-  DrawTextLine(hps, shown.c_str(), line, DT_LEFT | DT_VCENTER, fore, !enabled);
+  DrawTextLine(hps, shown.c_str(), line, {DT_LEFT | DT_VCENTER, fore, !enabled});
   if (focused && s->text.HasSelection()) {
     std::size_t a = s->text.SelFirst(), b = s->text.SelEnd();
     RECTL sel{std::max(area.xLeft, x0 + s->edges[a]), area.yBottom, std::min(area.xRight, x0 + s->edges[b]), area.yTop};
     FillRgb(hps, sel, SystemRgb(SYSCLR_HILITEBACKGROUND));
     std::string part = shown.substr(a, b - a);
-    DrawTextLine(hps, part.c_str(), {x0 + s->edges[a], area.yBottom, x0 + s->edges[b] + 1, area.yTop}, DT_LEFT | DT_VCENTER,
-                 SystemRgb(SYSCLR_HILITEFOREGROUND), false);
+    DrawTextLine(hps, part.c_str(), {x0 + s->edges[a], area.yBottom, x0 + s->edges[b] + 1, area.yTop}, {DT_LEFT | DT_VCENTER, SystemRgb(SYSCLR_HILITEFOREGROUND), false});
   }
   // Text that runs past the view is hidden behind the margins and the border again.
   FillRgb(hps, {rect.xLeft, rect.yBottom, area.xLeft, rect.yTop}, back);
   FillRgb(hps, {area.xRight, rect.yBottom, rect.xRight, rect.yTop}, back);
-  FrameRgb(hps, rect, SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONLIGHT));
-  FrameRgb(hps, inner, SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_BUTTONMIDDLE));
+  DrawRing(hps, rect, {SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONLIGHT)});
+  DrawRing(hps, inner, {SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_BUTTONMIDDLE)});
   if (focused && !readOnly) {
     LONG cx = x0 + s->edges[s->text.Cursor()];
     if (cx >= area.xLeft - 1 && cx <= area.xRight) FillRgb(hps, {cx, area.yBottom + 1, cx + 1, area.yTop - 1}, fore);

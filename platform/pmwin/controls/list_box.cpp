@@ -7,7 +7,8 @@
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
 #include "pmwin/controls/scroll_bar.h"
-#include "pmwin/controls/state_of.h"
+#include "pmwin/controls/control_state.h"
+#include "pmwin/controls/notify.h"
 #include "pmwin/message_loop.h"
 
 namespace os2win {
@@ -130,12 +131,7 @@ MRESULT ItemMessage(HWND hwnd, ListBoxState *s, ULONG msg, MPARAM mp1, MPARAM mp
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-long ItemAt(HWND hwnd, ListBoxState *s, LONG y) {
-  RECTL area = ListArea(hwnd);
-  if (y >= area.yTop) return s->top - 1;
-  LONG row = (area.yTop - 1 - y) / std::max<LONG>(1, ItemHeight(hwnd, s));
-  return std::min(s->top + row, s->items.Count() - 1);
-}
+long ItemAt(HWND hwnd, ListBoxState *s, LONG y) { return ListItemAt(hwnd, s, y); }
 
 MRESULT Mouse(HWND hwnd, ListBoxState *s, ULONG msg, MPARAM mp1) {
   LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
@@ -230,7 +226,7 @@ bool Key(HWND hwnd, ListBoxState *s, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT Create(HWND hwnd) {
-  ListBoxState *s = AttachState<ListBoxState>(hwnd);
+  ListBoxState *s = ControlOf<ListBoxState>(hwnd);
   if (s == nullptr) return MRFROMLONG(TRUE);
   RECTL r{};
   WinQueryWindowRect(hwnd, &r);
@@ -240,9 +236,18 @@ MRESULT Create(HWND hwnd) {
   return 0;
 }
 
+}  // namespace
+
+long ListItemAt(HWND hwnd, ListBoxState *s, LONG y) {
+  RECTL area = ListArea(hwnd);
+  if (y >= area.yTop) return s->top - 1;
+  LONG row = (area.yTop - 1 - y) / std::max<LONG>(1, ItemHeight(hwnd, s));
+  return std::min(s->top + row, s->items.Count() - 1);
+}
+
 MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return Create(hwnd);
-  ListBoxState *s = StateOf<ListBoxState>(hwnd);
+  ListBoxState *s = ControlOf<ListBoxState>(hwnd);
   if (s == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT:
@@ -282,8 +287,5 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ItemMessage(hwnd, s, msg, mp1, mp2);
 }
 
-}  // namespace
-
-BOOL RegisterListBoxClass(HAB hab) { return WinRegisterClass(hab, WC_LISTBOX, ListBoxProc, CS_PUBLIC, 0); }
 
 }  // namespace os2win

@@ -24,6 +24,9 @@ struct ListBoxState : ControlState {
 RECTL ListArea(HWND hwnd);
 LONG ItemHeight(HWND hwnd, ListBoxState *s);
 long VisibleItems(HWND hwnd, ListBoxState *s);
+// The item at y (window coordinates): one before the top index above the items, the last
+// item below them.
+long ListItemAt(HWND hwnd, ListBoxState *s, LONG y);
 
 void PaintListBox(HWND hwnd, ListBoxState *s);
 

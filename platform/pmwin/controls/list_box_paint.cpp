@@ -49,9 +49,9 @@ void PaintListBox(HWND hwnd, ListBoxState *s) {
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   s->itemHeight = FontHeight(hps);
   RECTL area = ListArea(hwnd);
-  FrameRgb(hps, rect, SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONLIGHT));
-  LONG back = ControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_WINDOW, false);
-  LONG fore = ControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, false);
+  DrawRing(hps, rect, {SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONLIGHT)});
+  LONG back = ControlColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_WINDOW, false});
+  LONG fore = ControlColor(hwnd, {PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, false});
   FillRgb(hps, area, back);
   bool enabled = WinIsWindowEnabled(hwnd), focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
   LONG top = area.yTop;
@@ -61,8 +61,7 @@ void PaintListBox(HWND hwnd, ListBoxState *s) {
     if (selected) FillRgb(hps, line, SystemRgb(SYSCLR_HILITEBACKGROUND));
     std::string shown = os2gpi::CodePageOfUtf8(s->items.Text(i));
     RECTL text{line.xLeft + kTextIndent, line.yBottom, line.xRight, line.yTop};
-    DrawTextLine(hps, shown.c_str(), text, DT_LEFT | DT_VCENTER, selected ? SystemRgb(SYSCLR_HILITEFOREGROUND) : fore,
-                 !enabled);
+    DrawTextLine(hps, shown.c_str(), text, {DT_LEFT | DT_VCENTER, selected ? SystemRgb(SYSCLR_HILITEFOREGROUND) : fore, !enabled});
     if (selected && focused) FocusRect(hps, line, selected ? SystemRgb(SYSCLR_HILITEFOREGROUND) : fore);
   }
   WinEndPaint(hps);

@@ -5,7 +5,8 @@
 
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
-#include "pmwin/controls/state_of.h"
+#include "pmwin/controls/control_state.h"
+#include "pmwin/controls/notify.h"
 
 namespace os2win {
 
@@ -119,12 +120,10 @@ MRESULT ScrollBarMessage(HWND hwnd, ScrollBarState *s, ULONG msg, MPARAM mp1, MP
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+}  // namespace
+
 MRESULT EXPENTRY ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) {
-    AttachState<ScrollBarState>(hwnd);
-    return 0;
-  }
-  ScrollBarState *s = StateOf<ScrollBarState>(hwnd);
+  ScrollBarState *s = ControlOf<ScrollBarState>(hwnd);
   if (s == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT:
@@ -150,8 +149,5 @@ MRESULT EXPENTRY ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ScrollBarMessage(hwnd, s, msg, mp1, mp2);
 }
 
-}  // namespace
-
-BOOL RegisterScrollBarClass(HAB hab) { return WinRegisterClass(hab, WC_SCROLLBAR, ScrollBarProc, CS_PUBLIC, 0); }
 
 }  // namespace os2win

@@ -12,15 +12,13 @@ namespace {
 
 constexpr LONG kLeastThumb = 8;
 
-RECTL Shrink(const RECTL &r, LONG by) { return {r.xLeft + by, r.yBottom + by, r.xRight - by, r.yTop - by}; }
-
 void RaisedBox(HPS hps, const RECTL &r, bool pressed) {
   LONG light = SystemRgb(SYSCLR_BUTTONLIGHT), dark = SystemRgb(SYSCLR_BUTTONDARK);
   LONG face = SystemRgb(SYSCLR_BUTTONMIDDLE);
-  FrameRgb(hps, r, SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_WINDOWFRAME));
+  DrawRing(hps, r, {SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_WINDOWFRAME)});
   RECTL in = Shrink(r, 1);
-  if (pressed) FrameRgb(hps, in, dark, face);
-  else FrameRgb(hps, in, light, dark);
+  if (pressed) DrawRing(hps, in, {dark, face});
+  else DrawRing(hps, in, {light, dark});
   FillRgb(hps, Shrink(in, 1), face);
 }
 
@@ -70,7 +68,7 @@ void PaintScrollBar(HWND hwnd, const ScrollBarState &s) {
   RaisedBox(hps, g.down, s.pressed == kPartLineDown);
   Arrow(hps, Shrink(g.down, 2), false, ink);
   FillRgb(hps, g.track, SystemRgb(SYSCLR_BUTTONLIGHT));
-  FrameRgb(hps, g.track, SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONDARK));
+  DrawRing(hps, g.track, {SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONDARK)});
   if (active) RaisedBox(hps, g.thumb, false);
   WinEndPaint(hps);
 }
