@@ -21,21 +21,6 @@ os2drv::Driver *Desktop() {
   return s != nullptr ? s->driver : nullptr;
 }
 
-std::string Utf8Of(USHORT ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out.push_back(static_cast<char>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else if (ch < 0xD800 || ch > 0xDFFF) {
-    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  }
-  return out;
-}
-
 // The window record keeps the text too, so WinQueryWindowText reads it the ordinary way.
 void Edited(HWND hwnd, EntryFieldState *s, bool textChanged) {
   if (Window *w = Find(hwnd)) w->text = s->text.Text();
@@ -131,7 +116,7 @@ bool Key(HWND hwnd, EntryFieldState *s, MPARAM mp1, MPARAM mp2) {
     if (vk != VK_SPACE) return false;  // Tab, Enter, Escape, Up, Down: the dialog's
   }
   if (!(fs & KC_CHAR) || (fs & (KC_CTRL | KC_ALT)) || ch < ' ' || ch == 0x7F) return false;
-  if (!ReadOnly(hwnd)) Edited(hwnd, s, s->text.Insert(Utf8Of(ch)));
+  if (!ReadOnly(hwnd)) Edited(hwnd, s, s->text.Insert(Utf8OfCodePoint(ch)));
   return true;
 }
 

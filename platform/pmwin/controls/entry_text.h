@@ -53,6 +53,8 @@ class EntryText {
 
 // The number of code points of UTF-8 text (a malformed byte counts as one).
 std::size_t CodePointCount(std::string_view utf8);
+// A code point (as WM_CHAR gives a character) in UTF-8; "" for a surrogate.
+std::string Utf8OfCodePoint(char32_t ch);
 // The text with malformed bytes and control characters dropped: what a field takes.
 std::string CleanFieldText(std::string_view utf8);
 

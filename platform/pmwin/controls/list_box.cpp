@@ -8,6 +8,7 @@
 #include "pmwin/controls/control_look.h"
 #include "pmwin/controls/scroll_bar.h"
 #include "pmwin/controls/control_state.h"
+#include "pmwin/controls/entry_text.h"
 #include "pmwin/controls/notify.h"
 #include "pmwin/message_loop.h"
 
@@ -179,14 +180,9 @@ void Scroll(HWND hwnd, ListBoxState *s, USHORT code, SHORT pos) {
 // A character typed: the next item that starts with what was typed.
 bool TypeAheadKey(HWND hwnd, ListBoxState *s, USHORT ch) {
   if (ch <= ' ' || s->items.Count() == 0) return false;
-  char utf8[4];
-  std::size_t n = 0;
-  if (ch < 0x80) utf8[n++] = static_cast<char>(ch);
-  else if (ch < 0x800) utf8[n++] = static_cast<char>(0xC0 | (ch >> 6)), utf8[n++] = static_cast<char>(0x80 | (ch & 0x3F));
-  else utf8[n++] = static_cast<char>(0xE0 | (ch >> 12)), utf8[n++] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F)),
-       utf8[n++] = static_cast<char>(0x80 | (ch & 0x3F));
+  std::string utf8 = Utf8OfCodePoint(ch);
   bool stepping = false;
-  std::string_view prefix = s->typeAhead.Type({utf8, n}, MessageTime(), &stepping);
+  std::string_view prefix = s->typeAhead.Type(utf8, MessageTime(), &stepping);
   long from = stepping ? s->selected : s->selected - 1;
   long found = s->items.FindPrefix(prefix, from < 0 ? kNoItem : from);
   if (found != kNoItem) Select(hwnd, s, found, true);
