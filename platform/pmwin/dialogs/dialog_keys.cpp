@@ -89,6 +89,9 @@ bool PressMnemonic(HWND dialog, USHORT ch) {
 bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), ch = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
   if (fs & KC_KEYUP) return false;
+  // A key held down since before (perhaps since a dialog before this one, whose release
+  // never came) presses nothing: only a press made here answers a dialog.
+  bool pressedHere = !(fs & KC_PREVDOWN);
   if ((fs & KC_VIRTUALKEY) && !(fs & (KC_CTRL | KC_ALT))) {
     switch (vk) {
       case VK_TAB:
@@ -101,15 +104,15 @@ bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
         return MoveInGroup(dialog, false);
       case VK_NEWLINE:
       case VK_ENTER:
-        return PressDefault(dialog);
+        return pressedHere && PressDefault(dialog);
       case VK_ESC:
-        SendCommand(dialog, DID_CANCEL);
+        if (pressedHere) SendCommand(dialog, DID_CANCEL);
         return true;
     }
   }
   if ((fs & KC_VIRTUALKEY) && vk == VK_SPACE) return false;  // the focused button's own key
   // A character, or Alt with a key, may be a control's mnemonic.
-  if (ch > ' ' && !(fs & KC_CTRL) && (fs & (KC_CHAR | KC_ALT))) return PressMnemonic(dialog, ch);
+  if (ch > ' ' && !(fs & KC_CTRL) && (fs & (KC_CHAR | KC_ALT))) return pressedHere && PressMnemonic(dialog, ch);
   return false;
 }
 

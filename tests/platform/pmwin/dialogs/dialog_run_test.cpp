@@ -155,4 +155,35 @@ TEST_F(RunDialog, ADialogWithAnOwnerDisablesItUntilTheDialogEnds) {
   WinDestroyWindow(dlg);
 }
 
+// A key that a nested dialog does not use goes no further: its owner, disabled while the
+// nested dialog runs, takes no keys, so the owner's mnemonic "~Ok" presses nothing there.
+TEST_F(RunDialog, AKeyANestedDialogDoesNotUseDoesNotReachItsDisabledOwner) {
+  HWND outer = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kNavigation, nullptr);
+  pmtest::PumpMessages(hab);
+  HWND inner = NULLHANDLE;
+  DialogHandler() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT *) {
+    if (msg == WM_USER && hwnd == outer) {
+      WinDlgBox(HWND_DESKTOP, outer, TestDlgProc, kModule, kTitled, nullptr);
+      WinDismissDlg(outer, 1);
+      return true;
+    }
+    if (msg == WM_INITDLG && hwnd != outer) {
+      inner = hwnd;
+      WinPostMsg(hwnd, WM_USER + 1, MPVOID, MPVOID);
+    }
+    if (msg == WM_USER + 1 && hwnd == inner) {
+      Press(os2drv::Key::Other, 'o');
+      Press(os2drv::Key::Other, 'o', os2drv::ModAlt);
+      WinDismissDlg(inner, 2);
+      return true;
+    }
+    return false;
+  };
+  WinPostMsg(outer, WM_USER, MPVOID, MPVOID);
+  EXPECT_EQ(WinProcessDlg(outer), 1u);
+  EXPECT_NE(inner, NULLHANDLE);
+  for (ULONG id : Commands()) EXPECT_NE(id, ULONG{kOk}) << "the disabled owner's button was pressed";
+  WinDestroyWindow(outer);
+}
+
 }  // namespace
