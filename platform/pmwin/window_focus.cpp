@@ -131,10 +131,7 @@ void PassActivationOn(Window *hidden) {
         break;
       }
   }
-  if (next != nullptr)
-    Activate(next);
-  else
-    FollowFocusOut();
+  if (next != nullptr) Activate(next);
 }
 
 }  // namespace os2win

@@ -21,8 +21,8 @@ void FollowFocusIn(Window *topLevel);
 // deactivated and no window has the focus.
 void FollowFocusOut();
 // A top-level window hidden while it is active hands the activation on: to its owner, else
-// to the front window of the others that is shown and enabled; with none, no window is
-// active and none has the focus.
+// to the front window of the others that is shown and enabled; with none, it stays
+// active, as a dismissed dialog does.
 void PassActivationOn(Window *hidden);
 
 // Rectangle helpers: bottom-left inclusive, top-right exclusive.

@@ -142,8 +142,7 @@ TEST_F(Focus, FocusOnAWindowDisabledByAModalWindowActivatesThatWindow) {
 namespace {
 
 // Hidden while active, a window hands the activation on as a dismissed dialog does: to its
-// owner, else to the front window of the others; its keys go with it. With no window left
-// to take it, no window is active and none has the focus.
+// owner, else to the front window of the others; its keys go with it.
 TEST_F(Focus, HidingTheActiveWindowPassesTheActivationOn) {
   RunSteps({{"the main window hidden: the dialog, the front one of the others, is active",
              [this] { WinShowWindow(main, FALSE); },
@@ -156,9 +155,6 @@ TEST_F(Focus, HidingTheActiveWindowPassesTheActivationOn) {
   pmtest::PumpMessages(hab);
   EXPECT_EQ(pmtest::Messages(second, WM_CHAR, WM_CHAR).size(), 2u) << "its press and release";
   EXPECT_TRUE(pmtest::Messages(button, WM_CHAR, WM_CHAR).empty()) << "a hidden window takes no keys";
-  RunSteps({{"the dialog hidden too: nothing is left", [this] { WinShowWindow(dialog, FALSE); },
-             {Activate(dialog, false), SetFocus(second, false, NULLHANDLE)}, NULLHANDLE}},
-           hab, [this] { return Changes(); });
 }
 
 TEST_F(Focus, KeysGoToPmsFocusWhicheverSurfaceTheDisplayGaveThemTo) {

@@ -156,7 +156,7 @@ TEST_F(RunDialog, ADialogWithAnOwnerDisablesItUntilTheDialogEnds) {
 }
 
 // A key that a nested dialog does not use goes no further: its owner, disabled while the
-// nested dialog runs, takes no keys, so the owner's mnemonic "~Ok" presses nothing there.
+// nested dialog runs, takes no keys, so the owner's mnemonic "~Check" presses nothing.
 TEST_F(RunDialog, AKeyANestedDialogDoesNotUseDoesNotReachItsDisabledOwner) {
   HWND outer = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kNavigation, nullptr);
   pmtest::PumpMessages(hab);
@@ -172,8 +172,8 @@ TEST_F(RunDialog, AKeyANestedDialogDoesNotUseDoesNotReachItsDisabledOwner) {
       WinPostMsg(hwnd, WM_USER + 1, MPVOID, MPVOID);
     }
     if (msg == WM_USER + 1 && hwnd == inner) {
-      Press(os2drv::Key::Other, 'o');
-      Press(os2drv::Key::Other, 'o', os2drv::ModAlt);
+      Press(os2drv::Key::Other, 'c');
+      Press(os2drv::Key::Other, 'c', os2drv::ModAlt);
       WinDismissDlg(inner, 2);
       return true;
     }
@@ -182,7 +182,9 @@ TEST_F(RunDialog, AKeyANestedDialogDoesNotUseDoesNotReachItsDisabledOwner) {
   WinPostMsg(outer, WM_USER, MPVOID, MPVOID);
   EXPECT_EQ(WinProcessDlg(outer), 1u);
   EXPECT_NE(inner, NULLHANDLE);
-  for (ULONG id : Commands()) EXPECT_NE(id, ULONG{kOk}) << "the disabled owner's button was pressed";
+  int clicks = 0;
+  for (const Message &m : Log()) clicks += m.msg == BM_CLICK;
+  EXPECT_EQ(clicks, 0) << "the disabled owner's \"~Check\" was pressed";
   WinDestroyWindow(outer);
 }
 
