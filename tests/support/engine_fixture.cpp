@@ -116,8 +116,13 @@ APIRET RecClose(HFILE h) {
   return rc ? rc : SystemDiskOps.close(h);
 }
 
-const DiskOperations recorderOps = {RecOpen,  RecLock,   RecUnlock, RecQuery, RecRead,
-                                    RecWrite, RecFormat, RecVerify, RecClose};
+APIRET RecRecalibrate(HFILE h) {
+  APIRET rc = Record(DSK_RECALIBRATE, 0, 0);
+  return rc ? rc : SystemDiskOps.recalibrate(h);
+}
+
+const DiskOperations recorderOps = {RecOpen,  RecLock,   RecUnlock, RecQuery,  RecRead,
+                                    RecWrite, RecFormat, RecVerify, RecClose, RecRecalibrate};
 
 PVOID CountingAllocate(ULONG size) {
   {
