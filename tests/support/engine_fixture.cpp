@@ -14,6 +14,7 @@
 #include "engine/buffers.h"
 #include "engine/disk_ops.h"
 #include "engine/error_report.h"
+#include "shell/more_options.h"
 #include "shell/settings.h"
 
 namespace enginetest {
@@ -292,6 +293,7 @@ void EngineTest::SetUp() {
   for (WorkerSlot &slot : WorkerSlots) slot = WorkerSlot{0, NO_JOB, 0, 0};
   for (BOOL &posted : SlotPostedLast) posted = FALSE;
   AppSettings = AppSettingsRecord{};
+  MoreOptions = MoreOptionsRecord{};
   {
     std::lock_guard lock(recorderMutex);
     calls.clear();

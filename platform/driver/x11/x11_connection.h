@@ -64,6 +64,7 @@ class X11Driver final : public Driver {
   bool WaitEvent(Event *event, int timeoutMs) override;
   void Wake() override;
   void Bell() override;
+  void Note() override;
 
   X11Status QueryStatus() const;
   void Sync();
