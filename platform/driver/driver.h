@@ -89,6 +89,7 @@ struct Event {
   Key key = Key::None;
   std::uint32_t ch = 0;
   std::uint32_t modifiers = 0;
+  bool repeat = false;           // KeyDown: the key was down already (held, repeating)
   Rect rect;                     // Expose
   std::uint32_t time = 0;        // milliseconds, monotonic
 };
@@ -107,6 +108,8 @@ class Driver {
   virtual void ShowSurface(SurfaceId id, bool visible) {}
   virtual void MoveSurface(SurfaceId id, int x, int y, int width, int height) {}
   virtual void RaiseSurface(SurfaceId id) {}  // put on top of the others
+  // PM made the surface's window the active one: the display's keyboard focus follows.
+  virtual void ActivateSurface(SurfaceId id) {}
   virtual void SetTitle(SurfaceId id, const char *title) {}
   // The window's class for the window manager (X11 WM_CLASS), set before it is first shown.
   virtual void SetClassName(SurfaceId id, const char *className) {}
@@ -141,6 +144,8 @@ class Driver {
   virtual void Wake() {}
 
   virtual void Bell() {}
+  // The sound of a task completed, told apart from the error bell where the display can.
+  virtual void Note() { Bell(); }
 
   // Offers text (UTF-8) as the selection's content until another program takes it.
   virtual void SetSelectionText(Selection which, const std::string &utf8) {}
