@@ -5,6 +5,7 @@
 #include "engine/error_report.h"
 #include "engine/jobs.h"
 #include "shell/bitmap_buttons.h"
+#include "shell/drive_choice.h"
 #include "shell/options_dialog.h"
 #include "shell/settings.h"
 #include "shell/title_label.h"
@@ -130,6 +131,7 @@ static VOID SaveAndQuit(HWND hwnd) {
   AppSettings.windowCx = swp.cx;
   AppSettings.windowCy = swp.cy;
   SaveAppSettings();
+  SaveDrives();
   WinPostMsg(hwnd, WM_QUIT, 0, 0);
 }
 
