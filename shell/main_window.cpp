@@ -6,6 +6,8 @@
 #include "engine/jobs.h"
 #include "shell/bitmap_buttons.h"
 #include "shell/drive_choice.h"
+#include "shell/job_endings.h"
+#include "shell/more_options.h"
 #include "shell/options_dialog.h"
 #include "shell/settings.h"
 #include "shell/title_label.h"
@@ -132,6 +134,7 @@ static VOID SaveAndQuit(HWND hwnd) {
   AppSettings.windowCy = swp.cy;
   SaveAppSettings();
   SaveDrives();
+  SaveMoreOptions();
   WinPostMsg(hwnd, WM_QUIT, 0, 0);
 }
 
@@ -148,16 +151,12 @@ static VOID JobFailed(ULONG slot) {
 }
 
 static VOID ReadDone(ULONG slot) {
-  ShowJobDone("Done Reading", slot);
-  ReleaseWorkerSlot(slot);
   readAnimating = 0;
   animationFrame = 0;
+  ReadCompleted(slot);
 }
 
-static VOID WriteDone(ULONG slot) {
-  ShowJobDone("Done writing", slot);
-  ReleaseWorkerSlot(slot);
-}
+static VOID WriteDone(ULONG slot) { WriteCompleted(slot); }
 
 MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ULONG slot = LONGFROMMP(mp1);
