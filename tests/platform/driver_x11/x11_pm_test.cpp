@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <X11/XKBlib.h>
 
+#include <utility>
+
 #include "os2.h"
 #include "tests/support/pm_fixture.h"
 
@@ -192,6 +194,54 @@ TEST_F(X11PmTest, TheXFocusMovesPmsFocus) {
     XSync(probe_, False);
     EXPECT_TRUE(PumpUntil([&] { return WinQueryFocus(HWND_DESKTOP) == c.focus; })) << "focus to " << c.to;
   }
+}
+
+// Activation that PM chooses (WinSetFocus to another top-level window) reaches the display:
+// without a window manager the X focus moves; with one, the manager is asked by a
+// _NET_ACTIVE_WINDOW message to the root to activate the window.
+TEST_F(X11PmTest, ActivationChosenByPmReachesTheDisplay) {
+  setenv("ZARVIX_DRIVER", "x11", 1);
+  hab_ = WinInitialize(0);
+  ASSERT_NE(hab_, NULLHANDLE);
+  hmq_ = WinCreateMsgQueue(hab_, 0);
+  ASSERT_NE(hmq_, NULLHANDLE);
+  WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
+  HWND a = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm active a", WS_VISIBLE, 50, 100, 100, 60, NULLHANDLE,
+                           HWND_TOP, 1, nullptr, nullptr);
+  HWND b = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm active b", WS_VISIBLE, 250, 100, 100, 60, NULLHANDLE,
+                           HWND_TOP, 2, nullptr, nullptr);
+  Window xa = 0, xb = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (xa = FindWindow("pm active a")) != 0 && (xb = FindWindow("pm active b")) != 0; }));
+  auto viewable = [&](Window w) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(probe_, w, &attributes) && attributes.map_state == IsViewable;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return viewable(xa) && viewable(xb); }));
+  auto xFocus = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(probe_, &focus, &revert);
+    return focus;
+  };
+  for (auto [hwnd, x] : {std::pair{a, xa}, std::pair{b, xb}, std::pair{a, xa}}) {
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    EXPECT_TRUE(PumpUntil([&] { return xFocus() == x; })) << "no window manager, X focus to " << x;
+  }
+  // The probe stands in for a window manager: it redirects the root's structure requests.
+  XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureRedirectMask);
+  XSync(probe_, False);
+  Atom netActive = XInternAtom(probe_, "_NET_ACTIVE_WINDOW", False);
+  Window asked = 0;
+  WinSetFocus(HWND_DESKTOP, b);
+  EXPECT_TRUE(PumpUntil([&] {
+    while (XPending(probe_) > 0) {
+      XEvent e;
+      XNextEvent(probe_, &e);
+      if (e.type == ClientMessage && e.xclient.message_type == netActive) asked = e.xclient.window;
+    }
+    return asked != 0;
+  }));
+  EXPECT_EQ(asked, xb);
 }
 
 // The picture on the screen stays whole however it is brought up to date: a child's
