@@ -41,7 +41,18 @@ install: build
 package: deps
 	@deb=$$(scripts/make-package build-package $(JOBS) $(CMAKE_FLAGS)) && cp "$$deb" . && ls zarvix_*.deb
 
-test: deps test-asan test-tsan test-fuzz
+test: deps format-check test-asan test-tsan test-fuzz
+
+# The project's own C++ files against .clang-format; the files that stray are listed.
+FORMAT_DIRS = engine display shell platform tools tests bench
+format-check: deps
+	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort); \
+	  out=$$(clang-format --style=file --dry-run -Werror $$files 2>&1); rc=$$?; \
+	  bad=$$(echo "$$out" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: .*clang-format-violations.*/\1/p' | sort -u); \
+	  if [ -n "$$bad" ]; then echo "format-check: not in the layout of .clang-format (clang-format -i fixes them):"; \
+	    echo "$$bad" | sed 's/^/  /'; exit 1; fi; \
+	  if [ $$rc -ne 0 ]; then echo "$$out" | tail -n 5; echo "format-check: clang-format failed"; exit 1; fi; \
+	  echo "format-check: $$(echo "$$files" | wc -l) files in the layout of .clang-format"
 
 # Every test, with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
