@@ -32,19 +32,30 @@ namespace {
 
 // File systems whose files are the kernel's settings and controls, not stored data: their
 // files are regular and often empty, and whatever is written to them changes the system.
-bool KernelInterfaceFile(int fd) {
+bool KernelInterfaceType(const struct statfs &fs) {
   constexpr unsigned long kConfigfsMagic = 0x62656570, kFusectlMagic = 0x65735543;
   static constexpr unsigned long kTypes[] = {
       PROC_SUPER_MAGIC, SYSFS_MAGIC,          DEBUGFS_MAGIC,      TRACEFS_MAGIC,
       SECURITYFS_MAGIC, BPF_FS_MAGIC,         CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
       EFIVARFS_MAGIC,   PSTOREFS_MAGIC,       BINFMTFS_MAGIC,     SELINUX_MAGIC,
-      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic};
-  struct statfs fs;
-  // A file system that cannot say what it is is not trusted with a diskette either.
-  if (sys::Fstatfs(fd, &fs) != 0) return true;
+      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic,
+      NSFS_MAGIC,       PIPEFS_MAGIC,         SOCKFS_MAGIC,       ANON_INODE_FS_MAGIC};
   for (unsigned long type : kTypes)
     if (static_cast<unsigned long>(fs.f_type) == type) return true;
   return false;
+}
+
+// A file system that cannot say what it is is not trusted with a diskette either.
+bool KernelInterfaceFile(int fd) {
+  struct statfs fs;
+  return sys::Fstatfs(fd, &fs) != 0 || KernelInterfaceType(fs);
+}
+
+// Looked at before any open: opening some of these files (for writing above all) is
+// already an act on the system. A path that cannot be looked at is left to the open.
+bool KernelInterfacePath(const std::string &path) {
+  struct statfs fs;
+  return sys::Statfs(path.c_str(), &fs) == 0 && KernelInterfaceType(fs);
 }
 
 // A file of nothing but the filler is what a format that failed before the first track was
@@ -375,6 +386,7 @@ APIRET ImageDrive::Format(const TrackShape &t) {
 APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
   struct stat st;
   if (sys::Stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, Op::Open);
+  if (KernelInterfacePath(path)) return ERROR_DRIVE_NOT_DISKETTE;
   bool writeProtected = !write || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   int fd = sys::Open(path.c_str(), (writeProtected ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
   // Refused writing (by permissions, a read-only file system, an immutable file): the
@@ -389,7 +401,8 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;
   if (KernelInterfaceFile(fd)) return ERROR_DRIVE_NOT_DISKETTE;
-  if (FileBacksLoopDevice(st.st_dev, st.st_ino)) return ERROR_DRIVE_MOUNTED;
+  if (FileBacksLoopDevice(st.st_dev, st.st_ino) || FileUsedAsSwap(st.st_dev, st.st_ino))
+    return ERROR_DRIVE_MOUNTED;
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);
