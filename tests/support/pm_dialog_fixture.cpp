@@ -154,14 +154,14 @@ MRESULT EXPENTRY StandInStaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 }  // namespace
 
-std::vector<Logged> &Log() {
-  static std::vector<Logged> log;
+pmtest::MessageLog &Log() {
+  static pmtest::MessageLog log;
   return log;
 }
 
 std::vector<ULONG> Commands() {
   std::vector<ULONG> ids;
-  for (const Logged &l : Log())
+  for (const Message &l : Log())
     if (l.msg == WM_COMMAND) ids.push_back(SHORT1FROMMP(l.mp1));
   return ids;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "tests/support/message_sequence.h"
 #include "tests/support/pm_fixture.h"
 
 namespace dlgtest {
@@ -39,15 +40,11 @@ enum : ULONG {
   kGo = 18,        // push "Go", WS_TABSTOP (BS_DEFAULT in kWithDefault)
 };
 
-struct Logged {
-  HWND hwnd;
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-};
+using pmtest::MatchesSequence;
+using pmtest::Message;
 
 // Every message the test dialog procedure got, and every BM_CLICK a stand-in control got.
-std::vector<Logged> &Log();
+pmtest::MessageLog &Log();
 // The logged messages of one kind, as (hwnd, msg, low word of mp1).
 std::vector<ULONG> Commands();  // the ids of the logged WM_COMMANDs, in order
 

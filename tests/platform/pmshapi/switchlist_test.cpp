@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "resources/resources.h"
-#include "tests/platform/pmwin/message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {

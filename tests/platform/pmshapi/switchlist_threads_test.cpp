@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "tests/platform/pmwin/message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {

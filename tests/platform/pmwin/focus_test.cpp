@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 #include "pmwin/window_record.h"
@@ -15,28 +14,20 @@
 namespace {
 
 namespace headless = os2drv::headless;
+using pmtest::Expected;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
+using pmtest::MatchesSequence;
+using pmtest::MessageLog;
 
-// One WM_ACTIVATE or WM_SETFOCUS: the window, the message and its flag (mp1 of
-// WM_ACTIVATE, mp2 of WM_SETFOCUS), and for WM_SETFOCUS the other window (mp1).
-struct Change {
-  HWND hwnd;
-  ULONG msg;
-  bool gained;
-  HWND other = NULLHANDLE;
-  bool operator==(const Change &o) const {
-    return hwnd == o.hwnd && msg == o.msg && gained == o.gained && (msg != WM_SETFOCUS || other == o.other);
-  }
-};
-
-std::string Describe(const std::vector<Change> &changes) {
-  std::string out;
-  for (const Change &c : changes)
-    out += (c.msg == WM_ACTIVATE ? "ACTIVATE " : "SETFOCUS ") + std::to_string(c.hwnd) +
-           (c.gained ? " on" : " off") + (c.msg == WM_SETFOCUS ? " other " + std::to_string(c.other) : "") + "; ";
-  return out;
+// The rows of the activation and focus changes: WM_ACTIVATE with its flag, WM_SETFOCUS
+// with its flag and the window on the other side of the change.
+Expected Activate(HWND hwnd, bool gained) {
+  return {hwnd, WM_ACTIVATE, pmtest::kWindow | pmtest::kMp1Low, MPFROMSHORT(gained)};
+}
+Expected SetFocus(HWND hwnd, bool gained, HWND other) {
+  return {hwnd, WM_SETFOCUS, pmtest::kWindow | pmtest::kMp1 | pmtest::kMp2Low, MPFROMHWND(other),
+          MPFROMSHORT(gained)};
 }
 
 class Focus : public pmtest::PmFixture {
@@ -62,13 +53,8 @@ class Focus : public pmtest::PmFixture {
     os2win::Window *w = os2win::Find(hwnd);
     return w != nullptr ? w->surface : 0;
   }
-  std::vector<Change> Changes() {
-    std::vector<Change> out;
-    for (const Logged &l : Log()) {
-      if (l.msg == WM_ACTIVATE) out.push_back({l.hwnd, l.msg, SHORT1FROMMP(l.mp1) != 0});
-      if (l.msg == WM_SETFOCUS) out.push_back({l.hwnd, l.msg, SHORT1FROMMP(l.mp2) != 0, HWNDFROMMP(l.mp1)});
-    }
-    return out;
+  MessageLog Changes() {
+    return pmtest::Select(Log(), [](const pmtest::Message &m) { return m.msg == WM_ACTIVATE || m.msg == WM_SETFOCUS; });
   }
   HWND main = NULLHANDLE, button = NULLHANDLE, dialog = NULLHANDLE, first = NULLHANDLE, second = NULLHANDLE;
 };
@@ -76,17 +62,16 @@ class Focus : public pmtest::PmFixture {
 struct Step {
   const char *what;
   std::function<void()> act;
-  std::vector<Change> expected;
+  std::vector<Expected> expected;
   HWND focusAfter;
 };
 
-void RunSteps(const std::vector<Step> &steps, HAB hab, const std::function<std::vector<Change>()> &changes) {
+void RunSteps(const std::vector<Step> &steps, HAB hab, const std::function<MessageLog()> &changes) {
   for (const Step &step : steps) {
     Log().clear();
     step.act();
     pmtest::PumpMessages(hab);
-    std::vector<Change> seen = changes();
-    EXPECT_EQ(seen, step.expected) << step.what << ": saw " << Describe(seen);
+    EXPECT_TRUE(MatchesSequence(changes(), step.expected)) << step.what;
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), step.focusAfter) << step.what;
   }
 }
@@ -96,10 +81,10 @@ TEST_F(Focus, TheWindowManagersFocusChangesBringPmsActivationAndFocus) {
   auto out = [](HWND w) { return [w] { headless::InjectFocus(SurfaceOf(w), false); }; };
   std::vector<Step> steps = {
       {"another program activated", out(main),
-       {{main, WM_ACTIVATE, false}, {button, WM_SETFOCUS, false, NULLHANDLE}}, NULLHANDLE},
+       {Activate(main, false), SetFocus(button, false, NULLHANDLE)}, NULLHANDLE},
       {"a second loss changes nothing", out(main), {}, NULLHANDLE},
       {"back by Alt+Tab: the button has the focus again", in(main),
-       {{main, WM_ACTIVATE, true}, {button, WM_SETFOCUS, true, NULLHANDLE}}, button},
+       {Activate(main, true), SetFocus(button, true, NULLHANDLE)}, button},
       {"focus it already has changes nothing", in(main), {}, button},
       {"a loss on a window that is not active is stale", out(dialog), {}, button},
       {"from one of ours to another: out and in come together",
@@ -107,19 +92,13 @@ TEST_F(Focus, TheWindowManagersFocusChangesBringPmsActivationAndFocus) {
          headless::InjectFocus(SurfaceOf(main), false);
          headless::InjectFocus(SurfaceOf(dialog), true);
        },
-       {{main, WM_ACTIVATE, false},
-        {dialog, WM_ACTIVATE, true},
-        {button, WM_SETFOCUS, false, second},
-        {second, WM_SETFOCUS, true, button}},
+       {Activate(main, false), Activate(dialog, true), SetFocus(button, false, second), SetFocus(second, true, button)},
        second},
       {"and back", [&] {
          headless::InjectFocus(SurfaceOf(dialog), false);
          headless::InjectFocus(SurfaceOf(main), true);
        },
-       {{dialog, WM_ACTIVATE, false},
-        {main, WM_ACTIVATE, true},
-        {second, WM_SETFOCUS, false, button},
-        {button, WM_SETFOCUS, true, second}},
+       {Activate(dialog, false), Activate(main, true), SetFocus(second, false, button), SetFocus(button, true, second)},
        button},
   };
   RunSteps(steps, hab, [this] { return Changes(); });
@@ -155,8 +134,7 @@ TEST_F(Focus, FocusOnAWindowDisabledByAModalWindowActivatesThatWindow) {
   headless::InjectFocus(SurfaceOf(main), true);  // the window manager picks the owner
   pmtest::PumpMessages(hab);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), box);
-  EXPECT_EQ(Changes(), (std::vector<Change>{{box, WM_ACTIVATE, true}, {box, WM_SETFOCUS, true, NULLHANDLE}}))
-      << Describe(Changes());
+  EXPECT_TRUE(MatchesSequence(Changes(), {Activate(box, true), SetFocus(box, true, NULLHANDLE)}));
 }
 
 }  // namespace
@@ -169,7 +147,7 @@ TEST_F(Focus, KeysGoToPmsFocusWhicheverSurfaceTheDisplayGaveThemTo) {
     headless::InjectKey(os2drv::Key::Other, 'k', 0, surface);
     pmtest::PumpMessages(hab);
     std::vector<HWND> targets;
-    for (const Logged &l : Log())
+    for (const pmtest::Message &l : Log())
       if (l.msg == WM_CHAR && !(SHORT1FROMMP(l.mp1) & KC_KEYUP)) targets.push_back(l.hwnd);
     return targets;
   };

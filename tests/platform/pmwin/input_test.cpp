@@ -4,17 +4,23 @@
 
 #include <cstring>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
 
 namespace headless = os2drv::headless;
 using os2drv::Key;
+using pmtest::kMp1;
+using pmtest::kMp1Low;
+using pmtest::kMp2Low;
+using pmtest::kWindow;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
+using pmtest::MatchesSequence;
+using pmtest::MessageLog;
 using pmtest::Messages;
+using pmtest::Select;
 using pmtest::ScreenPoint;
 
 class Input : public pmtest::PmFixture {
@@ -31,12 +37,7 @@ class Input : public pmtest::PmFixture {
     pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
   }
-  std::vector<Logged> MouseLog() {
-    std::vector<Logged> out;
-    for (const Logged &l : Log())
-      if (l.msg >= WM_MOUSEMOVE && l.msg <= WM_BUTTON3DBLCLK) out.push_back(l);
-    return out;
-  }
+  MessageLog MouseLog() { return Select(Log(), NULLHANDLE, WM_MOUSEMOVE, WM_BUTTON3DBLCLK); }
   HWND top = NULLHANDLE, child = NULLHANDLE;
 };
 
@@ -64,19 +65,16 @@ TEST_F(Input, ButtonsArriveWithPmNumbersAtTheWindowUnderThePointer) {
     Log().clear();
     pmtest::Click(child, 5, 6, c.button);
     pmtest::PumpMessages(hab);
-    std::vector<Logged> mouse = MouseLog();
-    ASSERT_EQ(mouse.size(), 2u) << c.button;
-    EXPECT_EQ(mouse[0], (Logged{child, c.down, 0, 0}));
-    EXPECT_EQ(mouse[1], (Logged{child, c.up, 0, 0}));
-    EXPECT_EQ(SHORT1FROMMP(mouse[0].mp1), 5);  // window coordinates, bottom-left origin
-    EXPECT_EQ(SHORT2FROMMP(mouse[0].mp1), 6);
-    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(mouse[0].mp2)), HT_NORMAL);
+    // Window coordinates, bottom-left origin; the hit-test code in the low word of mp2.
+    EXPECT_TRUE(MatchesSequence(MouseLog(), {{child, c.down, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(5, 6),
+                                              MPFROMSHORT(HT_NORMAL)},
+                                             {child, c.up}}))
+        << "button " << c.button;
   }
   Log().clear();
   pmtest::Click(top, 200, 150, 2);  // the background goes to the window itself
   pmtest::PumpMessages(hab);
-  ASSERT_FALSE(MouseLog().empty());
-  EXPECT_EQ(MouseLog()[0], (Logged{top, WM_BUTTON2DOWN, 0, 0}));
+  EXPECT_TRUE(MatchesSequence(MouseLog(), {{top, WM_BUTTON2DOWN}, {top, WM_BUTTON2UP}}));
 }
 
 TEST_F(Input, TheWindowThatTookAButtonKeepsThePointerUntilItIsReleased) {
@@ -88,13 +86,12 @@ TEST_F(Input, TheWindowThatTookAButtonKeepsThePointerUntilItIsReleased) {
   headless::InjectButton(1, false, outX, outY);
   headless::InjectMotion(outX + 1, outY);
   pmtest::PumpMessages(hab);
-  std::vector<Logged> mouse = MouseLog();
-  ASSERT_EQ(mouse.size(), 4u);
-  EXPECT_EQ(mouse[0], (Logged{child, WM_BUTTON1DOWN, 0, 0}));
-  EXPECT_EQ(mouse[1], (Logged{child, WM_MOUSEMOVE, 0, 0}));
-  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(mouse[1].mp1)), 200 - 20);  // outside the child
-  EXPECT_EQ(mouse[2], (Logged{child, WM_BUTTON1UP, 0, 0}));
-  EXPECT_EQ(mouse[3], (Logged{top, WM_MOUSEMOVE, 0, 0}));  // released: under the pointer again
+  EXPECT_TRUE(MatchesSequence(MouseLog(), {
+                                              {child, WM_BUTTON1DOWN},
+                                              {child, WM_MOUSEMOVE, kWindow | kMp1Low, MPFROMSHORT(200 - 20)},  // outside
+                                              {child, WM_BUTTON1UP},
+                                              {top, WM_MOUSEMOVE},  // released: under the pointer again
+                                          }));
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
@@ -105,9 +102,7 @@ TEST_F(Input, KeysGoToTheFocusWindowAsWmChar) {
   headless::InjectKey(Key::Enter);
   headless::InjectKey(Key::Other, 'a', os2drv::ModShift);
   pmtest::PumpMessages(hab);
-  std::vector<Logged> keys;
-  for (const Logged &l : Log())
-    if (l.msg == WM_CHAR && l.hwnd == child) keys.push_back(l);
+  MessageLog keys = Select(Log(), child, WM_CHAR, WM_CHAR);
   ASSERT_EQ(keys.size(), 4u);  // press and release of each
   EXPECT_TRUE(SHORT1FROMMP(keys[0].mp1) & KC_VIRTUALKEY);
   EXPECT_EQ(SHORT2FROMMP(keys[0].mp2), VK_NEWLINE);
@@ -200,7 +195,7 @@ class HitTesting : public Input {
   }
   HWND lower = NULLHANDLE, label = NULLHANDLE;
   SHORT labelAnswer = 0, lowerAnswer = 0, topAnswer = 0;
-  std::vector<Logged> asked;
+  MessageLog asked;
 };
 
 constexpr SHORT kAsDefault = 0, kOwnCode = 7;
@@ -235,20 +230,19 @@ TEST_F(HitTesting, TheAnswersDecideWhichWindowTakesAClick) {
     asked.clear();
     pmtest::Click(label, 4, 3);
     pmtest::PumpMessages(hab);
-    std::vector<Logged> mouse = MouseLog();
     if (c.target < 0) {
-      EXPECT_TRUE(mouse.empty()) << "case " << i;
+      EXPECT_TRUE(MatchesSequence(MouseLog(), {})) << "case " << i;
     } else {
-      ASSERT_EQ(mouse.size(), 2u) << "case " << i;
-      EXPECT_EQ(mouse[0], (Logged{windows[c.target], WM_BUTTON1DOWN, 0, 0})) << "case " << i;
-      EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(mouse[0].mp2)), c.code) << "case " << i;
+      HWND target = windows[c.target];
+      EXPECT_TRUE(MatchesSequence(MouseLog(), {{target, WM_BUTTON1DOWN, kWindow | kMp2Low, MPVOID, MPFROMSHORT(c.code)},
+                                               {target, WM_BUTTON1UP}}))
+          << "case " << i;
     }
     EXPECT_EQ(headless::BellCount(), c.bells) << "case " << i;
     // The label is asked first, with the point in its own coordinates.
     ASSERT_FALSE(asked.empty()) << "case " << i;
-    EXPECT_EQ(asked[0].hwnd, label);
-    EXPECT_EQ(SHORT1FROMMP(asked[0].mp1), 4);
-    EXPECT_EQ(SHORT2FROMMP(asked[0].mp1), 3);
+    EXPECT_TRUE(pmtest::Fits(asked[0], {label, WM_HITTEST, kWindow | kMp1, MPFROM2SHORT(4, 3)}))
+        << "case " << i << ": " << pmtest::Describe(asked[0]);
   }
 }
 
@@ -276,8 +270,7 @@ TEST_F(HitTesting, PointerMovesAreHitTestedToo) {
   ScreenPoint(label, 5, 5, &x, &y);
   headless::InjectMotion(x, y);
   pmtest::PumpMessages(hab);
-  ASSERT_EQ(MouseLog().size(), 1u);
-  EXPECT_EQ(MouseLog()[0], (Logged{lower, WM_MOUSEMOVE, 0, 0}));
+  EXPECT_TRUE(MatchesSequence(MouseLog(), {{lower, WM_MOUSEMOVE}}));
 }
 
 // The main window's drag: button 2 on a label that answers HT_TRANSPARENT reaches the

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 #include "pmwin/message_box.h"

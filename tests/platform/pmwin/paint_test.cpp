@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {

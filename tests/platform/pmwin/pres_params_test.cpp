@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // modal loop.
 #include <gtest/gtest.h>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 #include "pmwin/message_loop.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {

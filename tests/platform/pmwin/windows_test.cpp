@@ -5,16 +5,20 @@
 #include <cstring>
 #include <string>
 
-#include "message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
 
 namespace headless = os2drv::headless;
+using pmtest::kMp1;
+using pmtest::kMp2;
+using pmtest::kWindow;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
+using pmtest::MatchesSequence;
 using pmtest::Messages;
+using pmtest::Select;
 
 class Windows : public pmtest::PmFixture {
  protected:
@@ -64,8 +68,7 @@ TEST_F(Windows, DestroyingAWindowDestroysItsChildrenAfterIt) {
   HWND grandchild = MakeWindow(hab, child, 0, 0, 10, 10, 2);
   Log().clear();
   ASSERT_TRUE(WinDestroyWindow(top));
-  std::vector<Logged> expected{{top, WM_DESTROY, 0, 0}, {child, WM_DESTROY, 0, 0}, {grandchild, WM_DESTROY, 0, 0}};
-  EXPECT_EQ(Log(), expected);
+  EXPECT_TRUE(MatchesSequence(Log(), {{top, WM_DESTROY}, {child, WM_DESTROY}, {grandchild, WM_DESTROY}}));
   EXPECT_FALSE(WinIsWindow(hab, top));
   EXPECT_FALSE(WinIsWindow(hab, child));
   EXPECT_FALSE(WinIsWindow(hab, grandchild));
@@ -234,13 +237,8 @@ TEST_F(Windows, SetWindowPosMovesSizesAndShowsAsItsFlagsSay) {
   EXPECT_TRUE(Messages(w, WM_SIZE, WM_SIZE).empty());
 
   ASSERT_TRUE(WinSetWindowPos(w, NULLHANDLE, 0, 0, 120, 60, SWP_SIZE | SWP_SHOW | SWP_ACTIVATE));
-  auto sizes = Log();
-  std::erase_if(sizes, [](const Logged &l) { return l.msg != WM_SIZE; });
-  ASSERT_EQ(sizes.size(), 1u);
-  EXPECT_EQ(SHORT1FROMMP(sizes[0].mp1), 100);
-  EXPECT_EQ(SHORT2FROMMP(sizes[0].mp1), 50);
-  EXPECT_EQ(SHORT1FROMMP(sizes[0].mp2), 120);
-  EXPECT_EQ(SHORT2FROMMP(sizes[0].mp2), 60);
+  EXPECT_TRUE(MatchesSequence(Select(Log(), NULLHANDLE, WM_SIZE, WM_SIZE),
+                              {{w, WM_SIZE, kWindow | kMp1 | kMp2, MPFROM2SHORT(100, 50), MPFROM2SHORT(120, 60)}}));
   EXPECT_TRUE(WinIsWindowVisible(w));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), w);
   RECTL r;
@@ -278,7 +276,7 @@ TEST_F(Windows, AChildIsVisibleOnlyWhileItsParentsAre) {
   Log().clear();
   WinShowWindow(child, FALSE);
   EXPECT_FALSE(WinIsWindowVisible(child));
-  EXPECT_EQ(Messages(child, WM_SHOW, WM_SHOW), std::vector<ULONG>{WM_SHOW});
+  EXPECT_TRUE(MatchesSequence(Select(Log(), child, WM_SHOW, WM_SHOW), {{child, WM_SHOW}}));
 }
 
 TEST_F(Windows, MapWindowPointsGoesThroughTheScreen) {

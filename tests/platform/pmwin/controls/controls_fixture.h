@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/platform/pmwin/message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace pmtest {

@@ -30,45 +30,39 @@ class DialogKeys : public DialogFixture {
   }
 };
 
-// What the dialog procedure saw: key presses (not releases), commands with their id and
-// source, and WM_CLOSE.
-struct Seen {
-  ULONG msg;
-  ULONG value;  // WM_CHAR: the virtual key; WM_COMMAND: the id
-  ULONG source; // WM_COMMAND: the CMDSRC_ of mp2
-  bool operator==(const Seen &) const = default;
-};
-std::vector<Seen> Sequence(HWND dlg) {
-  std::vector<Seen> out;
-  for (const Logged &l : Log()) {
-    if (l.hwnd != dlg) continue;
-    if (l.msg == WM_CHAR && !(SHORT1FROMMP(l.mp1) & KC_KEYUP)) out.push_back({WM_CHAR, SHORT2FROMMP(l.mp2), 0});
-    if (l.msg == WM_COMMAND) out.push_back({WM_COMMAND, SHORT1FROMMP(l.mp1), SHORT1FROMMP(l.mp2)});
-    if (l.msg == WM_CLOSE) out.push_back({WM_CLOSE, 0, 0});
-  }
-  return out;
+// What the dialog procedure saw: key presses (not releases), commands and WM_CLOSE.
+pmtest::MessageLog Sequence(HWND dlg) {
+  return pmtest::Select(Log(), [dlg](const Message &m) {
+    return m.hwnd == dlg && ((m.msg == WM_CHAR && !(SHORT1FROMMP(m.mp1) & KC_KEYUP)) || m.msg == WM_COMMAND ||
+                             m.msg == WM_CLOSE);
+  });
+}
+// Rows of that sequence: a key press with its virtual key, a command with its id and source.
+pmtest::Expected KeyPress(ULONG vk) { return {NULLHANDLE, WM_CHAR, pmtest::kMp2High, MPVOID, MPFROM2SHORT(0, vk)}; }
+pmtest::Expected Command(ULONG id, ULONG source) {
+  return {NULLHANDLE, WM_COMMAND, pmtest::kMp1Low | pmtest::kMp2Low, MPFROMSHORT(id), MPFROMSHORT(source)};
 }
 
 struct CommandCase {
   const char *name;
   ULONG dialog;
   Key key;  // Key::None: WM_CLOSE is posted instead
-  std::vector<Seen> expected;
+  std::vector<pmtest::Expected> expected;
   ULONG result;  // what the dismissal gave; DID_ERROR: the dialog goes on
 };
 
 TEST_F(DialogKeys, EnterEscapeAndCloseBecomeTheDialogsCommands) {
-  const Seen enter{WM_CHAR, VK_NEWLINE, 0}, escape{WM_CHAR, VK_ESC, 0}, close{WM_CLOSE, 0, 0};
+  const pmtest::Expected enter = KeyPress(VK_NEWLINE), escape = KeyPress(VK_ESC), close{NULLHANDLE, WM_CLOSE, 0};
   const CommandCase cases[] = {
-      {"Enter, no default button", kNavigation, Key::Enter, {enter, {WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON}}, DID_OK},
-      {"Enter, default button", kWithDefault, Key::Enter, {enter, {WM_COMMAND, kGo, CMDSRC_PUSHBUTTON}}, kGo},
+      {"Enter, no default button", kNavigation, Key::Enter, {enter, Command(DID_OK, CMDSRC_PUSHBUTTON)}, DID_OK},
+      {"Enter, default button", kWithDefault, Key::Enter, {enter, Command(kGo, CMDSRC_PUSHBUTTON)}, kGo},
       {"Enter, disabled default button", kDisabledDefault, Key::Enter, {enter}, DID_ERROR},
-      {"Escape, no default button", kNavigation, Key::Escape, {escape, {WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON}},
+      {"Escape, no default button", kNavigation, Key::Escape, {escape, Command(DID_CANCEL, CMDSRC_PUSHBUTTON)},
        DID_CANCEL},
-      {"Escape, default button", kWithDefault, Key::Escape, {escape, {WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON}},
+      {"Escape, default button", kWithDefault, Key::Escape, {escape, Command(DID_CANCEL, CMDSRC_PUSHBUTTON)},
        DID_CANCEL},
-      {"WM_CLOSE", kNavigation, Key::None, {close, {WM_COMMAND, DID_CANCEL, CMDSRC_OTHER}}, DID_CANCEL},
-      {"WM_CLOSE, default button", kWithDefault, Key::None, {close, {WM_COMMAND, DID_CANCEL, CMDSRC_OTHER}},
+      {"WM_CLOSE", kNavigation, Key::None, {close, Command(DID_CANCEL, CMDSRC_OTHER)}, DID_CANCEL},
+      {"WM_CLOSE, default button", kWithDefault, Key::None, {close, Command(DID_CANCEL, CMDSRC_OTHER)},
        DID_CANCEL},
   };
   for (const CommandCase &c : cases) {
@@ -80,7 +74,7 @@ TEST_F(DialogKeys, EnterEscapeAndCloseBecomeTheDialogsCommands) {
     } else {
       Press(c.key);
     }
-    EXPECT_EQ(Sequence(dlg), c.expected) << c.name;
+    EXPECT_TRUE(MatchesSequence(Sequence(dlg), c.expected)) << c.name;
     if (c.result == DID_ERROR) {
       EXPECT_TRUE(WinIsWindowVisible(dlg)) << c.name;
     } else {
@@ -182,7 +176,7 @@ TEST_F(DialogKeys, AMnemonicPressesTheControlThatClaimsIt) {
     HWND dlg = Load(kNavigation);
     Press(Key::Other, c.ch, c.modifiers);
     std::vector<ULONG> clicked;
-    for (const Logged &l : Log())
+    for (const Message &l : Log())
       if (l.msg == BM_CLICK) clicked.push_back(WinQueryWindowULong(l.hwnd, QWS_ID));
     EXPECT_EQ(clicked, c.clicked ? std::vector<ULONG>{c.clicked} : std::vector<ULONG>{}) << c.name;
     EXPECT_EQ(FocusId(), c.focusAfter) << c.name;

@@ -105,22 +105,18 @@ TEST_F(LoadDialog, SendsWmInitDlgBeforeItReturnsWithTheFocusProposalAndTheCreati
   };
   HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kNavigation, &data);
   ASSERT_NE(dlg, NULLHANDLE);
-  std::vector<Logged> inits;
-  for (const Logged &l : Log())
-    if (l.msg == WM_INITDLG) inits.push_back(l);
-  ASSERT_EQ(inits.size(), 1u);
-  const Logged *init = &inits[0];
   EXPECT_EQ(framePassed, dlg);
-  EXPECT_EQ(HWNDFROMMP(init->mp1), Item(dlg, kCheck));  // the first tab stop
-  EXPECT_EQ(PVOIDFROMMP(init->mp2), &data);
+  // mp1 proposes the first tab stop for the focus; mp2 is the creation data.
+  EXPECT_TRUE(MatchesSequence(pmtest::Select(Log(), NULLHANDLE, WM_INITDLG, WM_INITDLG),
+                              {{dlg, WM_INITDLG, pmtest::kWindow | pmtest::kMp1 | pmtest::kMp2,
+                                MPFROMHWND(Item(dlg, kCheck)), MPFROMP(&data)}}));
   // A WS_VISIBLE dialog is shown once WM_INITDLG has placed it.
   EXPECT_FALSE(visibleDuringInit);
   EXPECT_TRUE(WinIsWindowVisible(dlg));
   // The frame's messages go to the dialog procedure.
   Log().clear();
   WinSendMsg(dlg, WM_USER + 5, MPVOID, MPVOID);
-  ASSERT_EQ(Log().size(), 1u);
-  EXPECT_EQ(Log()[0].msg, ULONG{WM_USER + 5});
+  EXPECT_TRUE(MatchesSequence(Log(), {{dlg, WM_USER + 5}}));
   WinDestroyWindow(dlg);
 }
 
@@ -166,7 +162,7 @@ TEST_F(LoadDialog, FailsWithoutLeavingAWindowForAMissingTemplateOrControlClass) 
   EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, kModule, kNavigation, nullptr), NULLHANDLE);
   EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kBroken, nullptr), NULLHANDLE);
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), NULLHANDLE);
-  EXPECT_TRUE(Log().empty());  // no WM_INITDLG for a dialog that was not made
+  EXPECT_TRUE(MatchesSequence(Log(), {}));  // no WM_INITDLG for a dialog that was not made
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, 999, nullptr), ULONG{DID_ERROR});
   // Nor do the calls that run a dialog act on no window.
   EXPECT_EQ(WinProcessDlg(NULLHANDLE), ULONG{DID_ERROR});

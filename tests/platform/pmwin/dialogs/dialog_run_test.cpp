@@ -2,7 +2,7 @@
 // result or on WM_QUIT, and a dialog owned by the desktop leaves the other windows usable.
 #include <gtest/gtest.h>
 
-#include "tests/platform/pmwin/message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_dialog_fixture.h"
 
 namespace {

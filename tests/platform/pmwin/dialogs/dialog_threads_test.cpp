@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tests/platform/pmwin/message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_dialog_fixture.h"
 
 namespace {

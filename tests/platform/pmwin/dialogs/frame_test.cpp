@@ -2,7 +2,7 @@
 // active and inactive, and dragged with button 1.
 #include <gtest/gtest.h>
 
-#include "tests/platform/pmwin/message_log.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_dialog_fixture.h"
 
 namespace {

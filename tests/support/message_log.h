@@ -1,24 +1,21 @@
 // A window class for conformance tests that records every message its windows receive,
-// and hands them on to WinDefWindowProc unless a test says otherwise.
+// and hands them on to WinDefWindowProc unless a test says otherwise. The record is a
+// MessageLog for the sequence harness (message_sequence.h).
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "os2.h"
+#include "tests/support/message_sequence.h"
 
 namespace pmtest {
 
-struct Logged {
-  HWND hwnd;
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-  bool operator==(const Logged &o) const { return hwnd == o.hwnd && msg == o.msg; }
-};
+// The record's old name, until every fixture speaks of Message.
+using Logged = Message;
 
-inline std::vector<Logged> &Log() {
-  static std::vector<Logged> log;
+inline MessageLog &Log() {
+  static MessageLog log;
   return log;
 }
 
@@ -38,8 +35,7 @@ inline MRESULT EXPENTRY LoggingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 // The messages of the log in the given range, in order.
 inline std::vector<ULONG> Messages(HWND hwnd, ULONG first = 0, ULONG last = 0xFFFFFFFF) {
   std::vector<ULONG> out;
-  for (const Logged &l : Log())
-    if ((hwnd == NULLHANDLE || l.hwnd == hwnd) && l.msg >= first && l.msg <= last) out.push_back(l.msg);
+  for (const Message &m : Select(Log(), hwnd, first, last)) out.push_back(m.msg);
   return out;
 }
 
