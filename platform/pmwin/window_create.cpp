@@ -61,6 +61,8 @@ void CreateSurface(Session *s, Window *w) {
 
 void Unlink(Session *s, Window *w) {
   if (s->focus == w->hwnd) s->focus = NULLHANDLE;
+  if (s->keyCapture == w->hwnd) s->keyCapture = NULLHANDLE;
+  if (s->contextClick.target == w->hwnd) s->contextClick.target = NULLHANDLE;
   if (s->active == w->hwnd) s->active = NULLHANDLE;
   if (s->capture == w->hwnd) {
     s->capture = NULLHANDLE;
@@ -132,6 +134,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   w->cy = std::max<LONG>(cy, 0);
   w->text = pszName ? pszName : "";
   w->words.assign(cls->second.cbWindowData, 0);
+  if (const ControlKind *kind = cls->second.kind) {
+    w->control = kind->make();
+    w->controlKind = kind;
+  }
   ReadPresParams(w, static_cast<const PRESPARAMS *>(pPresParams));
   ResizePicture(w->content, w->cx, w->cy, kUnpainted);
 

@@ -16,17 +16,27 @@
 
 namespace os2win {
 
+// What a standard control keeps of its own state (a button's check and hilite states); the
+// window words belong to the program. Each kind of state is reached through ControlOf
+// (controls/control_state.h), never by a cast.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+// The kind of state a standard class's windows carry, made with each window before its
+// WM_CREATE.
+struct ControlKind {
+  std::unique_ptr<ControlState> (*make)();
+};
+
+struct DialogState;  // dialogs/dialog_state.h
+
 struct WindowClass {
   std::string name;
   PFNWP proc = nullptr;
   ULONG style = 0;
   ULONG cbWindowData = 0;
-};
-
-// What a standard control keeps of its own state (a button's check and hilite states); the
-// window words belong to the program.
-struct ControlState {
-  virtual ~ControlState() = default;
+  const ControlKind *kind = nullptr;  // a standard control's state, or nullptr
 };
 
 struct Window {
@@ -42,10 +52,11 @@ struct Window {
   std::string text;
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
-  std::unique_ptr<ControlState> control;  // set by the control's class procedure
-  // What the dialog manager keeps of a dialog (dialogs/dialog_state.h). Freed with the
-  // window, unless a running dialog loop still holds it.
-  std::shared_ptr<void> dialogState;
+  std::unique_ptr<ControlState> control;  // made with the window for a standard class
+  const ControlKind *controlKind = nullptr;
+  // What the dialog manager keeps of a dialog. Freed with the window, unless a running
+  // dialog loop still holds it.
+  std::shared_ptr<DialogState> dialogState;
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint
   bool painting = false;     // its WM_PAINT is running
@@ -58,6 +69,7 @@ struct Window {
   // is composed into `composed` (which then is what the surface shows).
   std::uint64_t composedInPlace = 0;
   HWND focusSave = NULLHANDLE;  // the window in it that had the focus when it was last active
+  bool popup = false;  // a pop-up top-level window (popup_window.h): never active, no window manager
   bool dying = false;      // WM_DESTROY sent
   bool destroyed = false;  // gone from the tree
 };
@@ -81,6 +93,18 @@ struct Session {
   POINTL messagePointer{};  // where the pointer was when the message being dispatched came
   int modalDepth = 0;
   std::deque<QMSG> input;  // mouse and keyboard messages, in arrival order
+  HWND keyCapture = NULLHANDLE;  // an open pop-up that takes the keys (popup_window.h)
+  // A button 2 press becomes a WM_CONTEXTMENU at its release if the pointer never moved.
+  struct ContextClick {
+    HWND target = NULLHANDLE;  // NULLHANDLE: none in progress
+    POINTL pressed{};          // screen, bottom-left origin
+    bool moved = false;
+  } contextClick;
+  // The window a drag from another program is over, and whether it would take the drop.
+  struct DropTarget {
+    HWND hwnd = NULLHANDLE;
+    bool accepts = false;
+  } dropTarget;
 };
 
 // The session, or nullptr when Presentation Manager is not up or the caller is not the
