@@ -96,7 +96,10 @@ VOID WriteDisketteJob(ULONG slot) {
 
   ULONG start = JobClock();
   if (worker->result != NO_ERROR) AbortWrite(&write, slot);
-  WalkTracks(job, slot, WriteTrackStep, &write);
+  if (!WalkTracks(job, slot, WriteTrackStep, &write)) {
+    worker->result = ERR_JOB_STOPPED;
+    AbortWrite(&write, slot);
+  }
   WriteShared(job->progress, (USHORT)100);
   ReleaseBuffer(write.formatTable);
   write.formatTable = nullptr;

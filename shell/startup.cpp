@@ -78,6 +78,7 @@ VOID OpenMainWindow(VOID) {
 }
 
 VOID CloseMainWindow(VOID) {
+  StopRunningJobs();
   WinDestroyWindow(hwndPanel);
   GpiDestroyPS(hpsMem);
   DevCloseDC(hdcMem);

@@ -8,5 +8,6 @@
 // where it last closed (moved back onto the screen where it would not be wholly on it;
 // centred the first time), adds the switch entry "Zarvix" and shows it.
 VOID OpenMainWindow(VOID);
-// After the loop: the panel, the off-screen surface and the main window, in that order.
+// After the loop: a running job stopped before its next track, then the panel, the
+// off-screen surface and the main window, in that order.
 VOID CloseMainWindow(VOID);

@@ -65,6 +65,8 @@ APIRET DosGetDateTime(PDATETIME pdt);
 APIRET DosError(ULONG error);
 
 // ---- System messages -----------------------------------------------------------------
+// Writes cbMsg bytes of pBuf to the file handle (1: standard output, 2: standard error).
+APIRET DosPutMessage(HFILE hfile, ULONG cbMsg, PCHAR pBuf);
 APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
                      PCSZ pszFile, PULONG pcbMsg);
 

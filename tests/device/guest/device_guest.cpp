@@ -4,7 +4,8 @@
 // console for the host script:
 //   @@ JOB read A rc=0 ms=2013 tracks_ms=1990 at=79/1 text=...
 // (ms: the whole job; tracks_ms: from its first track transfer on; at: the track of its last
-// progress message)
+// progress message), and before each job's first track the block devices it has open:
+//   @@ OPEN /dev/fd0 major=2 direct=1
 // Commands:
 //   read DRIVE [IMAGE]          read DRIVE: and save the memory image to IMAGE
 //   copy FROM TO OPTION         read FROM:, then write TO: (OPTION: always, needed, never)
@@ -14,6 +15,10 @@
 // diskette through the qemu monitor by then).
 #include "os2.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -54,13 +59,45 @@ void PauseAt(ULONG function, USHORT cylinder, USHORT head) {
   if (!std::fgets(line, sizeof line, stdin)) std::printf("@@ PAUSE no answer\n");
 }
 
+// Which block devices the job has open, and how: "@@ OPEN /dev/fd0 major=2 direct=1", so
+// the host can tell that a scenario really went through the kernel's driver, past its cache.
+void ReportOpenDevices() {
+  DIR *fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (dirent *entry = readdir(fds)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string fd = std::string("/proc/self/fd/") + entry->d_name;
+    char target[256];
+    ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
+    struct stat st;
+    if (n <= 0 || stat(fd.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
+    target[n] = '\0';
+    unsigned long flags = 0;
+    if (FILE *info = std::fopen((std::string("/proc/self/fdinfo/") + entry->d_name).c_str(), "r")) {
+      char line[128];
+      while (std::fgets(line, sizeof line, info))
+        if (std::sscanf(line, "flags: %lo", &flags) == 1) break;
+      std::fclose(info);
+    }
+    std::printf("@@ OPEN %s major=%u direct=%d\n", target, major(st.st_rdev), (flags & O_DIRECT) ? 1 : 0);
+  }
+  closedir(fds);
+  std::fflush(stdout);
+}
+
 APIRET PausingRead(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
-  if (firstTrackAt.load() == 0) firstTrackAt = NowMs();
+  if (firstTrackAt.load() == 0) {
+    firstTrackAt = NowMs();
+    ReportOpenDevices();
+  }
   PauseAt(DSK_READTRACK, l->usCylinder, l->usHead);
   return SystemDiskOps.readTrack(h, l, d, n);
 }
 APIRET PausingWrite(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
-  if (firstTrackAt.load() == 0) firstTrackAt = NowMs();
+  if (firstTrackAt.load() == 0) {
+    firstTrackAt = NowMs();
+    ReportOpenDevices();
+  }
   PauseAt(DSK_WRITETRACK, l->usCylinder, l->usHead);
   return SystemDiskOps.writeTrack(h, l, d, n);
 }
