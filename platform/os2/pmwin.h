@@ -31,8 +31,8 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULO
                 ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 // The stand-in's own: a session ended from outside (SIGTERM, SIGINT, SIGHUP) arrives as a
-// WM_CLOSE posted to the window of the program's switch entry (a WM_QUIT where there is
-// none); this gives that signal's number afterwards, 0 when none came. A second such
+// WM_CLOSE posted to the window of the program's switch entry (as soon as it has one);
+// this gives that signal's number afterwards, 0 when none came. A second such
 // signal before the message queue is destroyed ends the process at once (128 + number).
 LONG WinQueryCloseSignal(HAB hab);
 

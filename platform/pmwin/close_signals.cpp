@@ -14,6 +14,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<int> received{0};  // the first signal's number, 0 before any
 std::atomic<HWND> target{NULLHANDLE};
+std::atomic<bool> pending{false};  // a signal came before there was a window to close
 int wakeFds[2] = {-1, -1};
 std::thread watcher;
 struct sigaction previous[3];
@@ -34,9 +35,9 @@ void Watch() {
     ssize_t n = read(wakeFds[0], &byte, 1);
     if (n < 0) continue;
     if (n == 0 || byte == 0) return;
+    pending = true;
     HWND hwnd = target.load();
-    if (hwnd == NULLHANDLE || !WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID))
-      WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    if (hwnd != NULLHANDLE && pending.exchange(false)) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
   }
 }
 
@@ -45,6 +46,7 @@ void Watch() {
 void StartCloseSignals() {
   if (watcher.joinable() || pipe2(wakeFds, O_CLOEXEC) != 0) return;
   received = 0;
+  pending = false;
   watcher = std::thread(Watch);
   struct sigaction action {};
   action.sa_handler = OnSignal;
@@ -65,7 +67,10 @@ void StopCloseSignals() {
   target = NULLHANDLE;
 }
 
-void SetCloseTarget(HWND hwnd) { target = hwnd; }
+void SetCloseTarget(HWND hwnd) {
+  target = hwnd;
+  if (pending.exchange(false)) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+}
 
 }  // namespace os2win
 

@@ -1,6 +1,6 @@
 // The signals that end a session from outside (SIGTERM, SIGINT, SIGHUP) become a WM_CLOSE
-// posted to the program's main window (the window of its switch entry; with none, a
-// WM_QUIT to the queue), so the program closes as its own close path does. A second such
+// posted to the program's main window (the window of its switch entry, once there is
+// one), so the program closes as its own close path does. A second such
 // signal while the first is being handled ends the process at once, with 128 + its number.
 #pragma once
 
