@@ -16,7 +16,9 @@ std::atomic<int> received{0};  // the first signal's number, 0 before any
 std::atomic<HWND> target{NULLHANDLE};
 std::atomic<bool> pending{false};  // a signal came before there was a window to close
 int wakeFds[2] = {-1, -1};
-std::thread watcher;
+// Never destroyed: a program may end without destroying its queue, and the thread then
+// ends with the process.
+std::thread *watcher = nullptr;
 struct sigaction previous[3];
 
 // Async-signal-safe: one exchange and a write or an _exit.
@@ -44,10 +46,10 @@ void Watch() {
 }  // namespace
 
 void StartCloseSignals() {
-  if (watcher.joinable() || pipe2(wakeFds, O_CLOEXEC) != 0) return;
+  if (watcher != nullptr || pipe2(wakeFds, O_CLOEXEC) != 0) return;
   received = 0;
   pending = false;
-  watcher = std::thread(Watch);
+  watcher = new std::thread(Watch);
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -56,11 +58,13 @@ void StartCloseSignals() {
 }
 
 void StopCloseSignals() {
-  if (!watcher.joinable()) return;
+  if (watcher == nullptr) return;
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous[i], nullptr);
   char stop = 0;
   [[maybe_unused]] ssize_t n = write(wakeFds[1], &stop, 1);
-  watcher.join();
+  watcher->join();
+  delete watcher;
+  watcher = nullptr;
   close(wakeFds[0]);
   close(wakeFds[1]);
   wakeFds[0] = wakeFds[1] = -1;
