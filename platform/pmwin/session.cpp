@@ -78,6 +78,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   RegisterFrameClass(hab);
   RegisterStaticClass(hab);
   RegisterButtonClass(hab);
+  RegisterMenuClass(hab);
   return kHmq;
 }
 

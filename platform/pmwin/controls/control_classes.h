@@ -8,5 +8,6 @@ namespace os2win {
 
 BOOL RegisterStaticClass(HAB hab);  // WC_STATIC
 BOOL RegisterButtonClass(HAB hab);  // WC_BUTTON
+BOOL RegisterMenuClass(HAB hab);    // WC_MENU
 
 }  // namespace os2win
