@@ -150,7 +150,7 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
   PresentationSpace *ps = FindPS(hpsDst);
   Bitmap *bitmap = FindBitmap(hbm);
   if (!ps || !bitmap || !pptlDst) return FALSE;
-  const PixelBuffer &image = bitmap->image;
+  const PixelBuffer &image = bitmap->Image();
   BlitArgs args;
   args.source = pwrcSrc ? *pwrcSrc : RECTL{0, 0, image.width, image.height};
   if (args.source.xLeft >= args.source.xRight || args.source.yBottom >= args.source.yTop) return FALSE;
