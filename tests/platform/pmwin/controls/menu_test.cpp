@@ -10,6 +10,7 @@
 #include "resources/resources.h"
 #include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
+#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -370,6 +371,10 @@ TEST_F(Menu, ItsLookAtScale1) {
   EXPECT_GE(hilite, 10);
   EXPECT_EQ(darkLine, 1);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPVOID, MPVOID)), kWrite);
+  // With the submenu open, its checked item, for a person to look at.
+  Key(Key::Other, 'a');
+  ASSERT_TRUE(WinIsWindowVisible(drive));
+  EXPECT_TRUE(headless::Screenshot(test_png::PicturePath("popup_menu_headless.png").c_str()));
 }
 
 }  // namespace
