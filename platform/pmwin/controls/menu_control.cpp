@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pmwin/controls/control_classes.h"
+#include "pmwin/controls/control_state.h"
 #include "pmwin/controls/menu_layout.h"
 #include "pmwin/controls/menu_mode.h"
 #include "pmwin/popup_window.h"
@@ -11,10 +12,7 @@
 
 namespace os2win {
 
-MenuState *MenuOf(HWND hwnd) {
-  Window *w = Find(hwnd);
-  return w != nullptr ? dynamic_cast<MenuState *>(w->control.get()) : nullptr;
-}
+MenuState *MenuOf(HWND hwnd) { return ControlOf<MenuState>(hwnd); }
 
 MenuItemRecord *FindMenuItem(HWND menu, USHORT id, bool submenus, HWND *where) {
   MenuState *state = MenuOf(menu);
@@ -115,7 +113,6 @@ MRESULT QueryText(HWND hwnd, MPARAM mp1, char *buffer) {
 
 MRESULT Create(HWND hwnd) {
   Window *w = Find(hwnd);
-  w->control = std::make_unique<MenuState>();
   if (WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, 0, nullptr, 0) == 0)
     WinSetPresParam(hwnd, PP_FONTNAMESIZE, sizeof kMenuFont, const_cast<char *>(kMenuFont));
   if (IsTopLevel(w)) MakePopup(hwnd);
@@ -128,6 +125,8 @@ void Destroy(MenuState &state) {
     if (item.submenu != NULLHANDLE) subs.push_back(item.submenu);
   for (HWND sub : subs) WinDestroyWindow(sub);
 }
+
+}  // namespace
 
 MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return Create(hwnd);
@@ -193,9 +192,5 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-}  // namespace
-
-BOOL RegisterMenuClass(HAB hab) { return WinRegisterClass(hab, WC_MENU, MenuProc, CS_SAVEBITS, 0); }
 
 }  // namespace os2win

@@ -53,7 +53,7 @@ void PaintItem(HPS hps, const MenuItemRecord &item, const RECTL &r, bool selecte
   LONG fore = SystemRgb(selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_MENUTEXT);
   if (selected) FillRgb(hps, r, back);
   RECTL text{r.xLeft + kCheckColumn, r.yBottom, r.xRight - kArrowColumn, r.yTop};
-  DrawTextLine(hps, item.text.c_str(), text, DT_LEFT | DT_VCENTER | DT_MNEMONIC, fore, disabled);
+  DrawTextLine(hps, item.text.c_str(), text, {DT_LEFT | DT_VCENTER | DT_MNEMONIC, fore, disabled});
   LONG middle = (r.yBottom + r.yTop) / 2;
   if (item.attribute & MIA_CHECKED) DrawCheck(hps, r.xLeft + 4, middle + 4, disabled ? SystemRgb(SYSCLR_DISABLEDTEXT) : fore);
   if (item.style & MIS_SUBMENU) DrawArrow(hps, r.xRight - kArrowColumn + 5, middle, fore);
@@ -96,9 +96,11 @@ void PaintMenu(HWND hwnd, HPS hps, const MenuState &state) {
   RECTL all;
   WinQueryWindowRect(hwnd, &all);
   FillRgb(hps, all, SystemRgb(SYSCLR_MENU));
-  FrameRgb(hps, all, SystemRgb(SYSCLR_BUTTONLIGHT), SystemRgb(SYSCLR_WINDOWFRAME));
-  FrameRgb(hps, {all.xLeft + 1, all.yBottom + 1, all.xRight - 1, all.yTop - 1}, SystemRgb(SYSCLR_MENU),
-           SystemRgb(SYSCLR_BUTTONDARK));
+  // Raised: lit at the top left, a dark edge and a shadow inside it at the bottom right.
+  const Bevel raised{{{SystemRgb(SYSCLR_BUTTONLIGHT), SystemRgb(SYSCLR_WINDOWFRAME)},
+                      {SystemRgb(SYSCLR_MENU), SystemRgb(SYSCLR_BUTTONDARK)}},
+                     2};
+  DrawBevel(hps, all, raised);
   for (std::size_t i = 0; i < state.items.size() && i < state.places.size(); ++i)
     PaintItem(hps, state.items[i], state.places[i], static_cast<int>(i) == state.selected);
 }
