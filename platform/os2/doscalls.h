@@ -110,6 +110,11 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
 #define DSK_GETDEVICEPARAMS 0x63
 #define DSK_READTRACK 0x64
 #define DSK_VERIFYTRACK 0x65
+// The stand-in's own function, outside the platform's numbers: moves the heads to cylinder 0
+// and back to where they were, as a drive does to find its place again after an error
+// (parameter 1 byte: 0; no data). A drive without heads of its own to move (an image file,
+// a USB drive that moves its heads itself) answers 0 and does nothing.
+#define DSK_RECALIBRATE 0x7C
 
 // Device types of the parameter block (bDeviceType).
 #define DEVTYPE_48TPI 0      // 5.25-inch 360 KB drive
