@@ -24,6 +24,10 @@ void Validate(Window *w);
 // Sends WM_PAINT to w, and validates what its procedure left unpainted.
 void PaintNow(Window *w);
 
+// Ends every presentation space still open on the window's picture, as the window is
+// destroyed: from then on each handle is invalid and every call on it fails.
+void EndSpacesOf(HWND hwnd);
+
 // Resizes a picture to w x h, keeping the pels that stay, anchored at the bottom left;
 // new pels take fill.
 void ResizePicture(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fill);

@@ -68,6 +68,7 @@ void Unlink(Session *s, Window *w) {
     s->driver->UngrabPointer();
   }
   if (w->parent != nullptr) std::erase(w->parent->children, w);
+  EndSpacesOf(w->hwnd);
   if (w->surface != 0) s->driver->DestroySurface(w->surface);
   w->surface = 0;
   Posts().RemoveWindow(w->hwnd);
@@ -114,6 +115,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   if (cls == s->classes.end()) return NULLHANDLE;
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && Find(hwndOwner) == nullptr)
     return NULLHANDLE;
+  x = ClampPosition(x), y = ClampPosition(y), cx = ClampSize(cx), cy = ClampSize(cy);
+  if (IsPictureTooLarge(cx, cy)) return NULLHANDLE;
 
   auto record = std::make_shared<Window>();
   Window *w = record.get();
@@ -128,8 +131,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   w->owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
   w->x = x;
   w->y = y;
-  w->cx = std::max<LONG>(cx, 0);
-  w->cy = std::max<LONG>(cy, 0);
+  w->cx = cx;
+  w->cy = cy;
   w->text = pszName ? pszName : "";
   w->words.assign(cls->second.cbWindowData, 0);
   ReadPresParams(w, static_cast<const PRESPARAMS *>(pPresParams));

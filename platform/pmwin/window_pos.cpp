@@ -55,17 +55,19 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   Session *s = MainSession();
   Window *w = Find(hwnd);
   if (s == nullptr || w == nullptr) return FALSE;
+  x = ClampPosition(x), y = ClampPosition(y), cx = ClampSize(cx), cy = ClampSize(cy);
+  if ((fl & SWP_SIZE) && IsPictureTooLarge(cx, cy)) return FALSE;
   RECTL oldPlace{w->x, w->y, w->x + w->cx, w->y + w->cy};
   LONG oldCx = w->cx, oldCy = w->cy;
-  bool sized = (fl & SWP_SIZE) && (std::max<LONG>(cx, 0) != w->cx || std::max<LONG>(cy, 0) != w->cy);
+  bool sized = (fl & SWP_SIZE) && (cx != w->cx || cy != w->cy);
   bool moved = (fl & SWP_MOVE) && (x != w->x || y != w->y);
   if (fl & SWP_MOVE) {
     w->x = x;
     w->y = y;
   }
   if (sized) {
-    w->cx = std::max<LONG>(cx, 0);
-    w->cy = std::max<LONG>(cy, 0);
+    w->cx = cx;
+    w->cy = cy;
     ResizePicture(w->content, w->cx, w->cy, kUnpainted);
     if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
   }
@@ -119,8 +121,8 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
   if (from == nullptr || to == nullptr || (prgptl == nullptr && cwpt > 0)) return FALSE;
   POINTL a = ScreenOrigin(from), b = ScreenOrigin(to);
   for (LONG i = 0; i < cwpt; ++i) {
-    prgptl[i].x += a.x - b.x;
-    prgptl[i].y += a.y - b.y;
+    prgptl[i].x = SaturateLong(0LL + prgptl[i].x + a.x - b.x);
+    prgptl[i].y = SaturateLong(0LL + prgptl[i].y + a.y - b.y);
   }
   return TRUE;
 }
