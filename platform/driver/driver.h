@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace os2drv {
 
@@ -48,7 +50,8 @@ struct SurfaceDesc {
 };
 
 enum class Key : std::uint32_t {
-  None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other
+  None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other,
+  F10, Menu,  // Menu: the keyboard's context-menu key
 };
 
 enum class EventKind {
@@ -63,6 +66,10 @@ enum class EventKind {
   CloseRequest,  // the window manager asked to close the surface
   FocusIn,
   FocusOut,
+  // Drag and drop from another program: x, y and screenX, screenY give the pointer.
+  DragOver,   // a drag entered the surface or moved over it: answer with AnswerDrag
+  DragLeave,  // it left the surface, or was cancelled
+  Drop,       // it was dropped on the surface: answer with FinishDrop
 };
 
 enum Modifier : std::uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
@@ -131,6 +138,19 @@ class Driver {
 
   // Told when pmwin shows a message box on a surface (the headless driver records it).
   virtual void MessageBoxShown(SurfaceId id, const char *caption, const char *text) {}
+
+  // A pop-up surface (a menu, a drop-down list) is left alone by the window manager: no
+  // decorations, never given the keyboard, placed where asked and shown above the others.
+  // Set before the surface is first shown.
+  virtual void SetPopup(SurfaceId id, bool popup) {}
+
+  // The drag in progress (after a DragOver, until its Drop or DragLeave): the full paths
+  // of the local files it carries, in its order; other items are not offered.
+  virtual std::vector<std::string> DragFiles() { return {}; }
+  // Whether a drop at the last DragOver's place would be taken, for the source to show.
+  virtual void AnswerDrag(bool accept) {}
+  // Whether the Drop was taken; the drag ends here.
+  virtual void FinishDrop(bool accepted) {}
 };
 
 // The driver that WinInitialize opened, or nullptr before then. ZARVIX_DRIVER chooses:

@@ -96,6 +96,7 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define VK_RIGHT 0x16
 #define VK_DOWN 0x17
 #define VK_ENTER 0x1E
+#define VK_F10 0x29
 
 // WM_COMMAND sources: the low word of mp2; its high word is TRUE when the pointer caused
 // the command.
@@ -521,3 +522,70 @@ typedef FRAMECDATA *PFRAMECDATA;
 #define SS_GROUPBOX 0x0002
 #define SS_ICON 0x0003
 #define SS_BITMAP 0x0004
+
+// ---- Menus ---------------------------------------------------------------------------
+#define WC_MENU ((PCSZ) "#4")
+
+#define WM_INITMENU 0x0033     // to the owner before a menu shows: mp1 its id, mp2 the menu
+#define WM_MENUSELECT 0x0034   // mp1 (item id, chosen), mp2 the menu; return TRUE to post the command
+#define WM_MENUEND 0x0035      // to the owner when a menu closes: mp1 its id, mp2 the menu
+#define WM_CONTEXTMENU 0x0419  // mp1 the point (window coordinates), mp2 TRUE when the pointer asked
+
+// Menu styles.
+#define MS_ACTIONBAR 0x00000001
+#define MS_VERTICALFLIP 0x00000004
+
+// Item styles and attributes.
+#define MIS_TEXT 0x0001
+#define MIS_SEPARATOR 0x0004
+#define MIS_SUBMENU 0x0010
+#define MIS_STATIC 0x0100
+#define MIA_NODISMISS 0x0020
+#define MIA_CHECKED 0x2000
+#define MIA_DISABLED 0x4000
+#define MIA_HILITED 0x8000
+
+// Positions and results.
+#define MIT_END (-1)
+#define MIT_NONE (-1)
+#define MIT_MEMERROR (-1)
+#define MIT_ERROR (-1)
+
+struct MENUITEM {
+  SHORT iPosition;   // MM_INSERTITEM: where, or MIT_END
+  USHORT afStyle;    // MIS_*
+  USHORT afAttribute;  // MIA_*
+  USHORT id;
+  HWND hwndSubMenu;  // MIS_SUBMENU: the submenu, a WC_MENU window
+  ULONG hItem;       // the item's handle (MIS_TEXT: unused)
+};
+typedef MENUITEM *PMENUITEM;
+
+#define MM_INSERTITEM 0x0180      // mp1 PMENUITEM, mp2 the text; the new item's position, or MIT_ERROR
+#define MM_DELETEITEM 0x0181      // mp1 (id, include submenus); the number of items left
+#define MM_QUERYITEM 0x0182       // mp1 (id, include submenus), mp2 PMENUITEM; TRUE when found
+#define MM_QUERYITEMCOUNT 0x0184  // the number of items
+#define MM_SELECTITEM 0x0189      // mp1 (id, include submenus), mp2 (0, dismiss)
+#define MM_QUERYSELITEMID 0x018A  // the selected item's id, or MIT_NONE
+#define MM_QUERYITEMTEXT 0x018B   // mp1 (id, buffer size), mp2 the buffer; the text's length
+#define MM_SETITEMTEXT 0x018E     // mp1 the id, mp2 the text; TRUE when found
+#define MM_QUERYITEMATTR 0x0191   // mp1 (id, include submenus), mp2 the mask; the attributes masked
+#define MM_SETITEMATTR 0x0192     // mp1 (id, include submenus), mp2 (mask, values); TRUE when found
+#define MM_ITEMIDFROMPOSITION 0x0190  // mp1 the position; the id, or MIT_ERROR
+
+// WinPopupMenu: where it opens and what it answers.
+#define PU_POSITIONONITEM 0x0001  // the item idItem opens under the point
+#define PU_HCONSTRAIN 0x0002      // kept whole on the screen across
+#define PU_VCONSTRAIN 0x0004      // and up and down
+#define PU_NONE 0x0000
+#define PU_MOUSEBUTTON1DOWN 0x0008  // opened while that button is held: its release chooses
+#define PU_MOUSEBUTTON2DOWN 0x0010
+#define PU_MOUSEBUTTON3DOWN 0x0018
+#define PU_SELECTITEM 0x0020      // idItem is selected when it opens
+#define PU_MOUSEBUTTON1 0x0040    // the buttons that choose an item
+#define PU_MOUSEBUTTON2 0x0080
+#define PU_MOUSEBUTTON3 0x0100
+#define PU_KEYBOARD 0x0200        // the keyboard works it
+
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs);

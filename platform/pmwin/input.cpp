@@ -1,6 +1,8 @@
 // Input from the driver: the mouse goes to the window that the hit test finds under the
 // pointer (hit_test.h), or to the window that holds the capture (taken by a button press
 // until every button is up); keys go to the window with the focus.
+#include "pmwin/context_menu.h"
+#include "pmwin/drag/drag_events.h"
 #include "pmwin/hit_test.h"
 #include "pmwin/input.h"
 #include "pmwin/message_loop.h"
@@ -40,6 +42,7 @@ USHORT VirtualKey(os2drv::Key key) {
     case Key::Shift: return VK_SHIFT;
     case Key::Ctrl: return VK_CTRL;
     case Key::Alt: return VK_ALT;
+    case Key::F10: return VK_F10;
     default: return 0;
   }
 }
@@ -66,7 +69,7 @@ void Pointer(Session *s, const os2drv::Event &e) {
     if (top->style & WS_DISABLED) return;  // a modal box's owner takes no input
     HWND topHandle = top->hwnd;
     Hit h = HitTest(top, e.x, top->cy - 1 - e.y);
-    if (down && Find(topHandle) != nullptr && s->active != topHandle) {
+    if (down && !top->popup && Find(topHandle) != nullptr && s->active != topHandle) {
       HWND hwnd = h.target ? h.target->hwnd : NULLHANDLE;
       Activate(Find(topHandle));
       if (hwnd != NULLHANDLE && Find(hwnd) == nullptr) return;  // its activation destroyed it
@@ -82,6 +85,7 @@ void Pointer(Session *s, const os2drv::Event &e) {
   MPARAM where = MPFROM2SHORT(s->pointer.x - origin.x, s->pointer.y - origin.y);
   MPARAM flags = MPFROM2SHORT(static_cast<USHORT>(hit), KeyFlags(e.modifiers));
   ULONG offset = 3 * (button - 1);
+  FollowContextClick(s, target, e.kind, button);
   if (down) {
     if (s->capture == NULLHANDLE) {
       Window *top = IsTopLevel(target) ? target : TopLevelOf(target);
@@ -92,6 +96,7 @@ void Pointer(Session *s, const os2drv::Event &e) {
     QueueInput(s, target, WM_BUTTON1DOWN + offset, where, flags);
   } else if (up) {
     QueueInput(s, target, WM_BUTTON1UP + offset, where, flags);
+    if (button == 2) FinishContextClick(s);
   } else if (e.kind == os2drv::EventKind::Motion) {
     QueueInput(s, target, WM_MOUSEMOVE, where, flags);
   }
@@ -102,14 +107,28 @@ void Pointer(Session *s, const os2drv::Event &e) {
   }
 }
 
+void QueueKey(Session *s, Window *target, const os2drv::Event &e);
+
 // Keys go to PM's focus window whichever of our surfaces the display gave them to: PM may
 // have activated a window that the display has not given the keyboard yet. With no focus
 // window, they go to the surface's own window.
 void Keyboard(Session *s, const os2drv::Event &e) {
+  if (Window *popup = Find(s->keyCapture)) {
+    if (e.key != os2drv::Key::Menu) QueueKey(s, popup, e);
+    return;
+  }
   Window *target = Find(s->focus);
   if (target == nullptr) target = TopLevelOfSurface(s, e.surface);
   Window *top = target == nullptr || IsTopLevel(target) ? target : TopLevelOf(target);
   if (top == nullptr || (top->style & WS_DISABLED)) return;
+  if (IsContextMenuKey(e)) {
+    if (e.kind == os2drv::EventKind::KeyDown) QueueKeyboardContextMenu(s, target);
+    return;
+  }
+  QueueKey(s, target, e);
+}
+
+void QueueKey(Session *s, Window *target, const os2drv::Event &e) {
   USHORT vk = VirtualKey(e.key);
   USHORT fs = KeyFlags(e.modifiers);
   if (e.ch != 0) fs |= KC_CHAR;
@@ -151,6 +170,11 @@ void TranslateEvent(Session *s, const os2drv::Event &e) {
       // ours comes as an out and an in, and must not deactivate everything in between.
       if (Window *top = TopLevelOfSurface(s, e.surface); top != nullptr && top->hwnd == s->active)
         s->focusLost = e.surface;
+      return;
+    case EventKind::DragOver:
+    case EventKind::DragLeave:
+    case EventKind::Drop:
+      if (Window *top = TopLevelOfSurface(s, e.surface)) TranslateDrag(s, top, e);
       return;
     case EventKind::CloseRequest:
       if (Window *top = TopLevelOfSurface(s, e.surface)) WinPostMsg(top->hwnd, WM_CLOSE, MPVOID, MPVOID);

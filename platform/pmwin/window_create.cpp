@@ -61,6 +61,8 @@ void CreateSurface(Session *s, Window *w) {
 
 void Unlink(Session *s, Window *w) {
   if (s->focus == w->hwnd) s->focus = NULLHANDLE;
+  if (s->keyCapture == w->hwnd) s->keyCapture = NULLHANDLE;
+  if (s->contextClick.target == w->hwnd) s->contextClick.target = NULLHANDLE;
   if (s->active == w->hwnd) s->active = NULLHANDLE;
   if (s->capture == w->hwnd) {
     s->capture = NULLHANDLE;

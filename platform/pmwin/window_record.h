@@ -58,6 +58,7 @@ struct Window {
   // is composed into `composed` (which then is what the surface shows).
   std::uint64_t composedInPlace = 0;
   HWND focusSave = NULLHANDLE;  // the window in it that had the focus when it was last active
+  bool popup = false;  // a pop-up top-level window (popup_window.h): never active, no window manager
   bool dying = false;      // WM_DESTROY sent
   bool destroyed = false;  // gone from the tree
 };
@@ -81,6 +82,18 @@ struct Session {
   POINTL messagePointer{};  // where the pointer was when the message being dispatched came
   int modalDepth = 0;
   std::deque<QMSG> input;  // mouse and keyboard messages, in arrival order
+  HWND keyCapture = NULLHANDLE;  // an open pop-up that takes the keys (popup_window.h)
+  // A button 2 press becomes a WM_CONTEXTMENU at its release if the pointer never moved.
+  struct ContextClick {
+    HWND target = NULLHANDLE;  // NULLHANDLE: none in progress
+    POINTL pressed{};          // screen, bottom-left origin
+    bool moved = false;
+  } contextClick;
+  // The window a drag from another program is over, and whether it would take the drop.
+  struct DropTarget {
+    HWND hwnd = NULLHANDLE;
+    bool accepts = false;
+  } dropTarget;
 };
 
 // The session, or nullptr when Presentation Manager is not up or the caller is not the

@@ -53,11 +53,31 @@ struct SurfaceState {
   bool visible = false;
   std::vector<std::uint32_t> icon;  // the task bar icon's pels, rows from the top, alpha in the top byte
   int iconWidth = 0, iconHeight = 0;
+  bool popup = false;  // left alone by the window manager (a menu, a drop-down list)
 };
 bool QuerySurface(SurfaceId id, SurfaceState *state);
 // The composed screen: visible surfaces in stacking order over a black background.
 std::uint32_t ScreenPel(int x, int y);
 // Writes the composed screen as an RGB PNG; false when the file cannot be written.
 bool Screenshot(const char *path);
+
+// ---- Drag and drop from another program ---------------------------------------------
+// A file manager's drag of a text/uri-list over the screen point: it enters the surface
+// under the point (leaving the one it was over) or moves over it. The driver offers the
+// list's local files as a real drag would.
+void InjectDragOver(int x, int y, const std::string &uriList);
+// The drag leaves the surface it is over (or the user cancels it).
+void InjectDragLeave();
+// The drag is dropped where it was last over.
+void InjectDrop();
+
+// What the program answered the drag in progress, or the last one.
+struct DragAnswers {
+  int statusCount = 0;        // answers to DragOver events
+  bool accepted = false;      // the last of those answers
+  bool finished = false;      // the drop was answered
+  bool dropAccepted = false;  // and taken
+};
+DragAnswers QueryDragAnswers();
 
 }  // namespace os2drv::headless

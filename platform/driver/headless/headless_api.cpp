@@ -1,4 +1,5 @@
 // The headless driver's test API: records, answers, injected input, surface queries.
+#include "driver/drag/uri_list.h"
 #include "driver/headless/headless.h"
 #include "driver/headless/headless_state.h"
 
@@ -102,7 +103,8 @@ bool QuerySurface(SurfaceId id, SurfaceState *state) {
     if (it == s.surfaces.end()) return;
     const Surface &surface = it->second;
     *state = {surface.x,         surface.y,       surface.width, surface.height,    surface.title,
-              surface.className, surface.visible, surface.icon,  surface.iconWidth, surface.iconHeight};
+              surface.className, surface.visible, surface.icon,  surface.iconWidth, surface.iconHeight,
+              surface.popup};
     found = true;
   });
   return found;
@@ -112,6 +114,52 @@ std::uint32_t ScreenPel(int x, int y) {
   std::uint32_t pel = 0;
   WithState([&](State &s) { pel = ComposedPel(s, x, y); });
   return pel;
+}
+
+namespace {
+void QueueDragEvent(State &s, EventKind kind) {
+  const Surface &surface = s.surfaces.at(s.drag.surface);
+  Event e;
+  e.kind = kind;
+  e.surface = s.drag.surface;
+  e.x = s.drag.x - surface.x;
+  e.y = s.drag.y - surface.y;
+  e.screenX = s.drag.x;
+  e.screenY = s.drag.y;
+  QueueEvent(s, e);
+}
+}  // namespace
+
+void InjectDragOver(int x, int y, const std::string &uriList) {
+  WithState([&](State &s) {
+    SurfaceId over = SurfaceAt(s, x, y);
+    if (over != s.drag.surface && s.drag.surface != 0) QueueDragEvent(s, EventKind::DragLeave);
+    if (over != s.drag.surface) s.drag.answers = {};
+    s.drag.surface = over;
+    s.drag.x = x;
+    s.drag.y = y;
+    s.drag.files = LocalFilesOfUriList(uriList, ThisHostName());
+    if (over != 0) QueueDragEvent(s, EventKind::DragOver);
+  });
+}
+
+void InjectDragLeave() {
+  WithState([](State &s) {
+    if (s.drag.surface != 0) QueueDragEvent(s, EventKind::DragLeave);
+    s.drag.surface = 0;
+  });
+}
+
+void InjectDrop() {
+  WithState([](State &s) {
+    if (s.drag.surface != 0) QueueDragEvent(s, EventKind::Drop);
+  });
+}
+
+DragAnswers QueryDragAnswers() {
+  DragAnswers answers;
+  WithState([&](State &s) { answers = s.drag.answers; });
+  return answers;
 }
 
 }  // namespace os2drv::headless

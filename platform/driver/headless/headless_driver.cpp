@@ -107,10 +107,40 @@ class HeadlessDriver final : public Driver {
     if (state_.surfaces.erase(id) == 0) return;
     std::erase(state_.stacking, id);
     if (state_.grab == id) state_.grab = 0;
+    if (state_.drag.surface == id) state_.drag.surface = 0;
   }
 
   void ShowSurface(SurfaceId id, bool visible) override {
-    With(id, [&](Surface &s) { s.visible = visible; });
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    auto it = state_.surfaces.find(id);
+    if (it == state_.surfaces.end()) return;
+    it->second.visible = visible;
+    if (visible && it->second.popup) {  // above the others, as an override-redirect window is
+      std::erase(state_.stacking, id);
+      state_.stacking.push_back(id);
+    }
+  }
+
+  void SetPopup(SurfaceId id, bool popup) override {
+    With(id, [&](Surface &s) { s.popup = popup; });
+  }
+
+  std::vector<std::string> DragFiles() override {
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    return state_.drag.files;
+  }
+
+  void AnswerDrag(bool accept) override {
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    ++state_.drag.answers.statusCount;
+    state_.drag.answers.accepted = accept;
+  }
+
+  void FinishDrop(bool accepted) override {
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    state_.drag.answers.finished = true;
+    state_.drag.answers.dropAccepted = accepted;
+    state_.drag.surface = 0;
   }
 
   void MoveSurface(SurfaceId id, int x, int y, int width, int height) override {

@@ -23,6 +23,15 @@ struct Surface {
   std::vector<std::uint32_t> pels;  // what was last presented, width * height
   std::vector<std::uint32_t> icon;  // the task bar icon, alpha in the top byte
   int iconWidth = 0, iconHeight = 0;
+  bool popup = false;
+};
+
+// A drag from another program, as the test injected it.
+struct Drag {
+  SurfaceId surface = 0;  // the surface it is over, 0 for none
+  int x = 0, y = 0;       // where it was last over, screen pels
+  std::vector<std::string> files;
+  DragAnswers answers;
 };
 
 struct State {
@@ -40,6 +49,7 @@ struct State {
   std::vector<Box> boxes;
   bool autoAnswer = true;
   std::function<void(const Box &)> hook;
+  Drag drag;
 };
 
 // Runs fn on the open headless driver's state with its mutex held; false when there is

@@ -15,6 +15,7 @@
 #include "driver/x11/x11_image.h"
 #include "driver/x11/x11_properties.h"
 #include "driver/x11/x11_wake.h"
+#include "driver/x11/x11_xdnd.h"
 
 namespace os2drv::x11 {
 
@@ -27,6 +28,7 @@ struct Surface {
   bool exposed = false;  // an expose series is being gathered into exposedRect
   Rect exposedRect;      // screen pels
   bool viewable = false;
+  bool popup = false;  // override-redirect: no window manager, never the keyboard
   bool shown = false;  // as last asked: a map the server reports may be undone already
   std::uint64_t focusStamp = 0;  // when it last took the keyboard; 0 never
   // Presented into the image but not yet put on the window (x11_present.cpp): screen pels.
@@ -64,6 +66,10 @@ class X11Driver final : public Driver {
   bool WaitEvent(Event *event, int timeoutMs) override;
   void Wake() override;
   void Bell() override;
+  void SetPopup(SurfaceId id, bool popup) override;
+  std::vector<std::string> DragFiles() override;
+  void AnswerDrag(bool accept) override;
+  void FinishDrop(bool accepted) override;
 
   X11Status QueryStatus() const;
   void Sync();
@@ -97,6 +103,8 @@ class X11Driver final : public Driver {
   bool TranslateKey(XKeyEvent &xevent, Surface &surface, Event *event);
   bool TranslateExpose(const XExposeEvent &xevent, Surface &surface, Event *event);
   bool TranslateClientMessage(const XClientMessageEvent &xevent, Surface &surface, Event *event);
+  // x11_drag.cpp: XDND's messages and the list's arrival as drag events.
+  bool TranslateDrag(const XdndTarget::Step &step, Event *event);
 
   X11Options options_;
   WakePipe wake_;
@@ -110,6 +118,7 @@ class X11Driver final : public Driver {
   GC gc_ = nullptr;
   XIM inputMethod_ = nullptr;
   Atoms atoms_{};
+  XdndTarget xdnd_;
   int scale_ = 1;
   SharedMemory shm_ = SharedMemory::Unavailable;
   std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;

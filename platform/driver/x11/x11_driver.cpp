@@ -69,6 +69,7 @@ bool X11Driver::Open() {
   shm_ = options_.sharedMemory && XShmQueryExtension(display_) ? SharedMemory::Untried
                                                                : SharedMemory::Unavailable;
   atoms_ = InternAtoms(display_);
+  xdnd_.Open(display_);
   // Held keys then repeat as presses alone, without a release before each.
   XkbSetDetectableAutoRepeat(display_, True, nullptr);
   OpenInputMethod();
@@ -171,6 +172,7 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc &desc) {
   placed.width = surface->width;
   placed.height = surface->height;
   SetInitialProperties(display_, surface->window, atoms_, placed, scale_);
+  xdnd_.MakeAware(surface->window);
   if (inputMethod_) {
     surface->inputContext = XCreateIC(inputMethod_, XNInputStyle,
                                       XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -197,6 +199,7 @@ void X11Driver::DestroySurface(SurfaceId id) {
   surface.viewable = false;
   surface.shown = false;
   PassFocusOn(surface);
+  xdnd_.Forget(surface.window);
   surface.image.Destroy();
   if (surface.inputContext) XDestroyIC(surface.inputContext);
   XDestroyWindow(display_, surface.window);
@@ -208,7 +211,9 @@ void X11Driver::ShowSurface(SurfaceId id, bool visible) {
   Surface *surface = Find(id);
   if (!surface) return;
   surface->shown = visible;
-  if (visible) {
+  if (visible && surface->popup) {
+    XMapRaised(display_, surface->window);
+  } else if (visible) {
     XMapWindow(display_, surface->window);
   } else {
     XWithdrawWindow(display_, surface->window, screen_);
@@ -287,6 +292,17 @@ void X11Driver::UngrabPointer() {
   XFlush(display_);
 }
 
+
+void X11Driver::SetPopup(SurfaceId id, bool popup) {
+  Surface *surface = Find(id);
+  if (!surface) return;
+  surface->popup = popup;
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = popup ? True : False;
+  attributes.save_under = popup ? True : False;
+  XChangeWindowAttributes(display_, surface->window, CWOverrideRedirect | CWSaveUnder, &attributes);
+  XFlush(display_);
+}
 
 void X11Driver::Bell() {
   if (!display_) return;

@@ -112,6 +112,10 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
       return TranslateExpose(xevent.xexpose, *surface, event);
     case ClientMessage:
       return TranslateClientMessage(xevent.xclient, *surface, event);
+    case SelectionNotify: {
+      XdndTarget::Step step;
+      return xdnd_.OnSelectionNotify(xevent.xselection, &step) && TranslateDrag(step, event);
+    }
     case FocusIn:
     case FocusOut:
       // Focus lent to a grab, or following the pointer, is not the window's own focus.
@@ -221,6 +225,10 @@ bool X11Driver::TranslateExpose(const XExposeEvent &xevent, Surface &surface, Ev
 
 bool X11Driver::TranslateClientMessage(const XClientMessageEvent &xevent, Surface &surface,
                                        Event *event) {
+  if (xdnd_.IsOurs(xevent.message_type)) {
+    XdndTarget::Step step;
+    return xdnd_.OnClientMessage(xevent, &step) && TranslateDrag(step, event);
+  }
   if (xevent.message_type != atoms_.wmProtocols || xevent.format != 32) return false;
   Atom protocol = static_cast<Atom>(xevent.data.l[0]);
   if (protocol == atoms_.wmDeleteWindow) {

@@ -13,7 +13,7 @@ bool X11Driver::WindowManagerRunning() {
 void X11Driver::TakeFocus(Surface &surface) {
   // Its map or click may be read after it was hidden again, and focus on a window that is
   // not mapped is an X error (BadMatch).
-  if (!surface.shown) return;
+  if (!surface.shown || surface.popup) return;
   XSetInputFocus(display_, surface.window, RevertToPointerRoot, CurrentTime);
   surface.focusStamp = ++focusCounter_;
   focused_ = surface.id;
@@ -36,7 +36,7 @@ void X11Driver::PassFocusOn(Surface &leaving) {
   if (WindowManagerRunning()) return;
   Surface *next = nullptr;
   for (auto &[id, surface] : surfaces_) {
-    if (surface.get() == &leaving || !surface->viewable || !surface->shown) continue;
+    if (surface.get() == &leaving || !surface->viewable || !surface->shown || surface->popup) continue;
     if (!next || surface->focusStamp > next->focusStamp) next = surface.get();
   }
   if (next) TakeFocus(*next);

@@ -25,6 +25,8 @@ Key KeyOfKeysym(KeySym keysym, unsigned int state) {
     case XK_Right: case XK_KP_Right: return Key::Right;
     case XK_Up: case XK_KP_Up: return Key::Up;
     case XK_Down: case XK_KP_Down: return Key::Down;
+    case XK_F10: return Key::F10;
+    case XK_Menu: return Key::Menu;
     case XK_Shift_L: case XK_Shift_R: return Key::Shift;
     case XK_Control_L: case XK_Control_R: return Key::Ctrl;
     case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return Key::Alt;

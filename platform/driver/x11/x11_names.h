@@ -12,6 +12,7 @@
 namespace os2drv::x11 {
 
 inline constexpr Key kNoKey = Key::None;
+inline constexpr EventKind kNoEvent = EventKind::None;
 inline constexpr EventKind kExposeEvent = EventKind::Expose;
 inline constexpr EventKind kFocusInEvent = EventKind::FocusIn;
 inline constexpr EventKind kFocusOutEvent = EventKind::FocusOut;
