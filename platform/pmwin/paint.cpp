@@ -24,16 +24,16 @@ Window *FirstToPaint(Window *w) {
 
 }  // namespace
 
-void ResizePicture(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fill) {
+void ResizeKeepingBottomLeft(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fill) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == picture.width && h == picture.height && picture.pels.size() == static_cast<std::size_t>(w) * h)
     return;
   std::vector<std::uint32_t> pels(static_cast<std::size_t>(w) * h, fill);
   int keepW = std::min(w, picture.width), keepH = std::min(h, picture.height);
-  for (int y = 0; y < keepH; ++y) {  // PM's y, counted from the bottom row
-    const std::uint32_t *src = &picture.pels[static_cast<std::size_t>(picture.height - 1 - y) * picture.width];
-    std::copy(src, src + keepW, &pels[static_cast<std::size_t>(h - 1 - y) * w]);
+  for (int y = 0; y < keepH && keepW > 0; ++y) {  // PM's y, counted from the bottom row
+    const std::uint32_t *src = picture.pels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width;
+    std::copy(src, src + keepW, pels.data() + static_cast<std::size_t>(h - 1 - y) * w);
   }
   picture.pels = std::move(pels);
   picture.width = w;
