@@ -119,7 +119,7 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
   if (!SizeAllowed(h.cx, h.cy) || h.planes != 1 || !SupportedDepth(h.bits)) return GPI_ERROR;
   auto bitmap = std::make_unique<Bitmap>();
   bitmap->bitCount = h.bits;
-  bitmap->image.Resize(static_cast<int>(h.cx), static_cast<int>(h.cy));
+  bitmap->image.ResizeKeepingTopLeft(static_cast<int>(h.cx), static_cast<int>(h.cy));
   if ((flOptions & CBM_INIT) && !Decode(*bitmap, pbInitData, pbmiInfoTable)) return GPI_ERROR;
   return Bitmaps().Add(std::move(bitmap));
 }
@@ -130,11 +130,11 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
   if (!dc || dc->kind != DeviceKind::Memory) return HBM_ERROR;
   Bitmap *next = nullptr;
   if (hbm) {
-    next = FindBitmap(hbm);
+    next = FindLiveBitmap(hbm);
     if (!next || (next->selectedIn && next->selectedIn != hps)) return HBM_ERROR;
   }
   HBITMAP previous = ps->bitmap;
-  if (Bitmap *old = previous ? FindBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
+  if (Bitmap *old = previous ? FindLiveBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
   ps->bitmap = hbm;
   ps->selected = next;
   if (next) next->selectedIn = hps;
@@ -142,7 +142,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
 }
 
 BOOL GpiDeleteBitmap(HBITMAP hbm) {
-  Bitmap *bitmap = FindBitmap(hbm);
+  Bitmap *bitmap = FindLiveBitmap(hbm);
   // A bitmap selected into a presentation space stays until it is deselected.
   if (!bitmap || bitmap->selectedIn) return FALSE;
   Bitmaps().Remove(hbm);
@@ -150,7 +150,7 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
 }
 
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
-  const os2res::BitmapResource *resource = os2res::FindBitmap(hmod, idBitmap);
+  const os2res::BitmapResource *resource = os2res::FindBitmapResource(hmod, idBitmap);
   std::vector<std::uint32_t> pels;
   if (!FindPS(hps) || lWidth < 0 || lHeight < 0 || !resource || !ExpandPels(*resource, &pels)) return GPI_ERROR;
   int width = lWidth ? lWidth : resource->width;
@@ -167,7 +167,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG l
 }
 
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
-  Bitmap *bitmap = FindBitmap(hbm);
+  Bitmap *bitmap = FindLiveBitmap(hbm);
   if (!bitmap || !pbmpData) return FALSE;
   pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
   pbmpData->cx = static_cast<USHORT>(bitmap->image.width);

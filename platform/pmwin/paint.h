@@ -30,6 +30,6 @@ void EndSpacesOf(HWND hwnd);
 
 // Resizes a picture to w x h, keeping the pels that stay, anchored at the bottom left;
 // new pels take fill.
-void ResizePicture(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fill);
+void ResizeKeepingBottomLeft(os2gpi::PixelBuffer &picture, int w, int h, std::uint32_t fill);
 
 }  // namespace os2win

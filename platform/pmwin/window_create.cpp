@@ -56,7 +56,7 @@ void CreateSurface(Session *s, Window *w) {
   desc.title = w->text.c_str();
   desc.className = "";
   w->surface = s->driver->CreateSurface(desc);
-  ResizePicture(w->composed, w->cx, w->cy, 0);
+  ResizeKeepingBottomLeft(w->composed, w->cx, w->cy, 0);
 }
 
 void Unlink(Session *s, Window *w) {
@@ -138,7 +138,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   w->text = pszName ? pszName : "";
   w->words.assign(cls->second.cbWindowData, 0);
   ReadPresParams(w, static_cast<const PRESPARAMS *>(pPresParams));
-  ResizePicture(w->content, w->cx, w->cy, kUnpainted);
+  ResizeKeepingBottomLeft(w->content, w->cx, w->cy, kUnpainted);
 
   s->windows[w->hwnd] = record;
   InsertInZOrder(parent, w, hwndInsertBehind);

@@ -1,4 +1,4 @@
-// Position, size and z-order of windows, and the pointer capture.
+// Position, size and z-order of windows.
 #include <algorithm>
 
 #include "pmwin/paint.h"
@@ -68,8 +68,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (sized) {
     w->cx = cx;
     w->cy = cy;
-    ResizePicture(w->content, w->cx, w->cy, kUnpainted);
-    if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
+    ResizeKeepingBottomLeft(w->content, w->cx, w->cy, kUnpainted);
+    if (IsTopLevel(w)) ResizeKeepingBottomLeft(w->composed, w->cx, w->cy, 0);
   }
   if (fl & SWP_ZORDER) {
     Reorder(w, hwndInsertBehind);
@@ -125,27 +125,4 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
     prgptl[i].y = SaturateLong(0LL + prgptl[i].y + a.y - b.y);
   }
   return TRUE;
-}
-
-BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd) {
-  Session *s = MainSession();
-  if (s == nullptr) return FALSE;
-  if (hwnd == NULLHANDLE) {
-    if (s->capture != NULLHANDLE) s->driver->UngrabPointer();
-    s->capture = NULLHANDLE;
-    s->implicitCapture = false;
-    return TRUE;
-  }
-  Window *w = Find(hwnd);
-  if (w == nullptr) return FALSE;
-  Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
-  s->capture = hwnd;
-  s->implicitCapture = false;
-  if (top != nullptr) s->driver->GrabPointer(top->surface);
-  return TRUE;
-}
-
-HWND WinQueryCapture(HWND hwndDesktop) {
-  Session *s = MainSession();
-  return s ? s->capture : NULLHANDLE;
 }
