@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/goal_report.h"
+#include "bench/panel_scene.h"
 
 #include "display/display_state.h"
 #include "display/figures.h"
@@ -19,45 +20,14 @@
 
 namespace {
 
-MRESULT EXPENTRY ButtonStandIn(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_SETWINDOWPARAMS) return MRFROMLONG(TRUE);
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-// PM on the headless driver with a main window, a stand-in for button 510, the surface
-// and the panel, set up once for the whole run.
-struct Panel {
-  HMQ hmq = NULLHANDLE;
-
-  Panel() {
+// PM on the headless driver with the panel, set up once for the whole run.
+void ThePanel() {
+  static BOOL ready = [] {
     setenv("ZARVIX_DRIVER", "headless", 1);
     hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "BenchMain", WinDefWindowProc, 0, 0);
-    WinRegisterClass(hab, "BenchButton", ButtonStandIn, 0, 0);
-    hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchMain", "", WS_VISIBLE, 100, 100, 240, 110,
-                               NULLHANDLE, HWND_TOP, 100, nullptr, nullptr);
-    WinCreateWindow(hwndMain, "BenchButton", "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                    ID_OPTIONS_BUTTON, nullptr, nullptr);
-    CreateDisplaySurface();
-    WinRegisterClass(hab, PANEL_CLASS, TextWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
-    hwndPanel = WinCreateWindow(hwndMain, PANEL_CLASS, "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                                ID_PANEL, nullptr, nullptr);
-    WinSetWindowPos(hwndPanel, NULLHANDLE, 8, 12, 214, 85, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-
-    JobTable[0].state = JOB_READING;
-    JobTable[0].drive = 'A';
-    JobTable[0].progress = 37;
-    JobTable[0].head = 1;
-    JobTable[0].tracksDone = 45;
-    WorkerSlots[0].jobIndex = 0;
-    ShowJobStatus(0);
-  }
-};
-
-Panel &ThePanel() {
-  static Panel panel;
-  return panel;
+    return hab != NULLHANDLE && WinCreateMsgQueue(hab, 0) != NULLHANDLE && bench::SetUpPanelScene(hab);
+  }();
+  if (!ready) std::abort();
 }
 
 void BM_FullPanelPaint(benchmark::State &state) {

@@ -1,11 +1,14 @@
-// A whole 2.88 MB diskette copy through the engine (read, then a write that verifies every
-// track, formatting it first or not), its messages handled by a headless main loop, against
-// two baselines of the same copy in the same process: a plain pread / pwrite / fdatasync
-// loop of track size that formats each track where the engine does and verifies each as it
-// goes, and dd (track-sized synced writes) followed by cmp, both run without a shell. Each
-// iteration runs all three in an order that turns, so that the load of a shared machine
-// meets each alike. The memory goal is the whole process's peak resident size during the
-// engine's copies against the image.
+// Diskette copies through the engine (a read, then writes that verify every track,
+// formatting it first or not), its messages handled by the stand-in main window on the
+// headless driver, against baselines of the same copy in the same process: a plain pread /
+// pwrite / fdatasync loop of track size that formats each track where the engine does and
+// verifies each as it goes, and dd (track-sized synced writes) followed by cmp, both run
+// without a shell. Each iteration runs the contenders in an order that turns, so that the
+// load of a shared machine meets each alike. The cases: a 2.88 MB diskette on disk (the
+// whole process's peak resident size measured meanwhile), a 160K one on tmpfs, where no
+// disk time hides what a job costs beyond its tracks (its thread, open, checks and last
+// message: half of what a copy of two jobs costs beyond the plain loop's), and one read
+// followed by four writes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,32 +31,29 @@
 #include "bench/goal_report.h"
 #include "engine/jobs.h"
 #include "shell/settings.h"
+#include "tests/support/job_window.h"
 
 extern char **environ;
 
 namespace {
 
-constexpr std::size_t kTrackBytes = 18432, kTracks = 160, kImageBytes = kTrackBytes * kTracks;
+// A diskette format and the folder its images are in.
+struct Diskette {
+  std::size_t trackBytes, tracks;
+  std::string folder;
+  std::size_t ImageBytes() const { return trackBytes * tracks; }
+};
+Diskette onDisk{18432, 160, ""};  // 2.88 MB in /tmp
+Diskette onTmpfs{4096, 40, ""};   // 160K in /dev/shm
 
-std::string folder;
-bool jobOver = false;
-ULONG lastMessage = 0;
+// The diskette of the benchmark that runs now; the drives point into its folder.
+Diskette *disk = &onDisk;
+std::string PathOf(const char *name) { return disk->folder + "/" + name; }
 
-std::string PathOf(const char *name) { return folder + "/" + name; }
-
-MRESULT EXPENTRY BenchMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_JOB_PROGRESS:
-      return 0;
-    case WM_READ_DONE:
-    case WM_WRITE_DONE:
-    case WM_JOB_FAILED:
-      lastMessage = msg;
-      ReleaseWorkerSlot(LONGFROMMP(mp1));
-      jobOver = true;
-      return 0;
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+void UseDiskette(Diskette *d) {
+  disk = d;
+  setenv("ZARVIX_DRIVE_A", PathOf("A.img").c_str(), 1);
+  setenv("ZARVIX_DRIVE_B", PathOf("B.img").c_str(), 1);
 }
 
 long StatusKilobytes(const char *field) {
@@ -75,9 +75,9 @@ bool ResetPeak() {
 
 bool WriteSource() {
   std::ofstream source(PathOf("A.img"), std::ios::binary);
-  std::mt19937 random(2880);
-  std::vector<char> track(kTrackBytes);
-  for (std::size_t t = 0; t < kTracks; t++) {
+  std::mt19937 random(static_cast<unsigned>(disk->ImageBytes()));
+  std::vector<char> track(disk->trackBytes);
+  for (std::size_t t = 0; t < disk->tracks; t++) {
     for (char &b : track) b = static_cast<char>(random());
     if (t == 0) track[0] = static_cast<char>(0xF0);  // the size alone gives the geometry
     source.write(track.data(), static_cast<std::streamsize>(track.size()));
@@ -87,26 +87,14 @@ bool WriteSource() {
 
 bool StartPm() {
   setenv("ZARVIX_DRIVER", "headless", 1);
-  setenv("ZARVIX_DRIVE_A", PathOf("A.img").c_str(), 1);
-  setenv("ZARVIX_DRIVE_B", PathOf("B.img").c_str(), 1);
   hab = WinInitialize(0);
   if (hab == NULLHANDLE || WinCreateMsgQueue(hab, 0) == NULLHANDLE) return false;
-  WinRegisterClass(hab, "BenchMain", BenchMainProc, 0, 0);
-  hwndMain = WinCreateWindow(HWND_DESKTOP, "BenchMain", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
-                             100, nullptr, nullptr);
   for (WorkerSlot &slot : WorkerSlots) slot = WorkerSlot{0, NO_JOB, 0, 0};
   AppSettings.verify = 1;
-  return hwndMain != NULLHANDLE;
+  return jobwindow::CreateJobWindow(hab);
 }
 
-ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
-  jobOver = false;
-  lastMessage = 0;
-  StartJob(kind, drive, formatOption, 0);
-  QMSG qmsg;
-  while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-  return lastMessage;
-}
+ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) { return jobwindow::RunJob(hab, kind, drive, formatOption); }
 
 double Now() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -115,11 +103,12 @@ struct Phases {
   double read = 0, write = 0;
 };
 
-bool EngineCopy(USHORT formatOption, Phases *phases) {
+bool EngineCopy(USHORT formatOption, int writes, Phases *phases) {
   double start = Now();
   if (RunJob(JOB_READING, 'A', 0) != WM_READ_DONE) return false;
   double read = Now();
-  bool ok = RunJob(JOB_WRITING, 'B', formatOption) == WM_WRITE_DONE;
+  bool ok = true;
+  for (int w = 0; ok && w < writes; ++w) ok = RunJob(JOB_WRITING, 'B', formatOption) == WM_WRITE_DONE;
   *phases = {read - start, Now() - read};
   return ok;
 }
@@ -127,36 +116,40 @@ bool EngineCopy(USHORT formatOption, Phases *phases) {
 // Formatting a track, the least that the engine's format must do: the track written
 // with the filler, read back and compared.
 bool PlainFormat(int out, std::size_t t, const std::uint8_t *filler, std::uint8_t *back) {
-  off_t at = off_t(t * kTrackBytes);
-  return pwrite(out, filler, kTrackBytes, at) == ssize_t(kTrackBytes) &&
-         pread(out, back, kTrackBytes, at) == ssize_t(kTrackBytes) && std::memcmp(back, filler, kTrackBytes) == 0;
+  std::size_t n = disk->trackBytes;
+  off_t at = off_t(t * n);
+  return pwrite(out, filler, n, at) == ssize_t(n) && pread(out, back, n, at) == ssize_t(n) &&
+         std::memcmp(back, filler, n) == 0;
 }
 
-// The same copy with nothing in between: read every track, then (formatting it first when
-// the engine does) write each, sync it and read it back. Its buffers are mapped and
-// unmapped, so that none of them stays resident for the engine's memory figure.
-bool PlainCopy(bool format, Phases *phases) {
+// The same copy with nothing in between: read every track, then, for each write,
+// (formatting it first when the engine does) write each track, sync it and read it back.
+// Its buffers are mapped and unmapped, so that none of them stays resident for the
+// engine's memory figure.
+bool PlainCopy(bool format, int writes, Phases *phases) {
   double start = Now();
-  constexpr std::size_t kMapped = kImageBytes + 2 * kTrackBytes;
-  void *image = mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (image == MAP_FAILED) return false;
-  auto *bytes = static_cast<std::uint8_t *>(image), *back = bytes + kImageBytes, *filler = back + kTrackBytes;
-  std::memset(filler, 0xF6, kTrackBytes);  // what a freshly formatted sector holds
-  int in = open(PathOf("A.img").c_str(), O_RDONLY), out = open(PathOf("B.img").c_str(), O_RDWR);
-  bool ok = in >= 0 && out >= 0;
-  for (std::size_t t = 0; ok && t < kTracks; ++t)
-    ok = pread(in, bytes + t * kTrackBytes, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes);
-  double read = Now();
-  for (std::size_t t = 0; ok && t < kTracks; ++t) {
-    const std::uint8_t *track = bytes + t * kTrackBytes;
-    ok = (!format || PlainFormat(out, t, filler, back)) &&
-         pwrite(out, track, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes) && fdatasync(out) == 0 &&
-         pread(out, back, kTrackBytes, off_t(t * kTrackBytes)) == ssize_t(kTrackBytes) &&
-         std::memcmp(back, track, kTrackBytes) == 0;
-  }
+  const std::size_t n = disk->trackBytes, image = disk->ImageBytes(), mapped = image + 2 * n;
+  void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  auto *bytes = static_cast<std::uint8_t *>(memory), *back = bytes + image, *filler = back + n;
+  std::memset(filler, 0xF6, n);  // what a freshly formatted sector holds
+  int in = open(PathOf("A.img").c_str(), O_RDONLY);
+  bool ok = in >= 0;
+  for (std::size_t t = 0; ok && t < disk->tracks; ++t) ok = pread(in, bytes + t * n, n, off_t(t * n)) == ssize_t(n);
   if (in >= 0) close(in);
-  if (out >= 0) close(out);
-  munmap(image, kMapped);
+  double read = Now();
+  for (int w = 0; ok && w < writes; ++w) {
+    int out = open(PathOf("B.img").c_str(), O_RDWR);
+    ok = out >= 0;
+    for (std::size_t t = 0; ok && t < disk->tracks; ++t) {
+      const std::uint8_t *track = bytes + t * n;
+      ok = (!format || PlainFormat(out, t, filler, back)) && pwrite(out, track, n, off_t(t * n)) == ssize_t(n) &&
+           fdatasync(out) == 0 && pread(out, back, n, off_t(t * n)) == ssize_t(n) &&
+           std::memcmp(back, track, n) == 0;
+    }
+    if (out >= 0) close(out);
+  }
+  munmap(memory, mapped);
   *phases = {read - start, Now() - read};
   return ok;
 }
@@ -177,7 +170,8 @@ bool Run(std::vector<std::string> argv) {
 // dd's writes overwrite the target in place when it holds a diskette already, as the
 // engine's do; onto an empty target both allocate as they go.
 bool DdAndCmp(bool overwrite) {
-  std::vector<std::string> dd{"dd", "if=" + PathOf("A.img"), "of=" + PathOf("B.img"), "bs=18432", "oflag=dsync",
+  std::vector<std::string> dd{"dd", "if=" + PathOf("A.img"), "of=" + PathOf("B.img"),
+                              "bs=" + std::to_string(disk->trackBytes), "oflag=dsync",
                               "status=none"};
   if (overwrite) dd.push_back("conv=notrunc");
   return Run(dd) && Run({"cmp", "-s", PathOf("A.img"), PathOf("B.img")});
@@ -190,8 +184,8 @@ bool PrepareTarget(bool formatted) {
   if (formatted) {
     // A track at a time, so that no image-sized buffer of the benchmark's own stays
     // resident in the process whose peak is measured.
-    std::vector<char> track(kTrackBytes, 0x5A);
-    for (std::size_t t = 0; t < kTracks; t++) {
+    std::vector<char> track(disk->trackBytes, 0x5A);
+    for (std::size_t t = 0; t < disk->tracks; t++) {
       track[0] = static_cast<char>(t == 0 ? 0xF0 : 0x5A);
       target.write(track.data(), static_cast<std::streamsize>(track.size()));
     }
@@ -207,68 +201,81 @@ double Median(std::vector<double> v) {
 struct Figures {
   std::vector<double> engine, plain, dd;
   std::vector<double> engineRead, engineWrite, plainRead, plainWrite;
+  std::vector<double> engineOverPlain;  // each iteration's engine less its plain loop
 };
 
-// The highest peak of any of the engine's copies in the process, both cases.
+// The highest peak of any of the engine's 2.88 MB copies in the process, both cases.
 long peakKb = 0;
 
 enum Contender { kEngine, kPlain, kDd };
 
-void BM_CopyOf288MDiskette(benchmark::State &state) {
+// Runs the contenders in turns for every iteration, a copy of one read and `writes` writes
+// each (dd and cmp only when withDd, for one write); false after a skip.
+bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, bool measurePeak, Figures *f) {
   static bool started = StartPm();
   if (!started) {
     state.SkipWithError("the headless driver did not start");
-    return;
+    return false;
   }
-  USHORT option = static_cast<USHORT>(state.range(0));
   bool overwrite = option == FORMAT_NEVER;
-  Figures f;
-  int first = 0;
+  int contenders = withDd ? 3 : 2, first = 0;
   for (auto _ : state) {
-    for (int turn = 0; turn < 3; ++turn) {
-      Contender who = static_cast<Contender>((first + turn) % 3);
+    double engineMs = 0, plainMs = 0;
+    for (int turn = 0; turn < contenders; ++turn) {
+      Contender who = static_cast<Contender>((first + turn) % contenders);
       if (!PrepareTarget(overwrite)) {
         state.SkipWithError("the target could not be prepared");
-        return;
+        return false;
       }
-      bool measurePeak = who == kEngine && ResetPeak();
+      bool peak = measurePeak && who == kEngine && ResetPeak();
       auto begin = std::chrono::steady_clock::now();
       Phases phases;
-      bool ok = who == kEngine  ? EngineCopy(option, &phases)
-                : who == kPlain ? PlainCopy(!overwrite, &phases)
+      bool ok = who == kEngine  ? EngineCopy(option, writes, &phases)
+                : who == kPlain ? PlainCopy(!overwrite, writes, &phases)
                                 : DdAndCmp(overwrite);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (!ok) {
         state.SkipWithError(who == kEngine ? "the engine's copy failed" : who == kPlain ? "the plain loop failed"
                                                                                         : "dd or cmp failed");
-        return;
+        return false;
       }
-      (who == kEngine ? f.engine : who == kPlain ? f.plain : f.dd).push_back(ms);
+      (who == kEngine ? f->engine : who == kPlain ? f->plain : f->dd).push_back(ms);
+      (who == kEngine ? engineMs : plainMs) = ms;
       if (who != kDd) {
-        (who == kEngine ? f.engineRead : f.plainRead).push_back(phases.read);
-        (who == kEngine ? f.engineWrite : f.plainWrite).push_back(phases.write);
+        (who == kEngine ? f->engineRead : f->plainRead).push_back(phases.read);
+        (who == kEngine ? f->engineWrite : f->plainWrite).push_back(phases.write);
       }
       if (who == kEngine) state.SetIterationTime(ms / 1000);
-      if (measurePeak) peakKb = std::max(peakKb, VmHwmKilobytes());
+      if (peak) peakKb = std::max(peakKb, VmHwmKilobytes());
     }
-    first = (first + 1) % 3;
+    f->engineOverPlain.push_back(engineMs - plainMs);
+    first = (first + 1) % contenders;
   }
+  state.counters["plain_ms"] = Median(f->plain);
+  state.counters["engine_read_ms"] = Median(f->engineRead);
+  state.counters["engine_write_ms"] = Median(f->engineWrite);
+  state.counters["plain_read_ms"] = Median(f->plainRead);
+  state.counters["plain_write_ms"] = Median(f->plainWrite);
+  if (withDd) state.counters["dd_cmp_ms"] = Median(f->dd);
+  return true;
+}
+
+void BM_CopyOf288MDiskette(benchmark::State &state) {
+  UseDiskette(&onDisk);
+  USHORT option = static_cast<USHORT>(state.range(0));
+  Figures f;
+  if (!RunCopies(state, option, 1, true, true, &f)) return;
   double engine = Median(f.engine), plain = Median(f.plain), dd = Median(f.dd);
   state.counters["resident_after_MB"] = StatusKilobytes("VmRSS:") / 1024.0;  // PM up, no copy running
-  state.counters["plain_ms"] = plain;
-  state.counters["dd_cmp_ms"] = dd;
-  state.counters["engine_read_ms"] = Median(f.engineRead);
-  state.counters["engine_write_ms"] = Median(f.engineWrite);
-  state.counters["plain_read_ms"] = Median(f.plainRead);
-  state.counters["plain_write_ms"] = Median(f.plainWrite);
   if (option == FORMAT_ALWAYS) {
-    bench::ReportRatioGoal("engine copy with format, verify vs plain loop (median)", engine, plain, "ms", 1.05);
+    bench::ReportRatioGoal("engine copy with format, verify vs plain loop, 2.88 MB on disk (median)", engine, plain,
+                           "ms", 1.05);
     bench::ReportRatioGoal("engine copy with format, verify vs dd + cmp (median)", engine, dd, "ms", 1.2);
   } else {
     bench::ReportRatioGoal("engine copy onto a formatted target vs plain loop (median)", engine, plain, "ms", 1.05);
     bench::ReportRatioGoal("engine copy onto a formatted target vs dd notrunc + cmp (median)", engine, dd, "ms", 1.2);
     // The last case: the peak of every copy of both.
-    double limitMb = (kImageBytes + 8.0 * 1048576) / 1048576;
+    double limitMb = (onDisk.ImageBytes() + 8.0 * 1048576) / 1048576;
     bench::ReportLimitGoal("peak RSS of the process during the engine's copies (2.88 MB image)", peakKb / 1024.0,
                            "MB", limitMb);
   }
@@ -282,26 +289,71 @@ BENCHMARK(BM_CopyOf288MDiskette)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 
+// 160K on tmpfs: with format and verify, the whole copy against the plain loop; onto a
+// formatted target, what each of the copy's two jobs costs beyond the plain loop's work.
+void BM_CopyOf160KOnTmpfs(benchmark::State &state) {
+  UseDiskette(&onTmpfs);
+  USHORT option = static_cast<USHORT>(state.range(0));
+  Figures f;
+  if (!RunCopies(state, option, 1, false, false, &f)) return;
+  if (option == FORMAT_ALWAYS) {
+    bench::ReportRatioGoal("engine copy 160K with format, verify vs plain loop, tmpfs (median)", Median(f.engine),
+                           Median(f.plain), "ms", 2.0);
+  } else {
+    double perJob = Median(f.engineOverPlain) / 2;
+    state.counters["per_job_ms"] = perJob;
+    bench::ReportLimitGoal("fixed cost of a job (thread, open, checks, last message), 160K on tmpfs (median)",
+                           perJob, "ms", 0.2);
+  }
+}
+BENCHMARK(BM_CopyOf160KOnTmpfs)
+    ->ArgName("format")
+    ->Arg(FORMAT_ALWAYS)
+    ->Arg(FORMAT_NEVER)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+// One diskette copied onto four: a read, then four writes with format and verify.
+void BM_ReadThenFourWrites(benchmark::State &state) {
+  UseDiskette(&onDisk);
+  Figures f;
+  if (!RunCopies(state, FORMAT_ALWAYS, 4, false, false, &f)) return;
+  double engine = Median(f.engine), plain = Median(f.plain);
+  std::printf("one read and four writes with format and verify, 2.88 MB on disk: engine %.1f ms, plain loop %.1f ms,"
+              " ratio %.3f\n",
+              engine, plain, plain > 0 ? engine / plain : 0);
+}
+BENCHMARK(BM_ReadThenFourWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  char pattern[] = "/tmp/zarvix-bench-XXXXXX";
-  const char *made = mkdtemp(pattern);
-  if (!made) {
+  char onDiskPattern[] = "/tmp/zarvix-bench-XXXXXX", onTmpfsPattern[] = "/dev/shm/zarvix-bench-XXXXXX";
+  const char *madeOnDisk = mkdtemp(onDiskPattern), *madeOnTmpfs = mkdtemp(onTmpfsPattern);
+  if (!madeOnDisk || !madeOnTmpfs) {
     std::perror("engine_copy_bench: cannot make a temporary folder");
     return 1;
   }
-  folder = made;
+  onDisk.folder = madeOnDisk;
+  onTmpfs.folder = madeOnTmpfs;
   int rc = 0;
-  if (WriteSource()) {
+  bool written = true;
+  for (Diskette *d : {&onDisk, &onTmpfs}) {
+    UseDiskette(d);
+    written = written && WriteSource();
+  }
+  if (written) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   } else {
-    std::fprintf(stderr, "engine_copy_bench: cannot write the source image in %s\n", made);
+    std::fprintf(stderr, "engine_copy_bench: cannot write the source images in %s and %s\n", madeOnDisk,
+                 madeOnTmpfs);
     rc = 1;
   }
   std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::remove_all(onDisk.folder, ignored);
+  std::filesystem::remove_all(onTmpfs.folder, ignored);
   return rc;
 }

@@ -522,6 +522,12 @@ typedef FRAMECDATA *PFRAMECDATA;
 #define SS_GROUPBOX 0x0002
 #define SS_ICON 0x0003
 #define SS_BITMAP 0x0004
+#define SS_SYSICON 0x000B  // the system pointer (SPTR_*) that the text names as "#n"
+
+#define SPTR_ICONINFORMATION 10
+#define SPTR_ICONQUESTION 11
+#define SPTR_ICONERROR 12
+#define SPTR_ICONWARNING 13
 
 // ---- Menus ---------------------------------------------------------------------------
 #define WC_MENU ((PCSZ) "#4")

@@ -1,17 +1,12 @@
 // Bitmaps: creation (blank or from bits with a colour table), selection into a memory
-// presentation space, deletion, loading from the resource table, and their parameters.
+// presentation space, deletion, and their parameters. Loading: loaded_bitmaps.cpp.
 #include <cstring>
 
 #include "pmgpi/objects.h"
-#include "resources/resources.h"
 
 using namespace os2gpi;
 
 namespace {
-
-// Larger requests are refused rather than allocated.
-constexpr ULONG kMaxSide = 16384;
-constexpr std::uint64_t kMaxPels = std::uint64_t{1} << 24;
 
 // The fields both header forms share: the 12-byte BITMAPINFOHEADER (16-bit sizes, colour
 // entries of three bytes) and BITMAPINFOHEADER2 (16 to 64 bytes, entries of four).
@@ -75,38 +70,11 @@ bool Decode(Bitmap &bitmap, const BYTE *bits, const BITMAPINFO2 *info) {
   ULONG paletteSize = depth <= 8 ? (1u << depth) : 0;
   if (depth <= 8 && h.colorsUsed > 0 && h.colorsUsed < paletteSize) paletteSize = h.colorsUsed;
   const BYTE *palette = reinterpret_cast<const BYTE *>(info) + info->cbFix;
-  int width = bitmap.image.width, height = bitmap.image.height;
+  int width = bitmap.own.width, height = bitmap.own.height;
   std::size_t stride = ((static_cast<std::size_t>(width) * depth + 31) / 32) * 4;
   for (int r = 0; r < height; ++r)  // bits run bottom-up, the image top-down
     DecodeRow(bits + r * stride, width, depth, palette, h.entrySize, paletteSize,
-              bitmap.image.pels.data() + static_cast<std::size_t>(height - 1 - r) * width);
-  return true;
-}
-
-// Nearest-pel scaling of a top-down picture.
-std::vector<std::uint32_t> Scale(const std::vector<std::uint32_t> &pels, int w, int h, int toW, int toH) {
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(toW) * toH);
-  for (int y = 0; y < toH; ++y) {
-    int sy = static_cast<int>(static_cast<std::int64_t>(y) * h / toH);
-    for (int x = 0; x < toW; ++x)
-      out[static_cast<std::size_t>(y) * toW + x] =
-          pels[static_cast<std::size_t>(sy) * w + static_cast<std::int64_t>(x) * w / toW];
-  }
-  return out;
-}
-
-bool SizeAllowed(std::int64_t cx, std::int64_t cy) {
-  return cx > 0 && cy > 0 && cx <= kMaxSide && cy <= kMaxSide && static_cast<std::uint64_t>(cx * cy) <= kMaxPels;
-}
-
-// A 16-colour resource's indices through its palette; false for a record that is not whole.
-bool ExpandPels(const os2res::BitmapResource &r, std::vector<std::uint32_t> *pels) {
-  if (!r.palette || !r.indices || !SizeAllowed(r.width, r.height)) return false;
-  pels->resize(static_cast<std::size_t>(r.width) * r.height);
-  for (std::size_t i = 0; i < pels->size(); ++i) {
-    if (r.indices[i] > 15) return false;
-    (*pels)[i] = r.palette[r.indices[i]] & 0xFFFFFF;
-  }
+              bitmap.own.pels.data() + static_cast<std::size_t>(height - 1 - r) * width);
   return true;
 }
 
@@ -116,10 +84,10 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
                         PBITMAPINFO2 pbmiInfoTable) {
   Header h;
   if (!FindPS(hps) || !pbmpNew || !ReadHeader(pbmpNew, &h)) return GPI_ERROR;
-  if (!SizeAllowed(h.cx, h.cy) || h.planes != 1 || !SupportedDepth(h.bits)) return GPI_ERROR;
+  if (!BitmapSizeAllowed(h.cx, h.cy) || h.planes != 1 || !SupportedDepth(h.bits)) return GPI_ERROR;
   auto bitmap = std::make_unique<Bitmap>();
   bitmap->bitCount = h.bits;
-  bitmap->image.ResizeKeepingTopLeft(static_cast<int>(h.cx), static_cast<int>(h.cy));
+  bitmap->own.ResizeKeepingTopLeft(static_cast<int>(h.cx), static_cast<int>(h.cy));
   if ((flOptions & CBM_INIT) && !Decode(*bitmap, pbInitData, pbmiInfoTable)) return GPI_ERROR;
   return Bitmaps().Add(std::move(bitmap));
 }
@@ -137,7 +105,10 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
   if (Bitmap *old = previous ? FindLiveBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
   ps->bitmap = hbm;
   ps->selected = next;
-  if (next) next->selectedIn = hps;
+  if (next) {
+    next->Writable();  // what is drawn here must not reach the other loads of a resource
+    next->selectedIn = hps;
+  }
   return previous;
 }
 
@@ -149,29 +120,12 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
   return TRUE;
 }
 
-HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
-  const os2res::BitmapResource *resource = os2res::FindBitmapResource(hmod, idBitmap);
-  std::vector<std::uint32_t> pels;
-  if (!FindPS(hps) || lWidth < 0 || lHeight < 0 || !resource || !ExpandPels(*resource, &pels)) return GPI_ERROR;
-  int width = lWidth ? lWidth : resource->width;
-  int height = lHeight ? lHeight : resource->height;
-  if (!SizeAllowed(width, height)) return GPI_ERROR;
-  auto bitmap = std::make_unique<Bitmap>();
-  bitmap->bitCount = 4;
-  bitmap->image.width = width;
-  bitmap->image.height = height;
-  bitmap->image.pels = (width == resource->width && height == resource->height)
-                           ? std::move(pels)
-                           : Scale(pels, resource->width, resource->height, width, height);
-  return Bitmaps().Add(std::move(bitmap));
-}
-
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
   Bitmap *bitmap = FindLiveBitmap(hbm);
   if (!bitmap || !pbmpData) return FALSE;
   pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
-  pbmpData->cx = static_cast<USHORT>(bitmap->image.width);
-  pbmpData->cy = static_cast<USHORT>(bitmap->image.height);
+  pbmpData->cx = static_cast<USHORT>(bitmap->Image().width);
+  pbmpData->cy = static_cast<USHORT>(bitmap->Image().height);
   pbmpData->cPlanes = 1;
   pbmpData->cBitCount = bitmap->bitCount;
   return TRUE;

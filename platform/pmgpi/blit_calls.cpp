@@ -152,7 +152,7 @@ BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &targ
   Bitmap *bitmap = FindLiveBitmap(hbm);
   if (!ps || !bitmap) return FALSE;
   if (target.xLeft >= target.xRight || target.yBottom >= target.yTop) return TRUE;
-  const PixelBuffer &image = bitmap->image;
+  const PixelBuffer &image = bitmap->Image();
   BlitArgs args;
   args.source = source;
   args.target = target;

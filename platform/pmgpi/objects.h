@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "pmgpi/canvas.h"
@@ -21,10 +22,23 @@ struct DeviceContext {
   HPS associated = NULLHANDLE;  // the presentation space associated with it, if any
 };
 
+// A bitmap's pels are its own, or, for one loaded from the resources, the decoded picture
+// that every load of the same resource at the same size shares until one is selected for
+// drawing (which copies it first).
 struct Bitmap {
-  PixelBuffer image;
+  PixelBuffer own;
+  std::shared_ptr<const PixelBuffer> loaded;
   USHORT bitCount = 24;
   HPS selectedIn = NULLHANDLE;  // the memory presentation space it is selected into
+
+  const PixelBuffer &Image() const { return loaded ? *loaded : own; }
+  PixelBuffer &Writable() {
+    if (loaded) {
+      own = *loaded;
+      loaded.reset();
+    }
+    return own;
+  }
 };
 
 struct PresentationSpace {
@@ -67,6 +81,13 @@ inline HandleTable<DeviceContext, kTagDC> &DeviceContexts() { return deviceConte
 inline HandleTable<PresentationSpace, kTagPS> &PresentationSpaces() { return presentationSpaceTable; }
 inline HandleTable<Bitmap, kTagBitmap> &Bitmaps() { return bitmapTable; }
 
+// Whether a bitmap of cx by cy pels may be made; larger requests are refused rather than
+// allocated.
+inline bool BitmapSizeAllowed(std::int64_t cx, std::int64_t cy) {
+  constexpr std::int64_t kMaxSide = 16384, kMaxPels = std::int64_t{1} << 24;
+  return cx > 0 && cy > 0 && cx <= kMaxSide && cy <= kMaxSide && cx * cy <= kMaxPels;
+}
+
 inline PresentationSpace *FindPS(HPS hps) { return PresentationSpaces().Find(hps); }
 inline DeviceContext *FindDC(HDC hdc) { return DeviceContexts().Find(hdc); }
 inline Bitmap *FindLiveBitmap(HBITMAP hbm) { return Bitmaps().Find(hbm); }
@@ -79,7 +100,7 @@ inline Canvas CanvasOf(const PresentationSpace &ps) {
     return MakeCanvas(b.pels.data(), b.width, b.height, ps.originX, ps.originY, ps.clip);
   }
   if (ps.selected) {
-    PixelBuffer &b = ps.selected->image;
+    PixelBuffer &b = ps.selected->own;  // made its own when it was selected
     return MakeCanvas(b.pels.data(), b.width, b.height, 0, 0, RECTL{0, 0, b.width, b.height});
   }
   return Canvas{};

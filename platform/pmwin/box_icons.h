@@ -1,13 +1,15 @@
-// The message box's four icons, drawn into a window's picture.
+// The four system icons a message box shows (SS_SYSICON), drawn through a presentation
+// space in RGB mode.
 #pragma once
 
 #include "os2.h"
-#include "pmgpi/window_ps.h"
 
 namespace os2win {
 
-// Draws the icon of an MB_ICON style (MB_ICONQUESTION, MB_ICONEXCLAMATION,
-// MB_ICONASTERISK, MB_ICONHAND) into rect of the picture, PM coordinates; nothing for 0.
-void DrawBoxIcon(os2gpi::PixelBuffer &picture, const RECTL &rect, ULONG iconStyle);
+constexpr LONG kSystemIconSize = 32;
+
+// Draws the system pointer SPTR_ICONQUESTION, SPTR_ICONWARNING, SPTR_ICONINFORMATION or
+// SPTR_ICONERROR into rect, a square of kSystemIconSize; nothing for any other.
+void DrawSystemIcon(HPS hps, const RECTL &rect, LONG pointer);
 
 }  // namespace os2win

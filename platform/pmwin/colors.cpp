@@ -1,6 +1,5 @@
-// System values and system colours.
+// The colour indices and the system colours.
 #include "pmwin/colors.h"
-#include "pmwin/window_tree.h"
 
 namespace os2win {
 
@@ -58,6 +57,13 @@ bool ColorIndexToRgb(LONG index, LONG *rgb) {
   return false;
 }
 
+bool SystemColorRgb(LONG index, std::uint32_t *rgb) {
+  LONG value;
+  if (index < SYSCLR_BUTTONLIGHT || index > SYSCLR_HILITEFOREGROUND || !ColorIndexToRgb(index, &value)) return false;
+  *rgb = static_cast<std::uint32_t>(value);
+  return true;
+}
+
 }  // namespace os2win
 
 using namespace os2win;
@@ -65,26 +71,4 @@ using namespace os2win;
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved) {
   LONG rgb;
   return ColorIndexToRgb(clr, &rgb) ? rgb : CLR_ERROR;
-}
-
-LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
-  Session *s = MainSession();
-  switch (iSysValue) {
-    case SV_CXSCREEN:
-      return s ? s->desktop.cx : 0;
-    case SV_CYSCREEN:
-      return s ? s->desktop.cy : 0;
-    case SV_CXBORDER:
-    case SV_CYBORDER:
-      return 1;
-    case SV_CXDLGFRAME:
-    case SV_CYDLGFRAME:
-      return 2;
-    case SV_CYTITLEBAR:
-      return 20;
-    case SV_CXICON:
-    case SV_CYICON:
-      return 32;
-  }
-  return 0;
 }

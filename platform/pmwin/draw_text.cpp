@@ -1,10 +1,12 @@
 // WinFillRect and WinDrawText: filling and one line of text in a rectangle, drawn through
-// the presentation space's colour table and current font.
+// the presentation space's colour table and current font; DT_WORDBREAK breaks the line
+// as line_break.h does.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "pmgpi/window_ps.h"
+#include "pmwin/line_break.h"
 #include "pmwin/window_tree.h"
 
 namespace {
@@ -27,20 +29,6 @@ Run PrepareRun(PCCH text, LONG count, ULONG fl) {
   return run;
 }
 
-// DT_WORDBREAK: the whole words of the start of text that fit width (at least one word, and
-// at least one character).
-LONG FittingCount(HPS hps, const std::string &text, LONG width) {
-  LONG fits = 0;
-  for (LONG end = 0; end <= static_cast<LONG>(text.size()); ++end) {
-    if (end < static_cast<LONG>(text.size()) && text[end] != ' ') continue;
-    if (fits > 0 && os2gpi::TextWidth(hps, text.data(), end) > width) break;
-    fits = end;
-    if (end == static_cast<LONG>(text.size())) break;
-  }
-  if (fits == 0 && !text.empty()) fits = static_cast<LONG>(text.find(' '));
-  return fits > 0 ? fits : static_cast<LONG>(text.size());
-}
-
 }  // namespace
 
 BOOL WinFillRect(HPS hps, const RECTL *prcl, LONG lColor) {
@@ -58,7 +46,13 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
   // Positions are worked out wide and held at a LONG's ends, so a rectangle of any size
   // places its text without overflow.
   using os2win::SaturateLong;
-  if (flCmd & DT_WORDBREAK) count = FittingCount(hps, run.text, SaturateLong(0LL + box.xRight - box.xLeft));
+  // DT_WORDBREAK draws the first line of the text's, and says how far it reached.
+  if (flCmd & DT_WORDBREAK) {
+    os2win::TextWidthFn width = [hps](std::string_view part) {
+      return os2gpi::TextWidth(hps, part.data(), static_cast<LONG>(part.size()));
+    };
+    count = static_cast<LONG>(os2win::BreakLine(run.text, SaturateLong(0LL + box.xRight - box.xLeft), width).length);
+  }
 
   FONTMETRICS fm{};
   GpiQueryFontMetrics(hps, sizeof fm, &fm);

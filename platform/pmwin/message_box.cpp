@@ -1,129 +1,152 @@
-// WinMessageBox: a box of the window manager's own, with a loop of its own, so that every
-// other window keeps handling its messages while it is up; and WinAlarm.
-#include <algorithm>
+// WinMessageBox: a dialog of push buttons, a system icon and lines of static text, laid out
+// by LayOutBox and run by the dialog manager, so that every other window keeps handling
+// its messages while it is up; and WinAlarm.
+//
+// The template is built in memory rather than compiled by the resource compiler: the
+// box's size, the lines its text breaks into and its buttons depend on the text, the
+// caption and the style it is called with, measured in its font.
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
 
-#include "pmwin/box_paint.h"
-#include "pmwin/dialog_units.h"
+#include "pmgpi/window_ps.h"
+#include "pmwin/controls/frame.h"
+#include "pmwin/dialogs/dialog_create.h"
 #include "pmwin/message_box.h"
-#include "pmwin/message_loop.h"
-#include "pmwin/paint.h"
 #include "pmwin/window_tree.h"
 
 using namespace os2win;
 
 namespace {
 
-constexpr const char *kBoxClass = "PM_MessageBox";
+constexpr const char *kBoxFont = "System Proportional";
+constexpr LONG kBoxPoints = 10;
 
-struct BoxState {
-  std::string caption;
-  std::string text;
-  BoxLayout layout;
-  int pressed = -1;  // the button held down by the mouse
-  bool done = false;
-  ULONG result = MBID_ERROR;
+// A PRESPARAMS record of attributes, each a ULONG id with its value's bytes.
+class PresParams {
+ public:
+  void Add(ULONG id, const void *value, ULONG cb) {
+    auto put = [&](const void *p, std::size_t n) {
+      const auto *b = static_cast<const BYTE *>(p);
+      bytes_.insert(bytes_.end(), b, b + n);
+    };
+    if (bytes_.empty()) bytes_.assign(sizeof(ULONG), 0);
+    put(&id, sizeof id);
+    put(&cb, sizeof cb);
+    put(value, cb);
+    ULONG total = static_cast<ULONG>(bytes_.size() - sizeof(ULONG));
+    std::memcpy(bytes_.data(), &total, sizeof total);
+  }
+  const BYTE *data() const { return bytes_.data(); }
+
+ private:
+  std::vector<BYTE> bytes_;
 };
 
-BoxState *StateOf(HWND hwnd) { return static_cast<BoxState *>(WinQueryWindowPtr(hwnd, 0)); }
-
-int ButtonAt(const BoxState &box, MPARAM mp1) {
-  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  for (std::size_t i = 0; i < box.layout.buttons.size(); ++i) {
-    const RECTL &r = box.layout.buttons[i].place;
-    if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return static_cast<int>(i);
+ULONG SystemIconOf(ULONG iconStyle) {
+  switch (iconStyle) {
+    case MB_ICONQUESTION: return SPTR_ICONQUESTION;
+    case MB_ICONEXCLAMATION: return SPTR_ICONWARNING;
+    case MB_ICONASTERISK: return SPTR_ICONINFORMATION;
+    case MB_ICONHAND: return SPTR_ICONERROR;
+    default: return 0;
   }
-  return -1;
 }
 
-void Press(BoxState &box, std::size_t button) {
-  box.result = box.layout.buttons[button].id;
-  box.done = true;
-}
+// The box's template and everything it points to.
+struct BoxTemplate {
+  std::deque<std::string> texts;
+  std::vector<os2res::ControlTemplate> controls;
+  PresParams font, textColor;
+  os2res::DialogTemplate dialog{};
 
-// The button Escape presses: Cancel or No where the box has one.
-int EscapeButton(const BoxState &box) {
-  for (std::size_t i = 0; i < box.layout.buttons.size(); ++i) {
-    ULONG id = box.layout.buttons[i].id;
-    if (id == MBID_CANCEL || id == MBID_NO) return static_cast<int>(i);
+  PCSZ Keep(std::string text) { return texts.emplace_back(std::move(text)).c_str(); }
+  void Add(PCSZ cls, ULONG style, const RECTL &r, ULONG id, PCSZ text, const BYTE *presParams) {
+    controls.push_back({cls, style | WS_VISIBLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, id,
+                        text, presParams});
   }
-  return -1;
+};
+
+// Buttons first, the first the default: Tab visits them in order, and the first has the
+// focus when the box opens.
+void BuildTemplate(BoxTemplate &t, const BoxLayout &layout, const char *caption, LONG x, LONG y) {
+  std::string fontName = std::to_string(kBoxPoints) + "." + kBoxFont;
+  t.font.Add(PP_FONTNAMESIZE, fontName.c_str(), static_cast<ULONG>(fontName.size() + 1));
+  LONG black = 0x000000;
+  t.textColor.Add(PP_FOREGROUNDCOLOR, &black, sizeof black);
+  for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+    const BoxButton &b = layout.buttons[i];
+    ULONG style = BS_PUSHBUTTON | WS_TABSTOP | (i == 0 ? BS_DEFAULT | WS_GROUP : 0);
+    t.Add(WC_BUTTON, style, b.place, b.id, b.label, nullptr);
+  }
+  if (ULONG icon = SystemIconOf(layout.iconStyle))
+    t.Add(WC_STATIC, SS_SYSICON, layout.icon, DID_ERROR, t.Keep("#" + std::to_string(icon)), nullptr);
+  LONG lineHeight =
+      layout.lines.empty() ? 0 : (layout.text.yTop - layout.text.yBottom) / static_cast<LONG>(layout.lines.size());
+  LONG top = layout.text.yTop;
+  for (const std::string &line : layout.lines) {
+    RECTL place{layout.text.xLeft, top - lineHeight, layout.text.xRight, top};
+    t.Add(WC_STATIC, SS_TEXT | DT_LEFT | DT_VCENTER, place, DID_ERROR, t.Keep(line), t.textColor.data());
+    top -= lineHeight;
+  }
+  LONG title = layout.title.yTop - layout.title.yBottom;
+  t.dialog = {0,       WC_FRAME,          FS_BORDER | WS_SAVEBITS, FCF_TITLEBAR,
+              x,       y,                 layout.width,            layout.height - title,
+              caption, t.font.data(),     t.controls.data(),       t.controls.size()};
 }
 
+// Escape and the window manager's close come as DID_CANCEL: Cancel or No where the box has
+// one, else OK. Every other command is the answer of the button that sent it.
 MRESULT EXPENTRY BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  BoxState *box = msg == WM_CREATE ? static_cast<BoxState *>(PVOIDFROMMP(mp1)) : StateOf(hwnd);
-  if (box == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_CREATE:
-      WinSetWindowPtr(hwnd, 0, box);
-      return 0;
-    case WM_PAINT:
-      PaintBox(Find(hwnd), box->layout, box->caption, box->pressed);
-      return 0;
-    case WM_CHAR: {
-      USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-      if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
-      if (vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_SPACE) {
-        Press(*box, 0);  // the first button is the default and has the focus
-      } else if (vk == VK_ESC && EscapeButton(*box) >= 0) {
-        Press(*box, static_cast<std::size_t>(EscapeButton(*box)));
-      }
-      return MRFROMLONG(TRUE);
-    }
-    case WM_BUTTON1DOWN:
-      box->pressed = ButtonAt(*box, mp1);
-      if (box->pressed >= 0) WinInvalidateRect(hwnd, &box->layout.buttons[box->pressed].place, FALSE);
-      return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: {
-      int held = box->pressed;
-      box->pressed = -1;
-      if (held < 0) return MRFROMLONG(TRUE);
-      WinInvalidateRect(hwnd, &box->layout.buttons[held].place, FALSE);
-      if (ButtonAt(*box, mp1) == held) Press(*box, static_cast<std::size_t>(held));
-      return MRFROMLONG(TRUE);
-    }
-    case WM_CLOSE: {
-      // Closed by the window manager: as Escape where the box has a way out, else as OK.
-      int button = EscapeButton(*box);
-      Press(*box, button >= 0 ? static_cast<std::size_t>(button) : 0);
-      return 0;
-    }
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (msg != WM_COMMAND) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  ULONG answer = SHORT1FROMMP(mp1);
+  if (answer == DID_CANCEL && WinWindowFromID(hwnd, MBID_CANCEL) == NULLHANDLE)
+    answer = WinWindowFromID(hwnd, MBID_NO) != NULLHANDLE ? MBID_NO : MBID_OK;
+  WinDismissDlg(hwnd, answer);
+  return 0;
 }
 
 }  // namespace
+
+namespace os2win {
+
+LONG BoxTextWidth(const std::string &text) {
+  os2gpi::PixelBuffer scratch;
+  scratch.pels.assign(1, 0);
+  scratch.width = scratch.height = 1;
+  HPS hps = os2gpi::CreateWindowPS(&scratch, 0, 0, {0, 0, 0, 0});
+  constexpr LONG kFont = 1;
+  if (os2gpi::CreateLogFontByName(hps, kFont, kBoxFont, kBoxPoints, 0) != GPI_ERROR) GpiSetCharSet(hps, kFont);
+  LONG width = os2gpi::TextWidth(hps, text.data(), static_cast<LONG>(text.size()));
+  os2gpi::DestroyWindowPS(hps);
+  return width;
+}
+
+}  // namespace os2win
 
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle) {
   Session *s = MainSession();
   if (s == nullptr || s->hmq == NULLHANDLE) return MBID_ERROR;
-  WinRegisterClass(s->hab, kBoxClass, BoxProc, CS_SYNCPAINT | CS_SAVEBITS, sizeof(void *));
-
-  BoxState box;
-  box.caption = pszCaption ? pszCaption : "";
-  box.text = pszText ? pszText : "";
-  box.layout = LayOutBox(box.text.c_str(), box.caption.c_str(), flStyle, BoxTextWidth);
-  LONG x = (s->desktop.cx - box.layout.width) / 2, y = (s->desktop.cy - box.layout.height) / 2;
-  HWND previousActive = s->active;
+  std::string caption = pszCaption ? pszCaption : "", text = pszText ? pszText : "";
+  BoxLayout layout = LayOutBox(text.c_str(), caption.c_str(), flStyle, BoxTextWidth);
+  BoxTemplate t;
+  BuildTemplate(t, layout, caption.c_str(), (s->desktop.cx - layout.width) / 2,
+                (s->desktop.cy - layout.height) / 2);
+  t.dialog.id = idWindow;
   HWND owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
-  HWND hwnd = WinCreateWindow(HWND_DESKTOP, kBoxClass, box.caption.c_str(), 0, x, y, box.layout.width,
-                              box.layout.height, owner, HWND_TOP, idWindow, &box, nullptr);
-  if (hwnd == NULLHANDLE) return MBID_ERROR;
-
+  HWND box = CreateDialogFrom(HWND_DESKTOP, owner, BoxProc, t.dialog, NULLHANDLE, nullptr, TemplateUnits::kPels);
+  if (box == NULLHANDLE) return MBID_ERROR;
   // Modal for its owner only: a box owned by the desktop leaves every window usable.
-  bool disabledOwner = owner != NULLHANDLE && WinIsWindowEnabled(owner);
-  if (disabledOwner) WinEnableWindow(owner, FALSE);
-  WinShowWindow(hwnd, TRUE);
-  WinSetFocus(HWND_DESKTOP, hwnd);
-  if (Window *w = Find(hwnd)) s->driver->MessageBoxShown(w->surface, box.caption.c_str(), box.text.c_str());
-
-  RunModalLoop([&] { return box.done || Find(hwnd) == nullptr; }, true);
-
-  if (disabledOwner && Find(owner) != nullptr) WinEnableWindow(owner, TRUE);
-  WinDestroyWindow(hwnd);
-  if (Window *back = Find(previousActive)) Activate(back);
+  // Painted before it is recorded as shown, as a box shows whole at once.
+  ULONG result = RunDialog(box, [&] {
+    WinUpdateWindow(box);
+    if (Window *w = Find(box)) s->driver->MessageBoxShown(w->surface, caption.c_str(), text.c_str());
+  });
+  WinDestroyWindow(box);
   // A box ended by WM_QUIT, or destroyed from outside, had no button pressed.
-  return box.done ? box.result : MBID_ERROR;
+  return result == DID_ERROR ? MBID_ERROR : result;
 }
 
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType) {

@@ -1,4 +1,4 @@
-// The message box's layout: the text wrapped to lines, and where the parts of the box go.
+// The message box's layout: the text broken into lines, and where the parts of the box go.
 #pragma once
 
 #include <functional>
@@ -30,6 +30,9 @@ ULONG BoxIconOf(ULONG style);
 // the box's font.
 BoxLayout LayOutBox(const char *text, const char *caption, ULONG style,
                     const std::function<LONG(const std::string &)> &width);
+
+// The width of a run of text in the box's font.
+LONG BoxTextWidth(const std::string &text);
 
 // Breaks text into lines no wider than maxWidth: at spaces where it can, inside a word
 // only when the word alone is too wide; a newline always breaks.

@@ -1,5 +1,7 @@
+// The message box's layout: its size, and where its title, icon, text and buttons go.
 #include <algorithm>
 
+#include "pmwin/line_break.h"
 #include "pmwin/message_box.h"
 
 namespace os2win {
@@ -16,50 +18,11 @@ constexpr LONG kButtonHeight = 26;
 constexpr LONG kButtonGap = 8;
 constexpr LONG kMinWidth = 200;
 
-void WrapParagraph(const std::string &paragraph, LONG maxWidth,
-                   const std::function<LONG(const std::string &)> &width,
-                   std::vector<std::string> &lines) {
-  std::string line;
-  std::size_t i = 0;
-  while (i < paragraph.size()) {
-    std::size_t end = paragraph.find(' ', i);
-    if (end == std::string::npos) end = paragraph.size();
-    std::string word = paragraph.substr(i, end - i);
-    i = end + 1;
-    std::string candidate = line.empty() ? word : line + " " + word;
-    if (width(candidate) <= maxWidth) {
-      line = candidate;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(line);
-    line.clear();
-    // A word wider than the line on its own is cut where it must be.
-    while (!word.empty() && width(word) > maxWidth) {
-      std::size_t fit = 1;
-      while (fit < word.size() && width(word.substr(0, fit + 1)) <= maxWidth) ++fit;
-      lines.push_back(word.substr(0, fit));
-      word.erase(0, fit);
-    }
-    line = word;
-  }
-  lines.push_back(line);
-}
-
 }  // namespace
 
 std::vector<std::string> WrapText(const std::string &text, LONG maxWidth,
                                   const std::function<LONG(const std::string &)> &width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = text.find('\n', start);
-    std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    WrapParagraph(paragraph, maxWidth, width, lines);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
+  return BreakLines(text, maxWidth, [&](std::string_view run) { return width(std::string(run)); });
 }
 
 ULONG BoxIconOf(ULONG style) {

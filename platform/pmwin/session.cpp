@@ -8,7 +8,6 @@
 #include "pmgpi/window_ps.h"
 #include "pmwin/colors.h"
 #include "pmwin/controls/control_classes.h"
-#include "pmwin/controls/frame.h"
 #include "pmwin/window_record.h"
 #include "pmwin/window_tree.h"
 
@@ -23,14 +22,6 @@ struct Current {
 Current current;
 // Read by any thread to learn whether it is the main thread.
 std::atomic<bool> up{false};
-
-bool SystemColor(LONG index, std::uint32_t *rgb) {
-  LONG value;
-  if (index < SYSCLR_BUTTONLIGHT || index > SYSCLR_HILITEFOREGROUND || !ColorIndexToRgb(index, &value))
-    return false;
-  *rgb = static_cast<std::uint32_t>(value);
-  return true;
-}
 
 constexpr HAB kHab = 0x4142;
 constexpr HMQ kHmq = 0x4D51;
@@ -62,7 +53,7 @@ HAB WinInitialize(ULONG flOptions) {
   desktop.cy = screen.height;
   session->hab = kHab;
   os2drv::SetActiveDriver(session->driver);
-  os2gpi::SetSystemColorSource(&SystemColor);
+  os2gpi::SetSystemColorSource(&SystemColorRgb);
   current.mainThread = std::this_thread::get_id();
   current.session = std::move(session);
   up.store(true, std::memory_order_release);
@@ -75,9 +66,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   // The queue grows as needed, so posts never wait for room; cmsg is not a limit.
   Posts().Open(s->driver);
   s->hmq = kHmq;
-  RegisterFrameClass(hab);
-  RegisterStaticClass(hab);
-  RegisterButtonClass(hab);
+  RegisterStandardClasses(hab);
   return kHmq;
 }
 

@@ -137,6 +137,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   w->cy = cy;
   w->text = pszName ? pszName : "";
   w->words.assign(cls->second.cbWindowData, 0);
+  if (const ControlKind *kind = cls->second.kind) {
+    w->control = kind->make();
+    w->controlKind = kind;
+  }
   ReadPresParams(w, static_cast<const PRESPARAMS *>(pPresParams));
   ResizeKeepingBottomLeft(w->content, w->cx, w->cy, kUnpainted);
 

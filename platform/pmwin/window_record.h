@@ -16,17 +16,27 @@
 
 namespace os2win {
 
+// What a standard control keeps of its own state (a button's check and hilite states); the
+// window words belong to the program. Each kind of state is reached through ControlOf
+// (controls/control_state.h), never by a cast.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+// The kind of state a standard class's windows carry, made with each window before its
+// WM_CREATE.
+struct ControlKind {
+  std::unique_ptr<ControlState> (*make)();
+};
+
+struct DialogState;  // dialogs/dialog_state.h
+
 struct WindowClass {
   std::string name;
   PFNWP proc = nullptr;
   ULONG style = 0;
   ULONG cbWindowData = 0;
-};
-
-// What a standard control keeps of its own state (a button's check and hilite states); the
-// window words belong to the program.
-struct ControlState {
-  virtual ~ControlState() = default;
+  const ControlKind *kind = nullptr;  // a standard control's state, or nullptr
 };
 
 struct Window {
@@ -42,10 +52,11 @@ struct Window {
   std::string text;
   std::vector<BYTE> words;
   std::map<ULONG, std::vector<BYTE>> presParams;
-  std::unique_ptr<ControlState> control;  // set by the control's class procedure
-  // What the dialog manager keeps of a dialog (dialogs/dialog_state.h). Freed with the
-  // window, unless a running dialog loop still holds it.
-  std::shared_ptr<void> dialogState;
+  std::unique_ptr<ControlState> control;  // made with the window for a standard class
+  const ControlKind *controlKind = nullptr;
+  // What the dialog manager keeps of a dialog. Freed with the window, unless a running
+  // dialog loop still holds it.
+  std::shared_ptr<DialogState> dialogState;
   bool hasUpdate = false;
   RECTL update{};  // window coordinates; the union of every invalidation since the last paint
   bool painting = false;     // its WM_PAINT is running

@@ -9,6 +9,7 @@ namespace os2res {
 namespace {
 
 std::mutex tableMutex;
+ULONG registrations = 0;
 
 std::map<HMODULE, const ModuleResources *> &Registered() {
   static auto *modules = new std::map<HMODULE, const ModuleResources *>;
@@ -52,11 +53,18 @@ void RegisterModule(HMODULE module, const ModuleResources *resources) {
   static constexpr ModuleResources kNone{};
   std::lock_guard lock(tableMutex);
   Registered()[module] = resources ? resources : &kNone;
+  ++registrations;
 }
 
 void UnregisterModule(HMODULE module) {
   std::lock_guard lock(tableMutex);
   Registered().erase(module);
+  ++registrations;
+}
+
+ULONG RegistrationCount() {
+  std::lock_guard lock(tableMutex);
+  return registrations;
 }
 
 }  // namespace os2res

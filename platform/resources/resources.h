@@ -76,6 +76,9 @@ const PointerResource *FindPointer(HMODULE module, ULONG id);
 // away again; the records must outlive the registration.
 void RegisterModule(HMODULE module, const ModuleResources *resources);
 void UnregisterModule(HMODULE module);
+// Counts the registrations and their removals, so that a cache of what was read from the
+// tables knows when what it holds may be out of date.
+ULONG RegistrationCount();
 
 }  // namespace os2res
 

@@ -1,5 +1,5 @@
-// fuzz-sources: platform/pmwin/message_box_layout.cpp
-// The message box's line breaking: every line fits the width unless it is a single
+// fuzz-sources: platform/pmwin/line_break.cpp platform/pmwin/message_box_layout.cpp
+// The line breaker that WinDrawText, the static control and the message box share: every line fits the width unless it is a single
 // character too wide on its own, and no character but the breaking spaces and newlines
 // is lost or reordered.
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pmwin/line_break.h"
 #include "pmwin/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -14,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   LONG maxWidth = data[0];
   std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
   if (text.size() > 2000) return 0;
-  auto width = [](const std::string &s) {
+  auto width = [](std::string_view s) {
     LONG w = 0;
     for (unsigned char c : s) w += c % 13 + 1;
     return w;
   };
-  std::vector<std::string> lines = os2win::WrapText(text, maxWidth, width);
+  std::vector<std::string> lines = os2win::BreakLines(text, maxWidth, width);
+  // The message box breaks its text the same way.
+  if (os2win::WrapText(text, maxWidth, [&](const std::string &s) { return width(s); }) != lines) std::abort();
   std::string kept;
   for (const std::string &line : lines) {
     if (width(line) > maxWidth && line.size() > 1) std::abort();

@@ -15,6 +15,7 @@
 #include "engine/disk_ops.h"
 #include "engine/error_report.h"
 #include "shell/settings.h"
+#include "tests/support/job_window.h"
 
 namespace enginetest {
 namespace {
@@ -23,7 +24,6 @@ std::vector<JobMessage> messages;
 std::function<void(size_t, const JobMessage &)> progressHook;
 size_t progressCount = 0;
 JobOutcome outcome;
-bool jobOver = false;
 
 // ---- Recorder state, shared by the worker (writes) and the main thread ----------------
 std::mutex recorderMutex;
@@ -127,14 +127,6 @@ PVOID CountingAllocate(ULONG size) {
   return SystemAllocate(size);
 }
 
-// Whether a worker of record 0, the one every job uses, still holds its slot; workers that
-// a test put on other records to occupy slots do not count.
-bool AnySlotBusy() {
-  for (const WorkerSlot &slot : WorkerSlots)
-    if (slot.threadId != 0 && slot.jobIndex == 0) return true;
-  return false;
-}
-
 JobMessage Snapshot(ULONG msg, ULONG slot) {
   JobMessage m;
   m.msg = msg;
@@ -150,43 +142,28 @@ JobMessage Snapshot(ULONG msg, ULONG slot) {
   return m;
 }
 
-// Finishes a job as the main window does: the failure box, then the release.
-void EndOfJob(ULONG msg, ULONG slot) {
-  outcome.lastMsg = msg;
-  outcome.result = WorkerSlots[slot].result;
-  outcome.elapsedSeconds = WorkerSlots[slot].elapsedSeconds;
-  if (msg == WM_JOB_FAILED) {
-    CHAR caption[CAPTION_SIZE];
-    JobErrorCaption(slot, caption);
-    outcome.caption = caption;
-    ReportJobFailure(slot);
-  }
-  ReleaseWorkerSlot(slot);
-  if (!AnySlotBusy()) jobOver = true;
-}
-
-MRESULT EXPENTRY TestMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  ULONG slot = LONGFROMMP(mp1);
-  switch (msg) {
-    case WM_JOB_PROGRESS: {
-      messages.push_back(Snapshot(msg, slot));
-      ++progressCount;
-      {
-        std::lock_guard lock(recorderMutex);
-        handledProgress = progressCount;
-        heldChanged.notify_all();
-      }
-      if (progressHook) progressHook(progressCount, messages.back());
-      return 0;
+// Records each worker message as the stand-in main window handles it; a last message's
+// outcome is taken before the window reports a failure and releases the slot.
+void OnJobMessage(ULONG msg, ULONG slot) {
+  messages.push_back(Snapshot(msg, slot));
+  if (msg != WM_JOB_PROGRESS) {
+    outcome.lastMsg = msg;
+    outcome.result = WorkerSlots[slot].result;
+    outcome.elapsedSeconds = WorkerSlots[slot].elapsedSeconds;
+    if (msg == WM_JOB_FAILED) {
+      CHAR caption[CAPTION_SIZE];
+      JobErrorCaption(slot, caption);
+      outcome.caption = caption;
     }
-    case WM_READ_DONE:
-    case WM_WRITE_DONE:
-    case WM_JOB_FAILED:
-      messages.push_back(Snapshot(msg, slot));
-      EndOfJob(msg, slot);
-      return 0;
+    return;
   }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  ++progressCount;
+  {
+    std::lock_guard lock(recorderMutex);
+    handledProgress = progressCount;
+    heldChanged.notify_all();
+  }
+  if (progressHook) progressHook(progressCount, messages.back());
 }
 
 std::string tempDir;
@@ -203,10 +180,9 @@ void StartProcessOnce() {
   hab = WinInitialize(0);
   ASSERT_NE(hab, NULLHANDLE) << "the headless driver did not start";
   ASSERT_NE(WinCreateMsgQueue(hab, 0), NULLHANDLE);
-  ASSERT_TRUE(WinRegisterClass(hab, "EngineTestMain", TestMainProc, 0, 0));
-  hwndMain = WinCreateWindow(HWND_DESKTOP, "EngineTestMain", "", 0, 0, 0, 10, 10, NULLHANDLE,
-                             HWND_TOP, 100, nullptr, nullptr);
-  ASSERT_NE(hwndMain, NULLHANDLE);
+  ASSERT_TRUE(jobwindow::CreateJobWindow(hab));
+  jobwindow::SetMessageHook(OnJobMessage);
+  jobwindow::SetReportFailures(TRUE);
 }
 
 }  // namespace
@@ -313,7 +289,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
-  if (AnySlotBusy()) ReleaseHeldCall();
+  if (jobwindow::RecordBusy(0)) ReleaseHeldCall();
   RunUntilIdle();
   DiskOps = SystemDiskOps;
   BufferAllocator = SystemAllocate;
@@ -330,11 +306,7 @@ JobOutcome EngineTest::RunJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG
   return outcome;
 }
 
-void EngineTest::RunUntilIdle() {
-  jobOver = !AnySlotBusy();
-  QMSG qmsg;
-  while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-}
+void EngineTest::RunUntilIdle() { jobwindow::RunUntilIdle(hab, 0); }
 
 std::string ShellOutput(const std::string &command, int *status) {
   std::string output;

@@ -30,31 +30,66 @@ LONG SystemRgb(LONG sysColor) {
   return rgb;
 }
 
-LONG ControlColor(HWND hwnd, ULONG idRgb, ULONG idIndex, LONG sysDefault, bool inherit) {
+LONG ControlColor(HWND hwnd, const ColorSource &source) {
   LONG rgb;
-  if (QueryColor(hwnd, idRgb, idIndex, inherit ? 0 : QPF_NOINHERIT, &rgb)) return rgb;
-  return SystemRgb(sysDefault);
+  if (QueryColor(hwnd, source.idRgb, source.idIndex, source.inherited ? 0 : QPF_NOINHERIT, &rgb)) return rgb;
+  return SystemRgb(source.sysDefault);
 }
 
-bool OwnColor(HWND hwnd, ULONG idRgb, ULONG idIndex, LONG *rgb) {
-  return QueryColor(hwnd, idRgb, idIndex, QPF_NOINHERIT, rgb);
+bool OwnColor(HWND hwnd, const ColorSource &source, LONG *rgb) {
+  return QueryColor(hwnd, source.idRgb, source.idIndex, QPF_NOINHERIT, rgb);
 }
+
+RECTL Shrink(const RECTL &r, LONG by) { return {r.xLeft + by, r.yBottom + by, r.xRight - by, r.yTop - by}; }
 
 void FillRgb(HPS hps, const RECTL &rect, LONG rgb) {
   os2gpi::FillRectRgb(hps, rect, static_cast<ULONG>(rgb));
 }
 
-void FrameRgb(HPS hps, const RECTL &r, LONG topLeft, LONG bottomRight) {
+void PelRgb(HPS hps, LONG x, LONG y, LONG rgb) { FillRgb(hps, {x, y, x + 1, y + 1}, rgb); }
+
+namespace {
+
+void BottomRightEdges(HPS hps, const RECTL &r, LONG rgb) {
+  FillRgb(hps, {r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, rgb);
+  FillRgb(hps, {r.xRight - 1, r.yBottom, r.xRight, r.yTop}, rgb);
+}
+
+void TopLeftEdges(HPS hps, const RECTL &r, const Ring &ring) {
+  if (ring.gapTo > ring.gapFrom) {
+    FillRgb(hps, {r.xLeft, r.yTop - 1, ring.gapFrom, r.yTop}, ring.topLeft);
+    FillRgb(hps, {ring.gapTo, r.yTop - 1, r.xRight, r.yTop}, ring.topLeft);
+  } else {
+    FillRgb(hps, {r.xLeft, r.yTop - 1, r.xRight, r.yTop}, ring.topLeft);
+  }
+  FillRgb(hps, {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, ring.topLeft);
+}
+
+}  // namespace
+
+void DrawRing(HPS hps, const RECTL &r, const Ring &ring) {
   if (r.xRight - r.xLeft <= 0 || r.yTop - r.yBottom <= 0) return;
-  FillRgb(hps, {r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, bottomRight);
-  FillRgb(hps, {r.xRight - 1, r.yBottom, r.xRight, r.yTop}, bottomRight);
-  FillRgb(hps, {r.xLeft, r.yTop - 1, r.xRight, r.yTop}, topLeft);
-  FillRgb(hps, {r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, topLeft);
+  if (ring.corners == Corners::kTopLeft) {
+    BottomRightEdges(hps, r, ring.bottomRight);
+    TopLeftEdges(hps, r, ring);
+  } else {
+    TopLeftEdges(hps, r, ring);
+    BottomRightEdges(hps, r, ring.bottomRight);
+  }
+}
+
+RECTL DrawBevel(HPS hps, const RECTL &rect, const Bevel &bevel) {
+  RECTL r = rect;
+  for (int i = 0; i < bevel.count && i < 3; ++i) {
+    DrawRing(hps, r, bevel.rings[i]);
+    r = Shrink(r, 1);
+  }
+  return r;
 }
 
 void FocusRect(HPS hps, const RECTL &r, LONG rgb) {
   auto pel = [&](LONG x, LONG y) {
-    if (((x + y) & 1) == 0) FillRgb(hps, {x, y, x + 1, y + 1}, rgb);
+    if (((x + y) & 1) == 0) PelRgb(hps, x, y, rgb);
   };
   for (LONG x = r.xLeft; x < r.xRight; ++x) {
     pel(x, r.yBottom);
@@ -72,9 +107,9 @@ RECTL TextPlace(HPS hps, const char *text, const RECTL &box, ULONG flags) {
   return place;
 }
 
-void DrawTextLine(HPS hps, const char *text, const RECTL &box, ULONG flags, LONG rgb, bool halftone) {
+void DrawTextLine(HPS hps, const char *text, const RECTL &box, const TextLook &look) {
   RECTL place = box;
-  WinDrawText(hps, -1, text, &place, rgb, 0, flags | (halftone ? DT_HALFTONE : 0));
+  WinDrawText(hps, -1, text, &place, look.rgb, 0, look.flags | (look.halftone ? DT_HALFTONE : 0));
 }
 
 char MnemonicOf(const char *text) {

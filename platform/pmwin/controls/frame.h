@@ -7,14 +7,11 @@
 
 namespace os2win {
 
-// Registers WC_FRAME as a public class; called when the message queue is created.
-void RegisterFrameClass(HAB hab);
-
 // The height of a title bar in pels. A dialog with a title bar is this much taller than
 // its template, the bar lying above the template's area.
 LONG TitleBarHeight();
 
-// What the frame keeps of itself (Window::control).
+// What the frame keeps of itself, in its window record (ControlOf).
 struct FrameState : ControlState {
   ULONG flags = 0;      // FCF_* of its creation
   bool active = false;  // as the last WM_ACTIVATE said

@@ -1,7 +1,9 @@
 // The frame class's window procedure: its record, painting, the title bar's active look
 // and its drag. What it does not handle goes to the default window procedure.
-#include <memory>
+#include <cstddef>
 
+#include "pmwin/controls/control_classes.h"
+#include "pmwin/controls/control_state.h"
 #include "pmwin/controls/frame.h"
 #include "pmwin/window_tree.h"
 
@@ -9,19 +11,11 @@ namespace os2win {
 
 namespace {
 
-MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+FrameState *StateOf(HWND hwnd) { return ControlOf<FrameState>(hwnd); }
 
-FrameState *StateOf(HWND hwnd) {
-  Window *w = Find(hwnd);
-  if (w == nullptr || w->cls == nullptr || w->cls->proc != FrameWndProc) return nullptr;
-  return static_cast<FrameState *>(w->control.get());
-}
-
-void Create(HWND hwnd, const FRAMECDATA *data) {
-  auto state = std::make_unique<FrameState>();
+void Create(FrameState *state, const FRAMECDATA *data) {
   constexpr std::size_t kFlagsEnd = offsetof(FRAMECDATA, flCreateFlags) + sizeof(ULONG);
   if (data != nullptr && data->cb >= kFlagsEnd) state->flags = data->flCreateFlags;
-  Find(hwnd)->control = std::move(state);
 }
 
 void Paint(HWND hwnd, const FrameState &state) {
@@ -43,14 +37,15 @@ bool InTitleBar(HWND hwnd, const FrameState &state, MPARAM where) {
   return x >= bar.xLeft && x < bar.xRight && y >= bar.yBottom && y < bar.yTop;
 }
 
-MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) {
-    Create(hwnd, static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1)));
-    return 0;
-  }
+}  // namespace
+
+MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   FrameState *state = StateOf(hwnd);
   if (state == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
+    case WM_CREATE:
+      Create(state, static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1)));
+      return 0;
     case WM_PAINT:
       Paint(hwnd, *state);
       return 0;
@@ -69,13 +64,6 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-}  // namespace
-
-void RegisterFrameClass(HAB hab) {
-  // A pointer's worth of window words, for the program's own use (QWL_USER).
-  WinRegisterClass(hab, WC_FRAME, FrameWndProc, CS_FRAME | CS_PUBLIC, sizeof(void *));
 }
 
 }  // namespace os2win

@@ -1,5 +1,6 @@
 // Running a dialog: WinProcessDlg's modal loop, WinDismissDlg that ends it, and WinDlgBox
 // that does load, run and destroy in one.
+#include "pmwin/dialogs/dialog_create.h"
 #include "pmwin/dialogs/dialog_state.h"
 #include "pmwin/message_loop.h"
 #include "pmwin/window_tree.h"
@@ -10,13 +11,13 @@ std::shared_ptr<DialogState> DialogOf(HWND hwnd) {
   Window *w = Find(hwnd);
   if (w == nullptr) return nullptr;
   if (!w->dialogState) w->dialogState = std::make_shared<DialogState>();
-  return std::static_pointer_cast<DialogState>(w->dialogState);
+  return w->dialogState;
 }
 
 void ApplyInitialFocus(HWND hwnd) {
   Window *w = Find(hwnd);
   if (w == nullptr || !w->dialogState || !IsShowing(w)) return;
-  auto dialog = std::static_pointer_cast<DialogState>(w->dialogState);
+  std::shared_ptr<DialogState> dialog = w->dialogState;
   HWND focus = dialog->initialFocus;
   dialog->initialFocus = NULLHANDLE;
   if (Find(focus) != nullptr) WinSetFocus(HWND_DESKTOP, focus);
@@ -47,7 +48,9 @@ void HandOnActivation(Session *s, Window *dialog) {
 
 }  // namespace
 
-ULONG WinProcessDlg(HWND hwndDlg) {
+namespace os2win {
+
+ULONG RunDialog(HWND hwndDlg, const std::function<void()> &shown) {
   Session *s = MainSession();
   std::shared_ptr<DialogState> dialog = DialogOf(hwndDlg);
   if (s == nullptr || dialog == nullptr) return DID_ERROR;
@@ -59,6 +62,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     WinShowWindow(hwndDlg, TRUE);
     ApplyInitialFocus(hwndDlg);
   }
+  if (shown) shown();
   // Every window's messages are dispatched meanwhile; WM_QUIT ends the loop and is
   // posted again, so that an enclosing loop ends too.
   RunModalLoop([&] { return dialog->dismissed || Find(hwndDlg) == nullptr; }, true);
@@ -70,6 +74,10 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   dialog->result = DID_ERROR;
   return result;
 }
+
+}  // namespace os2win
+
+ULONG WinProcessDlg(HWND hwndDlg) { return RunDialog(hwndDlg, nullptr); }
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   std::shared_ptr<DialogState> dialog = DialogOf(hwndDlg);

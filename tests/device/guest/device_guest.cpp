@@ -29,13 +29,12 @@
 #include "engine/geometry.h"
 #include "engine/jobs.h"
 #include "shell/settings.h"
+#include "tests/support/job_window.h"
 
 namespace {
 
-ULONG lastMessage = 0;
 ULONG lastResult = 0;
 USHORT lastCylinder = 0, lastHead = 0;  // where the job was at its last message
-bool jobOver = false;
 int pauseCylinder = -1;
 std::atomic<double> firstTrackAt{0};  // when the job's first track transfer began
 ULONG pauseFunction = 0;  // DSK_READTRACK or DSK_WRITETRACK: the job that pauses
@@ -66,44 +65,29 @@ APIRET PausingWrite(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
   return SystemDiskOps.writeTrack(h, l, d, n);
 }
 
-MRESULT EXPENTRY GuestMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  ULONG slot = LONGFROMMP(mp1);
-  switch (msg) {
-    case WM_JOB_PROGRESS:
-      return 0;
-    case WM_READ_DONE:
-    case WM_WRITE_DONE:
-    case WM_JOB_FAILED:
-      lastMessage = msg;
-      lastResult = WorkerSlots[slot].result;
-      lastCylinder = ReadShared(JobTable[WorkerSlots[slot].jobIndex].cylinder);
-      lastHead = ReadShared(JobTable[WorkerSlots[slot].jobIndex].head);
-      ReleaseWorkerSlot(slot);
-      jobOver = true;
-      return 0;
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+// Where the job was at its last message, read before the stand-in releases the slot.
+void OnJobMessage(ULONG msg, ULONG slot) {
+  if (msg == WM_JOB_PROGRESS) return;
+  lastResult = WorkerSlots[slot].result;
+  lastCylinder = ReadShared(JobTable[WorkerSlots[slot].jobIndex].cylinder);
+  lastHead = ReadShared(JobTable[WorkerSlots[slot].jobIndex].head);
 }
 
 bool StartPm() {
   setenv("ZARVIX_DRIVER", "headless", 1);
   hab = WinInitialize(0);
   if (hab == NULLHANDLE || WinCreateMsgQueue(hab, 0) == NULLHANDLE) return false;
-  if (!WinRegisterClass(hab, "DeviceGuestMain", GuestMainProc, 0, 0)) return false;
-  hwndMain = WinCreateWindow(HWND_DESKTOP, "DeviceGuestMain", "", 0, 0, 0, 10, 10, NULLHANDLE,
-                             HWND_TOP, 100, nullptr, nullptr);
-  return hwndMain != NULLHANDLE;
+  if (!jobwindow::CreateJobWindow(hab)) return false;
+  jobwindow::SetMessageHook(OnJobMessage);
+  return true;
 }
 
 // Runs one job to its last message and prints its line; returns its result code.
 ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
-  jobOver = false;
   lastResult = 0;
   firstTrackAt = 0;
   double start = NowMs();
-  StartJob(kind, drive, formatOption, 0);
-  QMSG qmsg;
-  while (!jobOver && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  jobwindow::RunJob(hab, kind, drive, formatOption);
   double end = NowMs(), ms = end - start;
   double tracksMs = firstTrackAt.load() ? end - firstTrackAt.load() : 0;
   CHAR text[MESSAGE_TEXT_SIZE + 1] = "";

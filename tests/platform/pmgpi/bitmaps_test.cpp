@@ -272,6 +272,52 @@ TEST_F(Resources, LoadedAtTheirSizeOrScaled) {
             "gwgw....\n");
 }
 
+// Every load of a resource shares one decoded picture: drawing into one loaded bitmap,
+// deleting another, or loading again leaves what the others and later loads show alone;
+// new tables for the module are read anew.
+TEST_F(Resources, LoadsShareThePictureButNotWhatIsDrawnIntoOne) {
+  Surface window(4, 2);
+  HBITMAP drawnInto = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 0, 0);
+  HBITMAP kept = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 0, 0);
+  ASSERT_NE(drawnInto, NULLHANDLE);
+  ASSERT_NE(kept, NULLHANDLE);
+  EXPECT_NE(drawnInto, kept);
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL page{0, 0};
+  HPS memory = GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIA_ASSOC);
+  ASSERT_EQ(GpiSetBitmap(memory, drawnInto), NULLHANDLE);
+  RECTL all{0, 0, 4, 2};
+  ASSERT_TRUE(WinFillRect(memory, &all, CLR_BLACK));
+  GpiSetBitmap(memory, NULLHANDLE);
+  POINTL at{0, 0};
+  ASSERT_TRUE(WinDrawBitmap(window.hps, drawnInto, nullptr, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(window.Picture(kBlack, kLegend), "....\n....\n");
+
+  const std::string picture = "rrbb\ngwgw\n";
+  ASSERT_TRUE(WinDrawBitmap(window.hps, kept, nullptr, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(window.Picture(kBlack, kLegend), picture);
+  EXPECT_TRUE(GpiDeleteBitmap(kept));
+  EXPECT_FALSE(WinDrawBitmap(window.hps, kept, nullptr, &at, 0, 0, DBM_NORMAL));
+  HBITMAP next = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 0, 0);
+  Surface again(4, 2);
+  ASSERT_TRUE(WinDrawBitmap(again.hps, next, nullptr, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(again.Picture(kBlack, kLegend), picture);
+  GpiDeleteBitmap(next);
+
+  // Another table of the same id: its picture, not the one decoded before.
+  static constexpr std::uint8_t kWhite[] = {4, 4, 4, 4, 4, 4, 4, 4};
+  static constexpr os2res::BitmapResource kOther[] = {{500, 4, 2, kPalette, kWhite}};
+  static constexpr os2res::ModuleResources kOtherModule{nullptr, 0, kOther, 1, nullptr, 0};
+  os2res::RegisterModule(NULLHANDLE, &kOtherModule);
+  HBITMAP white = GpiLoadBitmap(window.hps, NULLHANDLE, 500, 0, 0);
+  ASSERT_TRUE(WinDrawBitmap(again.hps, white, nullptr, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(again.Picture(kBlack, kLegend), "wwww\nwwww\n");
+  GpiDeleteBitmap(white);
+  GpiDeleteBitmap(drawnInto);
+  GpiDestroyPS(memory);
+  DevCloseDC(hdc);
+}
+
 TEST_F(Resources, UnknownIdsAndBadRecords) {
   Surface window(1, 1);
   EXPECT_EQ(GpiLoadBitmap(window.hps, NULLHANDLE, 501, 0, 0), NULLHANDLE);

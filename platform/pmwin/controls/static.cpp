@@ -1,8 +1,8 @@
-// WC_STATIC: text, group boxes and icons that take no input. A static control answers
-// WM_HITTEST with HT_TRANSPARENT, so a click on it reaches the window beneath.
+// WC_STATIC's procedure: text, group boxes and icons that take no input. A static control
+// answers WM_HITTEST with HT_TRANSPARENT, so a click on it reaches the window beneath.
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
-#include "pmwin/controls/static_paint.h"
+#include "pmwin/controls/static.h"
 
 namespace os2win {
 
@@ -10,36 +10,18 @@ namespace {
 
 ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
-MRESULT Paint(HWND hwnd) {
-  RECTL rect{};
-  WinQueryWindowRect(hwnd, &rect);
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  if (hps == NULLHANDLE) return 0;
-  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  switch (StyleOf(hwnd) & kStaticKindMask) {
-    case SS_TEXT:
-      PaintStaticText(hwnd, hps, rect);
-      break;
-    case SS_GROUPBOX:
-      PaintGroupBox(hwnd, hps, rect);
-      break;
-    case SS_ICON:
-      PaintStaticIcon(hwnd, hps, rect);
-      break;
-  }
-  WinEndPaint(hps);
-  return 0;
-}
-
 bool TakesMnemonic(HWND hwnd) {
   ULONG style = StyleOf(hwnd);
   return (style & kStaticKindMask) == SS_TEXT && (style & DT_MNEMONIC);
 }
 
+}  // namespace
+
 MRESULT EXPENTRY StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT:
-      return Paint(hwnd);
+      PaintStatic(hwnd);
+      return 0;
     case WM_HITTEST:
       return MRFROMLONG(HT_TRANSPARENT);  // read as a SHORT or a LONG, it is -1
     case WM_QUERYDLGCODE:
@@ -57,9 +39,5 @@ MRESULT EXPENTRY StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-}  // namespace
-
-BOOL RegisterStaticClass(HAB hab) { return WinRegisterClass(hab, WC_STATIC, StaticProc, CS_PUBLIC, 0); }
 
 }  // namespace os2win
