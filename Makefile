@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run install build test test-asan test-tsan test-fuzz bench deps clean
+.PHONY: run install package build test test-asan test-tsan test-fuzz bench deps clean
 
 deps:
 	@scripts/install-deps
@@ -26,6 +26,12 @@ run: build
 PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package zarvix_VERSION_ARCH.deb in this folder, from a Release tree of its own
+# (build-package) built with Debian's hardening flags. Its time stamps are those of the last
+# commit, so that two builds of one commit give the same package.
+package: deps
+	@deb=$$(scripts/make-package build-package $(JOBS) $(CMAKE_FLAGS)) && cp "$$deb" . && ls zarvix_*.deb
 
 test: deps test-asan test-tsan test-fuzz
 
@@ -69,4 +75,4 @@ bench: deps
 	@scripts/goal-table build-bench/bench.log
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-bench
+	rm -rf build build-asan build-tsan build-fuzz build-bench build-package zarvix_*.deb

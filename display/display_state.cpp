@@ -90,15 +90,19 @@ VOID ShowJobStatus(ULONG slotIndex) {
   WinInvalidateRect(hwndPanel, NULL, FALSE);
 }
 
-VOID ShowJobDone(PCSZ message, ULONG slotIndex) {
+VOID ShowJobDone(PCSZ message, ULONG slotIndex) { ShowJobDoneNote(message, slotIndex, NULL, FALSE); }
+
+VOID ShowJobDoneNote(PCSZ message, ULONG slotIndex, PCSZ note, BOOL alert) {
   CopyJob *job = JobOfSlot(slotIndex);
   if (job == NULL) {
     return;
   }
 
-  DisplayState.textColor = STATUS_YELLOW;
-  snprintf(DisplayState.statusText, sizeof DisplayState.statusText, "%s : %u sec", message,
-           (unsigned)WorkerSlots[slotIndex].elapsedSeconds);
+  DisplayState.textColor = alert ? STATUS_RED : STATUS_YELLOW;
+  int used = snprintf(DisplayState.statusText, sizeof DisplayState.statusText, "%s : %u sec", message,
+                      (unsigned)WorkerSlots[slotIndex].elapsedSeconds);
+  if (note != NULL && used > 0 && (size_t)used < sizeof DisplayState.statusText)
+    snprintf(DisplayState.statusText + used, sizeof DisplayState.statusText - used, ", %s", note);
   snprintf(DisplayState.percentText, sizeof DisplayState.percentText, "%d",
            ReadShared(job->progress));
   DisplayState.headNumber = ReadShared(job->head);

@@ -23,3 +23,6 @@ extern DISPLAYSTATE DisplayState;
 
 VOID ShowJobStatus(ULONG slotIndex);
 VOID ShowJobDone(PCSZ message, ULONG slotIndex);
+// ShowJobDone with a note after the seconds ("Done Reading : 41 sec, 3 bad"), in the error
+// colour when alert is set.
+VOID ShowJobDoneNote(PCSZ message, ULONG slotIndex, PCSZ note, BOOL alert);

@@ -1,6 +1,7 @@
 #include "engine/buffers.h"
 
 #include "engine/jobs.h"
+#include "engine/sector_rescue.h"
 
 // Each buffer is memory of its own from the system, given back whole when released, so a
 // released image never stays resident while the next read takes another.
@@ -25,4 +26,5 @@ VOID ReleaseJobBuffers(USHORT j) {
   job->image = nullptr;
   ReleaseBuffer(job->trackLayout);
   job->trackLayout = nullptr;
+  ReleaseRescue(j);
 }

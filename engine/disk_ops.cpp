@@ -66,10 +66,15 @@ static APIRET SystemVerifyTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, U
 
 static APIRET SystemClose(HFILE handle) { return DosClose(handle); }
 
+static APIRET SystemRecalibrate(HFILE handle) {
+  return ByteCommand(handle, DSK_RECALIBRATE, 0, nullptr, 0);
+}
+
 const DiskOperations SystemDiskOps = {
     SystemOpen,       SystemLock,        SystemUnlock,
     SystemQueryParams, SystemReadTrack,  SystemWriteTrack,
     SystemFormatTrack, SystemVerifyTrack, SystemClose,
+    SystemRecalibrate,
 };
 
 DiskOperations DiskOps = SystemDiskOps;
@@ -93,3 +98,4 @@ APIRET DiskVerifyTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG trac
   return DiskOps.verifyTrack(handle, layout, data, trackBytes);
 }
 APIRET DiskClose(HFILE handle) { return DiskOps.close(handle); }
+APIRET DiskRecalibrate(HFILE handle) { return DiskOps.recalibrate(handle); }

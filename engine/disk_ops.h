@@ -14,6 +14,8 @@ APIRET DiskWriteTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG track
 APIRET DiskFormatTrack(HFILE handle, PTRACKFORMAT table);
 APIRET DiskVerifyTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG trackBytes);
 APIRET DiskClose(HFILE handle);
+// Heads to cylinder 0 and back before a sector is tried again (the stand-in's own function).
+APIRET DiskRecalibrate(HFILE handle);
 
 struct DiskOperations {
   APIRET (*open)(CHAR drive, PHFILE handle);
@@ -25,6 +27,7 @@ struct DiskOperations {
   APIRET (*formatTrack)(HFILE handle, PTRACKFORMAT table);
   APIRET (*verifyTrack)(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG trackBytes);
   APIRET (*close)(HFILE handle);
+  APIRET (*recalibrate)(HFILE handle);
 };
 
 // Set up before any worker starts; workers only read it.

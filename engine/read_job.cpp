@@ -5,11 +5,14 @@
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/sector_rescue.h"
+#include "shell/more_options.h"
 
 // What the read keeps for its own run.
 struct ReadRun {
   HFILE handle;
   ULONG trackBytes;
+  BOOL rescue;  // a failed track is read again sector by sector
 };
 
 static VOID ReadTrackStep(PVOID run, ULONG slot, USHORT cylinder, USHORT head, PBYTE position) {
@@ -17,6 +20,8 @@ static VOID ReadTrackStep(PVOID run, ULONG slot, USHORT cylinder, USHORT head, P
   WorkerSlot *worker = &WorkerSlots[slot];
   CopyJob *job = &JobTable[worker->jobIndex];
   worker->result = DiskReadTrack(read->handle, job->trackLayout, position, read->trackBytes);
+  if (worker->result != NO_ERROR && read->rescue && BadSectorError(worker->result))
+    worker->result = RescueTrack(read->handle, slot, cylinder, head, position);
   if (worker->result != NO_ERROR) AbortJob(WM_JOB_FAILED, slot, read->handle);
 }
 
@@ -24,12 +29,14 @@ VOID ReadDisketteJob(ULONG slot) {
   WorkerSlot *worker = &WorkerSlots[slot];
   USHORT j = worker->jobIndex;
   CopyJob *job = &JobTable[j];
-  ReadRun read = {0, 0};
+  ReadRun read = {0, 0, FALSE};
   worker->result = NO_ERROR;
 
   // The buffers of the last job on the record go, whether it completed or not: a failed
   // read's image is no source to write from, and keeping it would leak it.
   ReleaseJobBuffers(j);
+  StartRescue(j);
+  read.rescue = ReadShared(MoreOptions.readPastBadSectors) != 0;
   DosError(FERR_DISABLEHARDERR);
 
   worker->result = DiskOpen(job->drive, &read.handle);

@@ -1,14 +1,20 @@
-// Zarvix's main function: Presentation Manager and the message queue, the main window run
-// modally until it closes, then everything released in order. Exit code 0, or 1 when PM
-// cannot start (the display driver has then said why, in one line on stderr).
+// Zarvix's main function: the command line first (--help and --version need no display),
+// then Presentation Manager and the message queue, the main window run modally until it
+// closes, then everything released in order. Exit code 0; 1 when PM cannot start (the
+// display driver has then said why, in one line on stderr); 2 for a bad command line.
 #include <cstdlib>
 
 #include "os2.h"
 
 #include "engine/jobs.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv, char **envp) {
+  COMMANDLINE line;
+  int exitCode;
+  if (ParseCommandLine(argc, argv, &line, &exitCode) == CMDLINE_EXIT) return exitCode;
+  ApplyCommandLineDrives(&line);
   hab = WinInitialize(0);
   if (hab == NULLHANDLE) std::exit(1);
   HMQ hmq = WinCreateMsgQueue(hab, 0);

@@ -5,6 +5,8 @@
 #include "engine/error_report.h"
 #include "engine/jobs.h"
 #include "shell/bitmap_buttons.h"
+#include "shell/job_endings.h"
+#include "shell/more_options.h"
 #include "shell/options_dialog.h"
 #include "shell/settings.h"
 #include "shell/title_label.h"
@@ -130,6 +132,7 @@ static VOID SaveAndQuit(HWND hwnd) {
   AppSettings.windowCx = swp.cx;
   AppSettings.windowCy = swp.cy;
   SaveAppSettings();
+  SaveMoreOptions();
   WinPostMsg(hwnd, WM_QUIT, 0, 0);
 }
 
@@ -146,16 +149,12 @@ static VOID JobFailed(ULONG slot) {
 }
 
 static VOID ReadDone(ULONG slot) {
-  ShowJobDone("Done Reading", slot);
-  ReleaseWorkerSlot(slot);
   readAnimating = 0;
   animationFrame = 0;
+  ReadCompleted(slot);
 }
 
-static VOID WriteDone(ULONG slot) {
-  ShowJobDone("Done writing", slot);
-  ReleaseWorkerSlot(slot);
-}
+static VOID WriteDone(ULONG slot) { WriteCompleted(slot); }
 
 MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ULONG slot = LONGFROMMP(mp1);

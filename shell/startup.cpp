@@ -8,6 +8,7 @@
 #include "display/surface.h"
 #include "engine/jobs.h"
 #include "shell/main_window.h"
+#include "shell/more_options.h"
 #include "shell/settings.h"
 
 #define SWITCH_TITLE "Zarvix"
@@ -58,6 +59,7 @@ VOID OpenMainWindow(VOID) {
   CreateDisplaySurface();
   CreatePanel();
   PlaceMainWindow();
+  LoadMoreOptions();
   AddSwitchEntry();
   WinShowWindow(hwndMain, TRUE);
 }

@@ -138,6 +138,10 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
       return TrackRequest(*open, function, pParams, cbParmLenMax, pData, cbDataLenMax, pcbDataLen);
     case DSK_FORMATVERIFY:
       return FormatVerify(*open, pParams, cbParmLenMax, pData, cbDataLenMax);
+    case DSK_RECALIBRATE:
+      if (!pParams || cbParmLenMax < 1 || *static_cast<const BYTE *>(pParams) != 0)
+        return ERROR_INVALID_PARAMETER;
+      return open->drive->Recalibrate();
     default:
       return ERROR_INVALID_FUNCTION;
   }

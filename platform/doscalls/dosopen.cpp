@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsRefusal(APIRET rc) { return rc >= ERROR_DRIVE_IS_FOLDER && rc <= ERROR_FORMAT_WHOLE_DISK; }
-
 const char *RefusalReason(APIRET rc) {
   switch (rc) {
     case ERROR_DRIVE_IS_FOLDER: return "is a folder";
@@ -45,6 +43,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
 
   char letter = DriveLetter(pszFileName);
   if (letter != 'A' && letter != 'B') return ERROR_INVALID_DRIVE;
+  if (drives::DriveChosenEmpty(letter)) return ERROR_NOT_READY;
   std::string path = drives::DrivePath(letter);
   if (path.empty()) return ERROR_INVALID_DRIVE;
   if (!drives::ClaimLetter(letter)) return ERROR_SHARING_VIOLATION;
@@ -54,7 +53,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   APIRET rc = drives::OpenDrivePath(path, open->writeAccess, &open->drive);
   if (rc != NO_ERROR) {
     drives::ReleaseLetter(letter);
-    if (IsRefusal(rc)) {
+    if (drives::IsRefusal(rc)) {
       drives::NoteRefusal(letter, path, rc);
       std::fprintf(stderr, "zarvix: drive %c: %s %s; it is not used (error %lu)\n", letter,
                    path.c_str(), RefusalReason(rc), static_cast<unsigned long>(rc));

@@ -135,6 +135,8 @@ class Driver {
   virtual void Wake() {}
 
   virtual void Bell() {}
+  // The sound of a task completed, told apart from the error bell where the display can.
+  virtual void Note() { Bell(); }
 
   // Told when pmwin shows a message box on a surface (the headless driver records it).
   virtual void MessageBoxShown(SurfaceId id, const char *caption, const char *text) {}

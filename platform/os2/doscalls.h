@@ -110,6 +110,11 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
 #define DSK_GETDEVICEPARAMS 0x63
 #define DSK_READTRACK 0x64
 #define DSK_VERIFYTRACK 0x65
+// The stand-in's own function, outside the platform's numbers: moves the heads to cylinder 0
+// and back to where they were, as a drive does to find its place again after an error
+// (parameter 1 byte: 0; no data). A drive without heads of its own to move (an image file,
+// a USB drive that moves its heads itself) answers 0 and does nothing.
+#define DSK_RECALIBRATE 0x7C
 
 // Device types of the parameter block (bDeviceType).
 #define DEVTYPE_48TPI 0      // 5.25-inch 360 KB drive
@@ -187,6 +192,42 @@ struct TRACKFORMAT {
 typedef TRACKFORMAT *PTRACKFORMAT;
 
 #pragma pack(pop)
+
+// ---- Drive choice: an extension of the stand-in's own --------------------------------
+// OS/2 ties A: and B: to the machine's drives. Here each of the two letters stands for a
+// host path (an image file, a floppy drive, a USB floppy drive, or no diskette at all)
+// that the program may change while it runs (a relative path is taken from the current
+// folder when it is set). A job that holds a drive open keeps what it
+// opened; a new path applies from the next DosOpen of the letter on.
+#define DRIVEKIND_EMPTY 0      // no diskette: DosOpen answers ERROR_NOT_READY
+#define DRIVEKIND_IMAGE 1      // a file, or a path where no file is yet (an empty drive)
+#define DRIVEKIND_FLOPPY 2     // a drive of the PC floppy controller (/dev/fdN)
+#define DRIVEKIND_USBFLOPPY 3  // a USB floppy drive (mass storage of the UFI kind)
+#define DRIVEKIND_DEVICE 4     // any other device, checked when it is opened
+#define CCHMAXDRIVEPATH 260
+
+struct DRIVEINFO {
+  CHAR szPath[CCHMAXDRIVEPATH];  // "" for DRIVEKIND_EMPTY
+  ULONG ulKind;                  // DRIVEKIND_*
+  CHAR szDescription[64];        // what kind of drive, e.g. "internal 3.5-inch", "USB floppy"
+};
+typedef DRIVEINFO *PDRIVEINFO;
+
+// What drive pszDrive ("A:" or "B:") stands for now. ERROR_INVALID_DRIVE for another
+// letter, or for a drive that is not mapped at all (its variable set empty).
+APIRET DosQueryDrivePath(PCSZ pszDrive, PDRIVEINFO pInfo);
+
+// With DSP_CHECK, a path that DosOpen would refuse (a folder, a file that holds no
+// diskette image, a fixed or mounted disk, ...) is refused here with the same number and
+// the drive keeps its path; without it the path is taken as it is and refused, if at all,
+// at the next DosOpen. NULL or "" empties the drive.
+#define DSP_CHECK 0x0001
+APIRET DosSetDrivePath(PCSZ pszDrive, PCSZ pszPath, ULONG flOptions);
+
+// The machine's floppy drives: /dev/fd0 and /dev/fd1 where the kernel has them, then the
+// USB floppy drives, up to cMax of them; *pcFound is how many there are in all.
+APIRET DosEnumFloppyDrives(PDRIVEINFO aInfo, ULONG cMax, PULONG pcFound);
+
 
 static_assert(sizeof(BIOSPARAMETERBLOCK) == 36, "the parameter block is 36 bytes");
 static_assert(sizeof(TRACKLAYOUT) == 13, "a one-entry track layout is 13 bytes");

@@ -152,6 +152,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType) {
   Session *s = MainSession();
   if (s == nullptr || rgfType > WA_ERROR) return FALSE;
-  s->driver->Bell();
+  if (rgfType == WA_NOTE) s->driver->Note();
+  else s->driver->Bell();
   return TRUE;
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "doscalls/drives/drive_table.h"
 #include "doscalls/drives/geometry.h"
 
 namespace zarvix_test {
@@ -28,6 +29,7 @@ TempDrives::TempDrives() {
   char pattern[] = "/tmp/zarvix-drives-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
   folder_ = pattern;
+  drives::ForgetDriveChoices();  // a path chosen by an earlier test would hide the variables
   for (int i = 0; i < 2; ++i) {
     char letter = char('A' + i);
     if (const char *old = std::getenv(VariableOf(letter))) {
@@ -39,6 +41,7 @@ TempDrives::TempDrives() {
 }
 
 TempDrives::~TempDrives() {
+  drives::ForgetDriveChoices();
   for (int i = 0; i < 2; ++i) {
     char letter = char('A' + i);
     if (hadOld_[i])

@@ -1,6 +1,7 @@
 // Image drives for tests: a temporary folder holding A.img and B.img, mapped as drives A:
-// and B: through ZARVIX_DRIVE_A / ZARVIX_DRIVE_B for the life of the object. The variables
-// are put back and the folder removed when it goes. Not for use by two threads at once.
+// and B: through ZARVIX_DRIVE_A / ZARVIX_DRIVE_B for the life of the object, with no path
+// chosen in the program (DosSetDrivePath) before or after it. The variables are put back
+// and the folder removed when it goes. Not for use by two threads at once.
 #pragma once
 
 #include <cstdint>

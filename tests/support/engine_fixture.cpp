@@ -14,6 +14,7 @@
 #include "engine/buffers.h"
 #include "engine/disk_ops.h"
 #include "engine/error_report.h"
+#include "shell/more_options.h"
 #include "shell/settings.h"
 #include "tests/support/job_window.h"
 
@@ -116,8 +117,13 @@ APIRET RecClose(HFILE h) {
   return rc ? rc : SystemDiskOps.close(h);
 }
 
-const DiskOperations recorderOps = {RecOpen,  RecLock,   RecUnlock, RecQuery, RecRead,
-                                    RecWrite, RecFormat, RecVerify, RecClose};
+APIRET RecRecalibrate(HFILE h) {
+  APIRET rc = Record(DSK_RECALIBRATE, 0, 0);
+  return rc ? rc : SystemDiskOps.recalibrate(h);
+}
+
+const DiskOperations recorderOps = {RecOpen,  RecLock,   RecUnlock, RecQuery,  RecRead,
+                                    RecWrite, RecFormat, RecVerify, RecClose, RecRecalibrate};
 
 PVOID CountingAllocate(ULONG size) {
   {
@@ -263,6 +269,7 @@ void EngineTest::SetUp() {
   for (WorkerSlot &slot : WorkerSlots) slot = WorkerSlot{0, NO_JOB, 0, 0};
   for (BOOL &posted : SlotPostedLast) posted = FALSE;
   AppSettings = AppSettingsRecord{};
+  MoreOptions = MoreOptionsRecord{};
   {
     std::lock_guard lock(recorderMutex);
     calls.clear();

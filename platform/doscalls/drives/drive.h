@@ -46,6 +46,9 @@ class Drive {
   virtual APIRET Write(const Extent &e, const void *buf) = 0;
   // Formats one track with the filler and checks that it reads back.
   virtual APIRET Format(const TrackShape &t) = 0;
+  // Moves the heads to cylinder 0 and back, so that the next transfer seeks afresh; only a
+  // drive whose heads this process moves does anything.
+  virtual APIRET Recalibrate() { return 0; }
 
   // Reads the sectors back from the medium (past any cache) and compares them with
   // `expected`: ERROR_CRC when they differ.

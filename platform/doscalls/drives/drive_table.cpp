@@ -46,9 +46,20 @@ struct Refusal {
   APIRET error = NO_ERROR;
 } refusals[2];
 
+// The paths chosen while the program runs, which come before every other source.
+std::mutex choicesMutex;
+struct Choice {
+  bool chosen = false;
+  std::string path;  // "" for no diskette
+} choices[2];
+
 }  // namespace
 
 std::string DrivePath(char letter) {
+  {
+    std::lock_guard lock(choicesMutex);
+    if (choices[letter - 'A'].chosen) return choices[letter - 'A'].path;
+  }
   const char name[] = {'Z', 'A', 'R', 'V', 'I', 'X', '_', 'D', 'R', 'I', 'V', 'E', '_', letter, 0};
   if (const char *set = std::getenv(name)) return set;
   std::string device = std::string("/dev/fd") + char('0' + (letter - 'A'));
@@ -76,6 +87,23 @@ APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive>
   if (APIRET rc = CheckDisketteDevice(st.st_rdev)) return rc;
   return OpenBlockDrive(path, st.st_rdev, write, out);
 }
+
+void ChooseDrivePath(char letter, const std::string &path) {
+  std::lock_guard lock(choicesMutex);
+  choices[letter - 'A'] = Choice{true, path};
+}
+
+bool DriveChosenEmpty(char letter) {
+  std::lock_guard lock(choicesMutex);
+  return choices[letter - 'A'].chosen && choices[letter - 'A'].path.empty();
+}
+
+void ForgetDriveChoices() {
+  std::lock_guard lock(choicesMutex);
+  for (Choice &choice : choices) choice = Choice{};
+}
+
+bool IsRefusal(APIRET rc) { return rc >= ERROR_DRIVE_IS_FOLDER && rc <= ERROR_FORMAT_WHOLE_DISK; }
 
 void NoteRefusal(char letter, const std::string &path, APIRET error) {
   std::lock_guard lock(refusalsMutex);

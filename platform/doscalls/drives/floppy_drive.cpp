@@ -31,6 +31,7 @@ class FloppyDrive final : public DeviceDrive {
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
   APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
+  APIRET Recalibrate() override;
   // True when the drive has no diskette in it: its change line stays active.
   bool Empty() {
     floppy_drive_struct state{};
@@ -223,6 +224,18 @@ APIRET FloppyDrive::DropCaches() {
   // Writes pass through the driver's own track buffer; FDFLUSH empties it.
   if (ControlIoctl(FDFLUSH, nullptr) != 0) return ErrorFromErrno(errno, Op::Verify);
   return DeviceDrive::DropCaches();
+}
+
+// The driver has no call that only seeks, but a read does: with its track buffer emptied, a
+// read of the first sector takes the heads to cylinder 0, and the next transfer brings them
+// back. What that read returns does not matter (the first sector may be a bad one itself).
+APIRET FloppyDrive::Recalibrate() {
+  if (APIRET rc = CheckMedium(false)) return rc;
+  ControlIoctl(FDFLUSH, nullptr);
+  std::uint8_t first[512];
+  ReadAt(first, sizeof first, 0);
+  ControlIoctl(FDFLUSH, nullptr);
+  return CheckMedium(true);
 }
 
 APIRET FloppyDrive::StartFormat(const TrackShape &t) {

@@ -23,6 +23,7 @@ struct Box {
 // ---- Records -------------------------------------------------------------------------
 std::vector<Box> Boxes();  // every message box shown since the last reset, oldest first
 int BellCount();
+int NoteCount();  // the WA_NOTE alarms, counted apart from the bells
 void ResetRecords();
 
 // A shown box is answered at once by pressing Enter on it (the default), so code that

@@ -17,10 +17,17 @@ int BellCount() {
   return bells;
 }
 
+int NoteCount() {
+  int notes = 0;
+  WithState([&](State &s) { notes = s.notes; });
+  return notes;
+}
+
 void ResetRecords() {
   WithState([](State &s) {
     s.boxes.clear();
     s.bells = 0;
+    s.notes = 0;
   });
 }
 

@@ -231,6 +231,11 @@ class HeadlessDriver final : public Driver {
     ++state_.bells;
   }
 
+  void Note() override {
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    ++state_.notes;
+  }
+
   void MessageBoxShown(SurfaceId id, const char *caption, const char *text) override {
     std::function<void(const Box &)> hook;
     Box box{caption ? caption : "", text ? text : "", id};

@@ -46,6 +46,7 @@ struct State {
   SurfaceId grab = 0;
   int pointerX = 0, pointerY = 0;
   int bells = 0;
+  int notes = 0;  // WA_NOTE alarms, which are not counted as bells
   std::vector<Box> boxes;
   bool autoAnswer = true;
   std::function<void(const Box &)> hook;

@@ -66,6 +66,7 @@ class X11Driver final : public Driver {
   bool WaitEvent(Event *event, int timeoutMs) override;
   void Wake() override;
   void Bell() override;
+  void Note() override;
   void SetPopup(SurfaceId id, bool popup) override;
   std::vector<std::string> DragFiles() override;
   void AnswerDrag(bool accept) override;

@@ -310,4 +310,18 @@ void X11Driver::Bell() {
   XFlush(display_);
 }
 
+// A named bell of XKB, which a desktop can give a sound of its own; a server without XKB
+// rings its one bell, at half the volume, so that it still differs from the error bell.
+void X11Driver::Note() {
+  if (!display_) return;
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (XkbQueryExtension(display_, &opcode, &event, &error, &major, &minor)) {
+    Atom name = XInternAtom(display_, "complete", False);
+    XkbBell(display_, None, 0, name);
+  } else {
+    XBell(display_, -50);
+  }
+  XFlush(display_);
+}
+
 }  // namespace os2drv::x11

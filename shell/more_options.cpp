@@ -1,0 +1,50 @@
+// The three options, each stored as a little-endian 32-bit value under its own key of the
+// program's application name.
+#include "shell/more_options.h"
+
+#include "engine/jobs.h"
+
+#define OPTIONS_APP "zarvix"
+#define OPTION_SIZE 4
+
+MoreOptionsRecord MoreOptions;
+
+struct StoredOption {
+  PCSZ key;
+  LONG MoreOptionsRecord::*field;
+};
+
+static const StoredOption StoredOptions[] = {
+    {"readPastBadSectors", &MoreOptionsRecord::readPastBadSectors},
+    {"writeAgain", &MoreOptionsRecord::writeAgain},
+    {"soundWhenDone", &MoreOptionsRecord::soundWhenDone},
+};
+
+static LONG LoadOption(PCSZ key) {
+  BYTE stored[OPTION_SIZE];
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, OPTIONS_APP, key, &size) || size != OPTION_SIZE)
+    return 0;
+  if (!PrfQueryProfileData(HINI_USERPROFILE, OPTIONS_APP, key, stored, &size) || size != OPTION_SIZE)
+    return 0;
+  ULONG value = 0;
+  for (int b = 0; b < OPTION_SIZE; b++) value |= (ULONG)stored[b] << (8 * b);
+  return value != 0;  // an option is on or off, whatever else was stored
+}
+
+VOID LoadMoreOptions(VOID) {
+  for (const StoredOption &option : StoredOptions)
+    WriteShared(MoreOptions.*option.field, LoadOption(option.key));
+}
+
+BOOL SaveMoreOptions(VOID) {
+  BOOL saved = TRUE;
+  for (const StoredOption &option : StoredOptions) {
+    ULONG value = (ULONG)(MoreOptions.*option.field);
+    BYTE stored[OPTION_SIZE];
+    for (int b = 0; b < OPTION_SIZE; b++) stored[b] = (BYTE)(value >> (8 * b));
+    if (!PrfWriteProfileData(HINI_USERPROFILE, OPTIONS_APP, option.key, stored, OPTION_SIZE))
+      saved = FALSE;
+  }
+  return saved;
+}
