@@ -5,6 +5,7 @@
 #include "engine/error_report.h"
 #include "engine/jobs.h"
 #include "shell/bitmap_buttons.h"
+#include "shell/drive_choice.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
 #include "shell/options_dialog.h"
@@ -132,6 +133,7 @@ static VOID SaveAndQuit(HWND hwnd) {
   AppSettings.windowCx = swp.cx;
   AppSettings.windowCy = swp.cy;
   SaveAppSettings();
+  SaveDrives();
   SaveMoreOptions();
   WinPostMsg(hwnd, WM_QUIT, 0, 0);
 }
