@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "os2.h"
+#include "resources/resources.h"
+
+// The stand-in's own dialogs are compiled by tools/rc, which this build has not: the calls
+// here load none, so the stand-in's module is empty.
+extern "C" const os2res::ModuleResources os2resStandInResources = {};
 
 namespace {
 
