@@ -57,14 +57,22 @@ void Cut(HWND hwnd, EntryFieldState *s) {
   Edited(hwnd, s, s->text.DeleteSelection());
 }
 
-bool Move(HWND hwnd, EntryFieldState *s, USHORT vk, bool shift) {
+bool Move(HWND hwnd, EntryFieldState *s, USHORT vk, bool shift, bool ctrl) {
   EntryText &t = s->text;
   std::size_t to;
   switch (vk) {
     case VK_LEFT:
+      if (ctrl) {
+        to = t.NextWordStart(t.Cursor(), false);
+        break;
+      }
       to = !shift && t.HasSelection() ? t.SelFirst() : t.Cursor() > 0 ? t.Cursor() - 1 : 0;
       break;
     case VK_RIGHT:
+      if (ctrl) {
+        to = t.NextWordStart(t.Cursor(), true);
+        break;
+      }
       to = !shift && t.HasSelection() ? t.SelEnd() : std::min(t.Cursor() + 1, t.Length());
       break;
     case VK_HOME: to = 0; break;
@@ -90,6 +98,8 @@ bool ControlKey(HWND hwnd, EntryFieldState *s, USHORT fs, USHORT ch, USHORT vk) 
     return true;
   }
   if (!ctrl) return false;
+  // A keyboard may give Ctrl with a letter as its control character (Ctrl+A as 0x01).
+  if (ch >= 0x01 && ch <= 0x1A) ch = static_cast<USHORT>(ch + 0x60);
   switch (ch | 0x20) {
     case 'a':
       s->text.SelectAll();
@@ -108,7 +118,7 @@ bool Key(HWND hwnd, EntryFieldState *s, MPARAM mp1, MPARAM mp2) {
   if (fs & KC_KEYUP) return false;
   if (ControlKey(hwnd, s, fs, ch, vk)) return true;
   if (fs & KC_VIRTUALKEY) {
-    if (Move(hwnd, s, vk, (fs & KC_SHIFT) != 0)) return true;
+    if (Move(hwnd, s, vk, (fs & KC_SHIFT) != 0, (fs & KC_CTRL) != 0)) return true;
     if (vk == VK_BACKSPACE || vk == VK_DELETE) {
       if (!ReadOnly(hwnd)) Edited(hwnd, s, vk == VK_BACKSPACE ? s->text.DeleteBackward() : s->text.DeleteForward());
       return true;

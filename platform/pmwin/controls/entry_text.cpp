@@ -131,6 +131,25 @@ void EntryText::SelectWordAt(std::size_t position) {
   Select(first, end);
 }
 
+std::size_t EntryText::NextWordStart(std::size_t position, bool forward) const {
+  std::size_t at = std::min(position, length_);
+  auto kind = [this](std::size_t i) { return WordClass(text_, ByteOffset(i)); };
+  if (forward) {
+    if (at < length_) {
+      int k = kind(at);
+      while (at < length_ && k != 0 && kind(at) == k) ++at;
+    }
+    while (at < length_ && kind(at) == 0) ++at;
+    return at;
+  }
+  while (at > 0 && kind(at - 1) == 0) --at;
+  if (at > 0) {
+    int k = kind(at - 1);
+    while (at > 0 && kind(at - 1) == k) --at;
+  }
+  return at;
+}
+
 std::string EntryText::Selection() const {
   std::size_t from = ByteOffset(SelFirst());
   return text_.substr(from, ByteOffset(SelEnd()) - from);

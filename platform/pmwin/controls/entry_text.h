@@ -32,6 +32,9 @@ class EntryText {
   // The word (a run of letters and digits, or of other characters but spaces) around a
   // position: what a double click selects.
   void SelectWordAt(std::size_t position);
+  // Where Ctrl+Right (forward) or Ctrl+Left takes the cursor: the start of the next word,
+  // or of this one (or the one before).
+  std::size_t NextWordStart(std::size_t position, bool forward) const;
 
   // Each returns whether the text changed. Typing replaces the selection; what passes the
   // limit is dropped (and nothing of it is inserted part way into a character).

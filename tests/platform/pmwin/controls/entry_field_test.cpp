@@ -100,6 +100,13 @@ TEST_F(EntryFields, CursorKeysMoveAndShiftSelects) {
   EXPECT_EQ(TextOf(f), "xz");
   Press(Key::Other, 'a', os2drv::ModCtrl);
   EXPECT_EQ(Sel(f), std::make_pair(0, 2));
+  Press(Key::End);
+  Press(Key::Other, 0x01, os2drv::ModCtrl);  // Ctrl+A as a control character
+  EXPECT_EQ(Sel(f), std::make_pair(0, 2));
+  WinSetWindowText(f, "one two");
+  Press(Key::End);
+  Press(Key::Left, 0, os2drv::ModCtrl | os2drv::ModShift);
+  EXPECT_EQ(Sel(f), std::make_pair(4, 7));
 }
 
 TEST_F(EntryFields, KeysTheFieldDoesNotUseGoToTheOwner) {

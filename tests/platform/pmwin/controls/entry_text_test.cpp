@@ -75,6 +75,17 @@ TEST(EntryText, ADoubleClickSelectsTheWordUnderIt) {
   }
 }
 
+TEST(EntryText, CtrlArrowsGoFromWordToWord) {
+  EntryText t = With("/tmp/dos622 disk.img");
+  struct Case {
+    std::size_t from;
+    bool forward;
+    std::size_t to;
+  } cases[] = {{0, true, 1}, {1, true, 4}, {5, true, 12}, {11, true, 12}, {12, true, 16}, {20, true, 20},
+               {20, false, 17}, {17, false, 16}, {12, false, 5}, {1, false, 0}, {0, false, 0}};
+  for (const Case &c : cases) EXPECT_EQ(t.NextWordStart(c.from, c.forward), c.to) << c.from << (c.forward ? " on" : " back");
+}
+
 TEST(EntryText, MalformedBytesAndControlCharactersAreDropped) {
   EntryText t = With("a\xFF\xC3(b\tc\xE2\x82");
   EXPECT_EQ(t.Text(), "a(bc");
