@@ -188,7 +188,7 @@ TEST(BadScripts, APictureThatIsNoRegularFileOfReasonableSizeIsRefused) {
 // A message is one line, whole: what the script holds of newlines and NULs shows escaped.
 TEST(BadScripts, AMessageIsOneLineWithItsControlCharactersEscaped) {
   const std::pair<std::string, std::string> cases[] = {
-      {"\"two\\nlines\"\n", "bad.rc:1: expected BITMAP, POINTER or DLGTEMPLATE, found \"two\\nlines\""},
+      {"\"two\\nlines\"\n", "bad.rc:1: expected BITMAP, POINTER, DLGTEMPLATE or MENU, found \"two\\nlines\""},
       {std::string("\0BITMAP\n", 8), "bad.rc:1: unexpected character '\\x00'"},
       {"BITMAP 1 \"tab\there.xpm\"\n", "bad.rc:1: cannot read picture 'tab\\there.xpm': No such file or directory"},
   };
