@@ -7,6 +7,7 @@
 #include "display/panel.h"
 #include "display/surface.h"
 #include "engine/jobs.h"
+#include "shell/drive_drop.h"
 #include "shell/main_window.h"
 #include "shell/more_options.h"
 #include "shell/settings.h"
@@ -71,6 +72,7 @@ VOID OpenMainWindow(VOID) {
   hwndMain = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MainDlgProc, NULLHANDLE, ID_MAIN_DIALOG, NULL);
   CreateDisplaySurface();
   CreatePanel();
+  AcceptDropsOnChildren(hwndMain);
   PlaceMainWindow();
   LoadMoreOptions();
   AddSwitchEntry();

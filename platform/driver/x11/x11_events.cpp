@@ -43,23 +43,12 @@ void Unite(Rect &into, int x, int y, int width, int height) {
 void X11Driver::Wake() { wake_.Wake(); }
 
 bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
-  // The main thread has nothing more to deliver: what it presented goes on screen now,
-  // sent at once, since an event already read would return before XPending sends anything.
-  if (display_ && PutAllPending()) XFlush(display_);
-  // A look without waiting, which the main loop takes whenever it finds no message: what
-  // the connection holds, then a wake-up if one was signalled, with no poll() of its own.
-  if (timeoutMs == 0) {
-    if (display_ && NextQueuedEvent(event)) return true;
-    if (!wake_.Signalled()) return false;
-    wake_.Drain();
-    *event = Event{};
-    event->kind = EventKind::Wake;
-    event->time = NowMs();
-    return true;
-  }
   const bool unlimited = timeoutMs < 0;
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
+  // The main thread has nothing more to deliver: what it presented goes on screen now,
+  // sent at once, since an event already read would return before XPending sends anything.
+  if (display_ && PutAllPending()) XFlush(display_);
   for (;;) {
     // Finding the queue empty, XPending sends what else is buffered before the wait.
     if (display_ && NextQueuedEvent(event)) return true;
@@ -97,7 +86,12 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
   }
   if (selections_.Handle(xevent)) return false;
   Surface *surface = FindByWindow(xevent.xany.window);
-  if (!surface) return false;
+  if (!surface) {
+    // A key let go over a window since destroyed is up all the same: its next press is
+    // no repeat.
+    if (xevent.type == KeyRelease) pressedKeys_[xevent.xkey.keycode & 0xFF] = kNoKey;
+    return false;
+  }
   *event = Event{};
   event->surface = surface->id;
   event->time = NowMs();

@@ -23,7 +23,6 @@ WakePipe::~WakePipe() {
 void WakePipe::Wake() {
   const int savedErrno = errno;  // a signal handler's caller must not see it change
   const char byte = 1;
-  signalled_.store(true, std::memory_order_release);
   // A full pipe (EAGAIN) already holds a wake-up; nothing else can go wrong that a caller
   // could act on.
   [[maybe_unused]] ssize_t written = write(writeFd_, &byte, 1);
@@ -32,7 +31,6 @@ void WakePipe::Wake() {
 
 void WakePipe::Drain() {
   char bytes[64];
-  signalled_.store(false, std::memory_order_release);
   while (read(readFd_, bytes, sizeof bytes) > 0) {
   }
 }

@@ -2,8 +2,6 @@
 // together with the X connection.
 #pragma once
 
-#include <atomic>
-
 namespace os2drv::x11 {
 
 class WakePipe {
@@ -18,16 +16,12 @@ class WakePipe {
 
   // Any thread, never blocks; safe in a signal handler (a single write).
   void Wake();
-  // Main thread: whether a Wake() came since the last Drain(), without a system call. A
-  // Wake() racing with the Drain() before it may be seen only by poll() on readFd().
-  bool Signalled() const { return signalled_.load(std::memory_order_acquire); }
-  // Main thread: empties the pipe after poll() saw it readable or Signalled() said so.
-  // Every Wake() whose byte this reads is answered by the one wake-up event that follows.
+  // Main thread: empties the pipe after poll() saw it readable. Every Wake() whose byte
+  // this reads is answered by the one wake-up event that follows.
   void Drain();
 
  private:
   int readFd_ = -1, writeFd_ = -1;
-  std::atomic<bool> signalled_{false};  // lock-free, so Wake() stays safe in a signal handler
 };
 
 }  // namespace os2drv::x11
