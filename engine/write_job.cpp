@@ -7,6 +7,8 @@
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/write_series.h"
+#include "shell/more_options.h"
 #include "shell/settings.h"
 
 // What the write keeps for its own run.
@@ -98,6 +100,9 @@ VOID WriteDisketteJob(ULONG slot) {
   if (worker->result != NO_ERROR) AbortWrite(&write, slot);
   WalkTracks(job, slot, WriteTrackStep, &write);
   WriteShared(job->progress, (USHORT)100);
+  // A series waits for another diskette than this one.
+  JobTargetKnown[j] = FALSE;
+  if (ReadShared(MoreOptions.writeAgain)) NoteTargetIdentity(j, write.handle);
   ReleaseBuffer(write.formatTable);
   write.formatTable = nullptr;
   worker->elapsedSeconds = ElapsedSeconds(start, JobClock());

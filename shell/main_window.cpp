@@ -4,6 +4,7 @@
 #include "display/display_state.h"
 #include "engine/error_report.h"
 #include "engine/jobs.h"
+#include "engine/write_series.h"
 #include "shell/bitmap_buttons.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
@@ -58,6 +59,7 @@ static USHORT FormatOption(VOID) {
 }
 
 static VOID StartRead(VOID) {
+  StopSeries();  // the user takes over
   readAnimating = 1;
   CHAR drive = sourceA ? 'A' : 'B';
   if (!StartJob(JOB_READING, drive, 0, PriorityOption())) {
@@ -68,6 +70,7 @@ static VOID StartRead(VOID) {
 }
 
 static VOID StartWrite(VOID) {
+  StopSeries();
   CHAR drive = targetA ? 'A' : 'B';
   StartJob(JOB_WRITING, drive, FormatOption(), PriorityOption());
 }
@@ -125,6 +128,7 @@ static VOID PaintUserButton(USHORT id, PUSERBUTTON button) {
 }
 
 static VOID SaveAndQuit(HWND hwnd) {
+  StopSeries();
   SWP swp;
   WinQueryWindowPos(hwndMain, &swp);
   AppSettings.windowX = swp.x;
@@ -143,6 +147,7 @@ static VOID JobFailed(ULONG slot) {
     readAnimating = 0;
     animationFrame = 0;
   }
+  StopSeries();  // a write that failed ends its series, with its box
   ReportJobFailure(slot);
   ShowJobStatus(slot);
   ReleaseWorkerSlot(slot);
@@ -184,6 +189,9 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_WRITE_DONE:
       WriteDone(slot);
+      break;
+    case WM_NEXT_DISKETTE:
+      NextDiskette(LONGFROMMP(mp1), PriorityOption());
       break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -142,6 +142,16 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
       if (!pParams || cbParmLenMax < 1 || *static_cast<const BYTE *>(pParams) != 0)
         return ERROR_INVALID_PARAMETER;
       return open->drive->Recalibrate();
+    case DSK_MEDIUMID: {
+      if (!pParams || cbParmLenMax < 1 || *static_cast<const BYTE *>(pParams) != 0)
+        return ERROR_INVALID_PARAMETER;
+      if (!pData || cbDataLenMax < MEDIUM_ID_SIZE) return ERROR_INVALID_PARAMETER;
+      drives::MediumId id{};
+      if (APIRET rc = open->drive->Identity(&id)) return rc;
+      std::memcpy(pData, id.bytes, MEDIUM_ID_SIZE);
+      if (pcbDataLen) *pcbDataLen = MEDIUM_ID_SIZE;
+      return NO_ERROR;
+    }
     default:
       return ERROR_INVALID_FUNCTION;
   }

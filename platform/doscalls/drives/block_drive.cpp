@@ -83,6 +83,15 @@ class BlockDrive final : public DeviceDrive {
 
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
   APIRET Format(const TrackShape &t) override;
+  // The capacity and the kernel's count of media in the drive.
+  APIRET Identity(MediumId *id) override {
+    std::uint64_t bytes = 0;
+    if (sys::Ioctl(fd_, BLKGETSIZE64, &bytes) != 0) return ErrorFromErrno(errno, Op::Query);
+    if (bytes == 0) return ERROR_NOT_READY;
+    std::uint64_t rdev = rdev_, sequence = DiskSequence();
+    *id = MakeMediumId(rdev, bytes, sequence);
+    return NO_ERROR;
+  }
   void SetWriteProtected() { writeProtected_ = true; }
   // Takes the medium now in the drive as the one the transfers are for.
   APIRET Base();
