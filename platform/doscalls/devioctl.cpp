@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "doscalls/drives/handles.h"
+#include "doscalls/drives/reasons.h"
 #include "os2.h"
 
 namespace {
@@ -114,7 +115,10 @@ APIRET FormatVerify(drives::OpenDrive &open, PVOID pParams, ULONG cbParm, PVOID 
   }
   drives::TrackShape shape{format->usCylinder, format->usHead, std::uint16_t(count),
                            drives::SectorBytesOfCode(sizeCode)};
-  return open.drive->Format(shape);
+  drives::TakeReasonDetails();
+  APIRET rc = open.drive->Format(shape);
+  if (rc == ERROR_FORMAT_CAPACITIES) drives::NoteReason(open.letter, rc, drives::TakeReasonDetails());
+  return rc;
 }
 
 }  // namespace

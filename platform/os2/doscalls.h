@@ -103,6 +103,14 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
                    ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
                    PULONG pcbDataLen);
 
+// The stand-in's own: the insertion strings (%1, %2, ...) of the text of `error`, where it
+// was the last error of drive `letter` with such details (a device's path and group, where
+// it is mounted, the capacities a drive can format). Copies them into buffer, NUL-terminated,
+// with table[i] pointing at each, and their number into *count: 0 when there are none, or
+// when they do not fit.
+APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table,
+                           ULONG cTable, PULONG count);
+
 // ---- The disk device interface (category 8) ------------------------------------------
 #define IOCTL_DISK 8
 #define DSK_LOCKDRIVE 0x00
