@@ -14,12 +14,20 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVIX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
-# Each drive that ZARVIX_DRIVE_A or ZARVIX_DRIVE_B does not set holds its demo diskette:
-# A: a FAT diskette with a few files, B: a blank one (build/demo/, made at build time).
+# Zarvix with its profile under build/run-config, so that a `make run` never changes the
+# user's own settings. At the first run (no profile there yet) each drive that
+# ZARVIX_DRIVE_A or ZARVIX_DRIVE_B does not set holds its demo diskette: A: a FAT diskette
+# with a few files, B: a blank one (build/demo/, made at build time); later runs start with
+# the drives as the last one left them.
+RUN_CONFIG = $(CURDIR)/build/run-config
 run: build
 	@if [ -x build/zarvix ]; then \
-	  ZARVIX_DRIVE_A="$${ZARVIX_DRIVE_A:-$(CURDIR)/build/demo/A.img}" \
-	  ZARVIX_DRIVE_B="$${ZARVIX_DRIVE_B:-$(CURDIR)/build/demo/B.img}" exec build/zarvix; \
+	  set --; \
+	  if [ ! -f "$(RUN_CONFIG)/zarvix/profile.ini" ]; then \
+	    [ -n "$${ZARVIX_DRIVE_A+set}" ] || set -- "$$@" --drive-a="$(CURDIR)/build/demo/A.img"; \
+	    [ -n "$${ZARVIX_DRIVE_B+set}" ] || set -- "$$@" --drive-b="$(CURDIR)/build/demo/B.img"; \
+	  fi; \
+	  XDG_CONFIG_HOME="$(RUN_CONFIG)" exec build/zarvix "$$@"; \
 	else echo "Zarvix has no main window yet: the libraries are built, but there is no program to start."; fi
 
 # The program, its message file, its desktop entry and its icon under PREFIX.

@@ -8,13 +8,14 @@
 
 #include "engine/jobs.h"
 #include "shell/command_line.h"
+#include "shell/drive_choice.h"
 #include "shell/startup.h"
 
 int main(int argc, char **argv, char **envp) {
   COMMANDLINE line;
   int exitCode;
   if (ParseCommandLine(argc, argv, &line, &exitCode) == CMDLINE_EXIT) return exitCode;
-  ApplyCommandLineDrives(&line);
+  RestoreDrives(&line);
   hab = WinInitialize(0);
   if (hab == NULLHANDLE) std::exit(1);
   HMQ hmq = WinCreateMsgQueue(hab, 0);

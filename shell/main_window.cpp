@@ -6,6 +6,7 @@
 #include "engine/jobs.h"
 #include "engine/write_series.h"
 #include "shell/bitmap_buttons.h"
+#include "shell/drive_choice.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
 #include "shell/options_dialog.h"
@@ -136,6 +137,7 @@ static VOID SaveAndQuit(HWND hwnd) {
   AppSettings.windowCx = swp.cx;
   AppSettings.windowCy = swp.cy;
   SaveAppSettings();
+  SaveDrives();
   SaveMoreOptions();
   WinPostMsg(hwnd, WM_QUIT, 0, 0);
 }

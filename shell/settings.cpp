@@ -4,8 +4,10 @@
 
 #include <cstring>
 
-#define SETTINGS_APP "zarvix"
-#define SETTINGS_KEY "settings"
+#include "shell/profile_keys.h"
+
+#define SETTINGS_APP PROFILE_APP
+#define SETTINGS_KEY PROFILE_KEY_SETTINGS
 #define SETTINGS_SIZE 44
 #define SETTINGS_FIELDS 11
 

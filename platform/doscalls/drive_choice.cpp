@@ -73,13 +73,13 @@ APIRET DosQueryDrivePath(PCSZ pszDrive, PDRIVEINFO pInfo) {
 APIRET DosSetDrivePath(PCSZ pszDrive, PCSZ pszPath, ULONG flOptions) {
   char letter = DriveLetter(pszDrive);
   if (!letter) return ERROR_INVALID_DRIVE;
-  if (flOptions & ~ULONG(DSP_CHECK)) return ERROR_INVALID_PARAMETER;
+  if (flOptions & ~ULONG(DSP_CHECK | DSP_CHECKONLY)) return ERROR_INVALID_PARAMETER;
   std::string path = Absolute(pszPath ? pszPath : "");
   if (path.size() >= CCHMAXDRIVEPATH) return ERROR_FILENAME_EXCED_RANGE;
-  if ((flOptions & DSP_CHECK) && !path.empty()) {
+  if ((flOptions & (DSP_CHECK | DSP_CHECKONLY)) && !path.empty()) {
     if (APIRET rc = CheckPath(path)) return rc;
   }
-  drives::ChooseDrivePath(letter, path);
+  if (!(flOptions & DSP_CHECKONLY)) drives::ChooseDrivePath(letter, path);
   return NO_ERROR;
 }
 

@@ -83,6 +83,7 @@ struct Event {
   Key key = Key::None;
   std::uint32_t ch = 0;
   std::uint32_t modifiers = 0;
+  bool repeat = false;           // KeyDown: the key was down already (held, repeating)
   Rect rect;                     // Expose
   std::uint32_t time = 0;        // milliseconds, monotonic
 };
@@ -101,6 +102,8 @@ class Driver {
   virtual void ShowSurface(SurfaceId id, bool visible) {}
   virtual void MoveSurface(SurfaceId id, int x, int y, int width, int height) {}
   virtual void RaiseSurface(SurfaceId id) {}  // put on top of the others
+  // PM made the surface's window the active one: the display's keyboard focus follows.
+  virtual void ActivateSurface(SurfaceId id) {}
   virtual void SetTitle(SurfaceId id, const char *title) {}
   // The window's class for the window manager (X11 WM_CLASS), set before it is first shown.
   virtual void SetClassName(SurfaceId id, const char *className) {}

@@ -237,8 +237,10 @@ APIRET DosQueryDrivePath(PCSZ pszDrive, PDRIVEINFO pInfo);
 // With DSP_CHECK, a path that DosOpen would refuse (a folder, a file that holds no
 // diskette image, a fixed or mounted disk, ...) is refused here with the same number and
 // the drive keeps its path; without it the path is taken as it is and refused, if at all,
-// at the next DosOpen. NULL or "" empties the drive.
+// at the next DosOpen. With DSP_CHECKONLY the path is checked as with DSP_CHECK and the
+// drive left as it is. NULL or "" empties the drive.
 #define DSP_CHECK 0x0001
+#define DSP_CHECKONLY 0x0002
 APIRET DosSetDrivePath(PCSZ pszDrive, PCSZ pszPath, ULONG flOptions);
 
 // The machine's floppy drives: /dev/fd0 and /dev/fd1 where the kernel has them, then the

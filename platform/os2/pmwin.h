@@ -80,6 +80,7 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define KC_CTRL 0x0010
 #define KC_ALT 0x0020
 #define KC_KEYUP 0x0040
+#define KC_PREVDOWN 0x0080  // the key was down already: a repeat of a key held down
 #define VK_BUTTON1 0x01
 #define VK_BUTTON2 0x02
 #define VK_BUTTON3 0x03

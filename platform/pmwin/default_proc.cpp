@@ -58,8 +58,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_QUERYWINDOWPARAMS:
       return QueryParams(w, static_cast<WNDPARAMS *>(PVOIDFROMMP(mp1)));
     case WM_CHAR:
-      // Keys a window does not want go up to its owner (a dialog sees Enter on a control).
-      if (w->owner != NULLHANDLE) return WinSendMsg(w->owner, msg, mp1, mp2);
+      // Keys a window does not want go up to its owner (a dialog sees Enter on a control);
+      // a disabled owner (one a modal dialog disabled) takes no keys.
+      if (w->owner != NULLHANDLE && WinIsWindowEnabled(w->owner)) return WinSendMsg(w->owner, msg, mp1, mp2);
       return MRFROMLONG(FALSE);
     case WM_CLOSE:
       WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);

@@ -134,6 +134,7 @@ void QueueKey(Session *s, Window *target, const os2drv::Event &e) {
   if (e.ch != 0) fs |= KC_CHAR;
   if (vk != 0) fs |= KC_VIRTUALKEY;
   if (e.kind == os2drv::EventKind::KeyUp) fs |= KC_KEYUP;
+  if (e.kind == os2drv::EventKind::KeyDown && e.repeat) fs |= KC_PREVDOWN;
   QueueInput(s, target, WM_CHAR, MPFROM2SHORT(fs, 1), MPFROM2SHORT(e.ch, vk));
 }
 

@@ -63,6 +63,14 @@ void MakeActive(Session *s, Window *top, HWND focusTo) {
   if (focus == nullptr || !IsDescendant(focus, top)) MoveFocus(s, FocusToRestore(top));
 }
 
+// PM's own choice of the active window: in front, and the display's focus goes with it.
+void BringUpAndActivate(Session *s, Window *top, HWND focusTo) {
+  BringToFront(top);
+  s->driver->RaiseSurface(top->surface);
+  s->driver->ActivateSurface(top->surface);
+  MakeActive(s, top, focusTo);
+}
+
 // The window that the window manager's focus on top stands for: top itself, or, while top
 // is disabled by a modal window it owns, that window (the front one, the deepest owned).
 Window *ActivatableFor(Session *s, Window *top) {
@@ -83,9 +91,7 @@ Window *ActivatableFor(Session *s, Window *top) {
 void Activate(Window *top) {
   Session *s = MainSession();
   if (s == nullptr || top == nullptr || !IsTopLevel(top)) return;
-  BringToFront(top);
-  s->driver->RaiseSurface(top->surface);
-  MakeActive(s, top, NULLHANDLE);
+  BringUpAndActivate(s, top, NULLHANDLE);
 }
 
 void FollowFocusIn(Window *top) {
@@ -93,8 +99,11 @@ void FollowFocusIn(Window *top) {
   if (s == nullptr || top == nullptr || !IsTopLevel(top)) return;
   Window *target = ActivatableFor(s, top);
   if (target == nullptr || s->active == target->hwnd) return;
+  if (target != top) {  // a modal window of the one the window manager chose
+    BringUpAndActivate(s, target, NULLHANDLE);
+    return;
+  }
   BringToFront(target);  // the window manager has stacked it already
-  if (target != top) s->driver->RaiseSurface(target->surface);
   MakeActive(s, target, NULLHANDLE);
 }
 
@@ -109,6 +118,22 @@ void FollowFocusOut() {
   MoveFocus(s, NULLHANDLE);
 }
 
+void PassActivationOn(Window *hidden) {
+  Session *s = MainSession();
+  if (s == nullptr || hidden == nullptr || s->active != hidden->hwnd) return;
+  auto takes = [&](Window *w) { return w != nullptr && w != hidden && IsShowing(w) && !(w->style & WS_DISABLED); };
+  Window *next = TopLevelOf(Find(hidden->owner));
+  if (!takes(next)) {
+    next = nullptr;
+    for (Window *top : s->desktop.children)
+      if (takes(top)) {
+        next = top;
+        break;
+      }
+  }
+  if (next != nullptr) Activate(next);
+}
+
 }  // namespace os2win
 
 using namespace os2win;
@@ -120,9 +145,7 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus) {
   if (hwndNewFocus != NULLHANDLE && (w = Find(hwndNewFocus)) == nullptr) return FALSE;
   Window *top = w == nullptr ? nullptr : IsTopLevel(w) ? w : TopLevelOf(w);
   if (top != nullptr && s->active != top->hwnd) {
-    BringToFront(top);
-    s->driver->RaiseSurface(top->surface);
-    MakeActive(s, top, hwndNewFocus);
+    BringUpAndActivate(s, top, hwndNewFocus);
     return TRUE;
   }
   MoveFocus(s, hwndNewFocus);

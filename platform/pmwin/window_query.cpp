@@ -68,6 +68,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   Send(w, WM_SHOW, MPFROMSHORT(show), MPVOID);
   if (Find(hwnd) == nullptr) return TRUE;
   if (IsTopLevel(w)) s->driver->ShowSurface(w->surface, show);
+  if (!show && IsTopLevel(w)) PassActivationOn(w);
+  if (Find(hwnd) == nullptr) return TRUE;
   if (show) {
     Invalidate(w, WindowRect(w), true);
   } else if (!IsTopLevel(w)) {

@@ -20,6 +20,10 @@ void FollowFocusIn(Window *topLevel);
 // The window manager took the focus from every window of ours: the active window is
 // deactivated and no window has the focus.
 void FollowFocusOut();
+// A top-level window hidden while it is active hands the activation on: to its owner, else
+// to the front window of the others that is shown and enabled; with none, it stays
+// active, as a dismissed dialog does.
+void PassActivationOn(Window *hidden);
 
 // Rectangle helpers: bottom-left inclusive, top-right exclusive.
 bool IsEmpty(const RECTL &r);

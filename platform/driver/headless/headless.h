@@ -43,6 +43,10 @@ void InjectButton(int button, bool down, int x, int y);
 void InjectMotion(int x, int y);
 // A key press and release on the topmost visible surface (or the given one).
 void InjectKey(Key key, std::uint32_t ch = 0, std::uint32_t modifiers = 0, SurfaceId surface = 0);
+// One half of a key stroke, as the display sends a key held down: its press, the presses
+// that auto-repeat sends while it stays down, and its release.
+enum class Stroke { Press, Repeat, Release };
+void InjectKeyStroke(Key key, Stroke stroke, SurfaceId surface = 0);
 // The window manager gives the keyboard focus to the surface (in) or takes it away.
 void InjectFocus(SurfaceId surface, bool in);
 

@@ -70,25 +70,43 @@ void InjectMotion(int x, int y) {
   WithState([&](State &s) { InjectPointer(s, EventKind::Motion, 0, x, y); });
 }
 
+namespace {
+// A key event for the surface, or the topmost visible one; false when there is none.
+bool KeyEvent(State &s, Key key, std::uint32_t ch, std::uint32_t modifiers, SurfaceId surface, Event *e) {
+  if (surface == 0) {
+    for (auto it = s.stacking.rbegin(); it != s.stacking.rend() && surface == 0; ++it)
+      if (s.surfaces.at(*it).visible) surface = *it;
+  }
+  if (surface == 0 || !s.surfaces.contains(surface)) return false;
+  if (ch == 0 && key == Key::Enter) ch = '\r';
+  if (ch == 0 && key == Key::Space) ch = ' ';
+  e->kind = EventKind::KeyDown;
+  e->surface = surface;
+  e->key = key;
+  e->ch = ch;
+  e->modifiers = modifiers;
+  e->screenX = s.pointerX;
+  e->screenY = s.pointerY;
+  return true;
+}
+}  // namespace
+
 void InjectKey(Key key, std::uint32_t ch, std::uint32_t modifiers, SurfaceId surface) {
   WithState([&](State &s) {
-    if (surface == 0) {
-      for (auto it = s.stacking.rbegin(); it != s.stacking.rend() && surface == 0; ++it)
-        if (s.surfaces.at(*it).visible) surface = *it;
-    }
-    if (surface == 0 || !s.surfaces.contains(surface)) return;
-    if (ch == 0 && key == Key::Enter) ch = '\r';
-    if (ch == 0 && key == Key::Space) ch = ' ';
     Event e;
-    e.kind = EventKind::KeyDown;
-    e.surface = surface;
-    e.key = key;
-    e.ch = ch;
-    e.modifiers = modifiers;
-    e.screenX = s.pointerX;
-    e.screenY = s.pointerY;
+    if (!KeyEvent(s, key, ch, modifiers, surface, &e)) return;
     QueueEvent(s, e);
     e.kind = EventKind::KeyUp;
+    QueueEvent(s, e);
+  });
+}
+
+void InjectKeyStroke(Key key, Stroke stroke, SurfaceId surface) {
+  WithState([&](State &s) {
+    Event e;
+    if (!KeyEvent(s, key, 0, 0, surface, &e)) return;
+    if (stroke == Stroke::Release) e.kind = EventKind::KeyUp;
+    e.repeat = stroke == Stroke::Repeat;
     QueueEvent(s, e);
   });
 }

@@ -55,6 +55,7 @@ class X11Driver final : public Driver {
   void ShowSurface(SurfaceId id, bool visible) override;
   void MoveSurface(SurfaceId id, int x, int y, int width, int height) override;
   void RaiseSurface(SurfaceId id) override;
+  void ActivateSurface(SurfaceId id) override;
   void SetTitle(SurfaceId id, const char *title) override;
   void SetClassName(SurfaceId id, const char *className) override;
   void SetIcon(SurfaceId id, const Pixmap &icon) override;
@@ -89,7 +90,8 @@ class X11Driver final : public Driver {
 
   // x11_focus.cpp: without a window manager nobody gives windows the keyboard, so the
   // driver does what one would: a window that is mapped or clicked takes it, and when the
-  // window with it goes, the one that had it before takes it back.
+  // window with it goes, the one that had it before takes it back. A window PM activates
+  // takes it too, and with a window manager, the manager is asked to activate it.
   bool WindowManagerRunning();
   void TakeFocus(Surface &surface);
   void FocusMapped(Surface &surface);

@@ -199,6 +199,9 @@ bool X11Driver::TranslateKey(XKeyEvent &xevent, Surface &surface, Event *event) 
   if (event->key == kNoKey) event->key = Key::Other;
   Key &pressed = pressedKeys_[xevent.keycode & 0xFF];
   if (xevent.type == KeyPress) {
+    // Auto-repeat comes as presses alone (detectable auto-repeat is on), and so does a key
+    // whose release went to a window since destroyed.
+    event->repeat = pressed != kNoKey;
     pressed = event->key;
   } else if (pressed != kNoKey) {
     event->key = pressed;

@@ -1,5 +1,6 @@
 // The keyboard focus when no window manager runs (a bare X server, as in tests and kiosks).
-// With a window manager all of this stands aside: focus is its business.
+// With a window manager focus is its business: the driver only asks it to activate the
+// window PM activated.
 #include "driver/x11/x11_connection.h"
 
 namespace os2drv::x11 {
@@ -26,6 +27,28 @@ void X11Driver::FocusMapped(Surface &surface) {
 
 void X11Driver::FocusClicked(Surface &surface) {
   if (focused_ != surface.id && !WindowManagerRunning()) TakeFocus(surface);
+}
+
+void X11Driver::ActivateSurface(SurfaceId id) {
+  Surface *surface = Find(id);
+  if (!surface || !surface->shown) return;
+  if (!WindowManagerRunning()) {
+    if (surface->viewable) TakeFocus(*surface);  // one not mapped yet takes it at its map
+    return;
+  }
+  // The manager activates a window when asked by a client message to the root
+  // (_NET_ACTIVE_WINDOW, source 1: an application), and sets the X focus itself.
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = surface->window;
+  message.xclient.message_type = atoms_.netActiveWindow;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 1;
+  message.xclient.data.l[1] = CurrentTime;
+  Surface *current = Find(focused_);
+  message.xclient.data.l[2] = static_cast<long>(current ? current->window : 0);
+  XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display_);
 }
 
 void X11Driver::PassFocusOn(Surface &leaving) {

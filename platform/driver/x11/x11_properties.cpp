@@ -54,10 +54,11 @@ void SetInputHint(Display *display, Window window) {
 Atoms InternAtoms(Display *display) {
   static const char *names[] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW", "_NET_WM_PING",
                                 "_NET_WM_NAME",  "_NET_WM_ICON_NAME", "_NET_WM_ICON",
-                                "_NET_WM_PID",   "UTF8_STRING",      "_MOTIF_WM_HINTS"};
-  Atom atoms[9];
-  XInternAtoms(display, const_cast<char **>(names), 9, False, atoms);
-  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
+                                "_NET_WM_PID",   "UTF8_STRING",      "_MOTIF_WM_HINTS",
+                                "_NET_ACTIVE_WINDOW"};
+  Atom atoms[10];
+  XInternAtoms(display, const_cast<char **>(names), 10, False, atoms);
+  return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
 }
 
 void SetInitialProperties(Display *display, Window window, const Atoms &atoms,

@@ -12,7 +12,7 @@ namespace os2drv::x11 {
 
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIconName, netWmIcon,
-      netWmPid, utf8String, motifWmHints;
+      netWmPid, utf8String, motifWmHints, netActiveWindow;
 };
 
 Atoms InternAtoms(Display *display);

@@ -1,6 +1,7 @@
 // The frame class WC_FRAME, the window a dialog is made of: it paints the dialog
 // background and its border, and with FCF_TITLEBAR a title bar holding the frame's text,
-// drawn active or inactive, that moves the frame when dragged with button 1.
+// drawn active or inactive, that moves the frame when dragged with button 1. Its procedure
+// and state live in frame.cpp, its picture in frame_paint.cpp.
 #pragma once
 
 #include "pmwin/window_record.h"

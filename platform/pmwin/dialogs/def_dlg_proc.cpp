@@ -19,6 +19,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
       return 0;
     case WM_CHAR:
+      if (w->style & WS_DISABLED) return MRFROMLONG(FALSE);  // a disabled dialog takes no keys
       if (HandleDialogKey(hwndDlg, mp1, mp2)) return MRFROMLONG(TRUE);
       break;
     case WM_SHOW:

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-bool CanFocus(HWND item) {
+// Whether the item's own style lets it take the focus: visible and enabled, whatever its
+// parents are.
+bool StyleTakesFocus(HWND item) {
   Window *w = Find(item);
   return w != nullptr && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
@@ -78,7 +80,7 @@ HWND NextTabItem(HWND dialog, HWND from, bool backward) {
       i = backward ? n - step : step - 1;
     else
       i = backward ? (at + n - step % n) % n : (at + step) % n;
-    if (HasStyle(items[i], WS_TABSTOP) && CanFocus(items[i])) return items[i];
+    if (HasStyle(items[i], WS_TABSTOP) && StyleTakesFocus(items[i])) return items[i];
   }
   return NULLHANDLE;
 }
@@ -91,7 +93,7 @@ HWND NextGroupItem(HWND dialog, HWND from, bool backward) {
   std::size_t size = group.last - group.first, offset = at - group.first;
   for (std::size_t step = 1; step < size; ++step) {
     std::size_t i = group.first + (backward ? (offset + size - step) % size : (offset + step) % size);
-    if (CanFocus(items[i]) && !(DialogCode(items[i]) & DLGC_STATIC)) return items[i];
+    if (StyleTakesFocus(items[i]) && !(DialogCode(items[i]) & DLGC_STATIC)) return items[i];
   }
   return from;
 }

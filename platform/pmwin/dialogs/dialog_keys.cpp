@@ -7,7 +7,8 @@ namespace os2win {
 
 namespace {
 
-bool CanFocus(HWND item) { return WinIsWindowVisible(item) && WinIsWindowEnabled(item); }
+// Whether the item can take the focus now: enabled, and it and every parent shown.
+bool ShownAndEnabled(HWND item) { return WinIsWindowVisible(item) && WinIsWindowEnabled(item); }
 
 void SendCommand(HWND dialog, ULONG id) {
   WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
@@ -28,7 +29,7 @@ bool MoveTab(HWND dialog, bool backward) {
   if (to == NULLHANDLE) return true;
   // Into a group of radio buttons: onto the one that is checked.
   if (DialogCode(to) & DLGC_RADIOBUTTON)
-    if (HWND checked = CheckedRadioOfGroup(dialog, to); checked != NULLHANDLE && CanFocus(checked)) to = checked;
+    if (HWND checked = CheckedRadioOfGroup(dialog, to); checked != NULLHANDLE && ShownAndEnabled(checked)) to = checked;
   WinSetFocus(HWND_DESKTOP, to);
   return true;
 }
@@ -48,7 +49,7 @@ bool PressDefault(HWND dialog) {
   for (HWND item : DialogItems(dialog)) {
     if (!(DialogCode(item) & DLGC_DEFAULT)) continue;
     // A disabled default button means the dialog cannot be confirmed now.
-    if (CanFocus(item)) SendCommand(dialog, WinQueryWindowULong(item, QWS_ID));
+    if (ShownAndEnabled(item)) SendCommand(dialog, WinQueryWindowULong(item, QWS_ID));
     return true;
   }
   SendCommand(dialog, DID_OK);
@@ -60,7 +61,7 @@ HWND ItemAfter(HWND dialog, HWND item) {
   std::vector<HWND> items = DialogItems(dialog);
   bool seen = false;
   for (HWND candidate : items) {
-    if (seen && CanFocus(candidate) && !(DialogCode(candidate) & DLGC_STATIC)) return candidate;
+    if (seen && ShownAndEnabled(candidate) && !(DialogCode(candidate) & DLGC_STATIC)) return candidate;
     if (candidate == item) seen = true;
   }
   return NULLHANDLE;
@@ -68,7 +69,7 @@ HWND ItemAfter(HWND dialog, HWND item) {
 
 bool PressMnemonic(HWND dialog, USHORT ch) {
   for (HWND item : DialogItems(dialog)) {
-    if (!CanFocus(item) || !LONGFROMMR(WinSendMsg(item, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID))) continue;
+    if (!ShownAndEnabled(item) || !LONGFROMMR(WinSendMsg(item, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID))) continue;
     ULONG code = DialogCode(item);
     if (code & DLGC_STATIC) {
       if (HWND next = ItemAfter(dialog, item)) WinSetFocus(HWND_DESKTOP, next);
@@ -89,6 +90,9 @@ bool PressMnemonic(HWND dialog, USHORT ch) {
 bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), ch = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
   if (fs & KC_KEYUP) return false;
+  // A key held down since before (perhaps since a dialog before this one, whose release
+  // never came) presses nothing: only a press made here answers a dialog.
+  bool pressedHere = !(fs & KC_PREVDOWN);
   if ((fs & KC_VIRTUALKEY) && !(fs & (KC_CTRL | KC_ALT))) {
     switch (vk) {
       case VK_TAB:
@@ -101,15 +105,15 @@ bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
         return MoveInGroup(dialog, false);
       case VK_NEWLINE:
       case VK_ENTER:
-        return PressDefault(dialog);
+        return pressedHere && PressDefault(dialog);
       case VK_ESC:
-        SendCommand(dialog, DID_CANCEL);
+        if (pressedHere) SendCommand(dialog, DID_CANCEL);
         return true;
     }
   }
   if ((fs & KC_VIRTUALKEY) && vk == VK_SPACE) return false;  // the focused button's own key
   // A character, or Alt with a key, may be a control's mnemonic.
-  if (ch > ' ' && !(fs & KC_CTRL) && (fs & (KC_CHAR | KC_ALT))) return PressMnemonic(dialog, ch);
+  if (ch > ' ' && !(fs & KC_CTRL) && (fs & (KC_CHAR | KC_ALT))) return pressedHere && PressMnemonic(dialog, ch);
   return false;
 }
 

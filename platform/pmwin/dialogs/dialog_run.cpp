@@ -14,6 +14,12 @@ std::shared_ptr<DialogState> DialogOf(HWND hwnd) {
   return w->dialogState;
 }
 
+void EnableOwner(DialogState &dialog) {
+  HWND owner = dialog.disabledOwner;
+  dialog.disabledOwner = NULLHANDLE;
+  if (Find(owner) != nullptr) WinEnableWindow(owner, TRUE);
+}
+
 void ApplyInitialFocus(HWND hwnd) {
   Window *w = Find(hwnd);
   if (w == nullptr || !w->dialogState || !IsShowing(w)) return;
@@ -23,41 +29,16 @@ void ApplyInitialFocus(HWND hwnd) {
   if (Find(focus) != nullptr) WinSetFocus(HWND_DESKTOP, focus);
 }
 
-}  // namespace os2win
-
-using namespace os2win;
-
-namespace {
-
-// A dialog that ends while it is the active window hands the activation on, as a hidden
-// window must: to its owner, else to the front window of the others. That window's frame
-// gives the focus back to the control that had it.
-void HandOnActivation(Session *s, Window *dialog) {
-  if (s->active != dialog->hwnd) return;
-  Window *next = TopLevelOf(Find(dialog->owner));
-  if (next == nullptr || !IsShowing(next) || (next->style & WS_DISABLED)) {
-    next = nullptr;
-    for (Window *top : s->desktop.children)
-      if (top != dialog && IsShowing(top) && !(top->style & WS_DISABLED)) {
-        next = top;
-        break;
-      }
-  }
-  if (next != nullptr) Activate(next);
-}
-
-}  // namespace
-
-namespace os2win {
-
 ULONG RunDialog(HWND hwndDlg, const std::function<void()> &shown) {
   Session *s = MainSession();
   std::shared_ptr<DialogState> dialog = DialogOf(hwndDlg);
   if (s == nullptr || dialog == nullptr) return DID_ERROR;
   // Modal for its owner: a dialog owned by the desktop leaves every window usable.
   HWND owner = WinQueryWindow(hwndDlg, QW_OWNER);
-  bool disabledOwner = owner != NULLHANDLE && WinIsWindowEnabled(owner);
-  if (disabledOwner) WinEnableWindow(owner, FALSE);
+  if (owner != NULLHANDLE && WinIsWindowEnabled(owner)) {
+    WinEnableWindow(owner, FALSE);
+    dialog->disabledOwner = owner;
+  }
   if (!dialog->dismissed) {
     WinShowWindow(hwndDlg, TRUE);
     ApplyInitialFocus(hwndDlg);
@@ -66,9 +47,8 @@ ULONG RunDialog(HWND hwndDlg, const std::function<void()> &shown) {
   // Every window's messages are dispatched meanwhile; WM_QUIT ends the loop and is
   // posted again, so that an enclosing loop ends too.
   RunModalLoop([&] { return dialog->dismissed || Find(hwndDlg) == nullptr; }, true);
-  if (disabledOwner && Find(owner) != nullptr) WinEnableWindow(owner, TRUE);
+  EnableOwner(*dialog);
   ULONG result = dialog->dismissed ? dialog->result : DID_ERROR;
-  if (Window *w = Find(hwndDlg); w != nullptr && dialog->dismissed) HandOnActivation(s, w);
   // Run again, the dialog starts undismissed.
   dialog->dismissed = false;
   dialog->result = DID_ERROR;
@@ -77,6 +57,8 @@ ULONG RunDialog(HWND hwndDlg, const std::function<void()> &shown) {
 
 }  // namespace os2win
 
+using namespace os2win;
+
 ULONG WinProcessDlg(HWND hwndDlg) { return RunDialog(hwndDlg, nullptr); }
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
@@ -84,6 +66,8 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   if (dialog == nullptr) return FALSE;
   dialog->dismissed = true;
   dialog->result = usResult;
+  // The owner first, so that the hidden dialog can hand the activation back to it.
+  EnableOwner(*dialog);
   WinShowWindow(hwndDlg, FALSE);
   return TRUE;
 }

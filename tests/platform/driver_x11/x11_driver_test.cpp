@@ -466,6 +466,39 @@ TEST_F(X11DriverTest, KeysCarryKeyAndCharacter) {
   }
 }
 
+// A press of a key that is down already is a repeat: auto-repeat sends presses alone, and
+// so does a key whose release went to a window since destroyed.
+TEST_F(X11DriverTest, APressOfAKeyAlreadyDownIsARepeat) {
+  SurfaceId id = OpenAndShow({200, 100, 50, 40, "repeats", "zarvix"});
+  auto send = [&](int type) {
+    XEvent e{};
+    e.xkey.type = type;
+    e.xkey.display = probe_;
+    e.xkey.window = window_;
+    e.xkey.root = DefaultRootWindow(probe_);
+    e.xkey.keycode = XKeysymToKeycode(probe_, XK_Return);
+    e.xkey.same_screen = True;
+    XSendEvent(probe_, window_, False, KeyPressMask | KeyReleaseMask, &e);
+    XSync(probe_, False);
+  };
+  struct Step {
+    int type;
+    EventKind kind;
+    bool repeat;
+  } steps[] = {{KeyPress, EventKind::KeyDown, false},
+               {KeyPress, EventKind::KeyDown, true},
+               {KeyPress, EventKind::KeyDown, true},
+               {KeyRelease, EventKind::KeyUp, false},
+               {KeyPress, EventKind::KeyDown, false}};
+  for (const Step &step : steps) {
+    send(step.type);
+    Event got;
+    ASSERT_TRUE(WaitFor(*driver_, [&](const Event &e) { return e.kind == step.kind && e.surface == id; }, &got));
+    EXPECT_EQ(got.key, Key::Enter);
+    EXPECT_EQ(got.repeat, step.repeat);
+  }
+}
+
 // With no window manager on the server, the driver hands out the keyboard itself: to a
 // window when it is shown or clicked, and back to the previous one when it goes.
 TEST_F(X11DriverTest, WithoutAWindowManagerTheKeyboardFollowsShowClickAndHide) {

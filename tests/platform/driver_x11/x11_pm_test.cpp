@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <X11/XKBlib.h>
 
+#include <utility>
+
 #include "os2.h"
 #include "tests/support/pm_fixture.h"
 
@@ -72,6 +74,28 @@ class X11PmTest : public x11test::XServerTest {
     hmq_ = NULLHANDLE;
     unsetenv("ZARVIX_SCALE");
     XServerTest::TearDown();
+  }
+
+  // PM up on the x11 driver with two shown top-level windows, titled prefix + " a" and
+  // " b"; their X windows once the server has them.
+  void TwoWindows(const std::string &prefix, HWND *a, HWND *b, Window *xa, Window *xb) {
+    setenv("ZARVIX_DRIVER", "x11", 1);
+    hab_ = WinInitialize(0);
+    ASSERT_NE(hab_, NULLHANDLE);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_NE(hmq_, NULLHANDLE);
+    WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
+    *a = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", (prefix + " a").c_str(), WS_VISIBLE, 50, 100, 100, 60,
+                         NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    *b = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", (prefix + " b").c_str(), WS_VISIBLE, 250, 100, 100, 60,
+                         NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
+    ASSERT_NE(*a, NULLHANDLE);
+    ASSERT_NE(*b, NULLHANDLE);
+    ASSERT_TRUE(PumpUntil([&] { return (*xa = FindWindow(prefix + " a")) != 0 && (*xb = FindWindow(prefix + " b")) != 0; }));
+  }
+  bool Viewable(Window w) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(probe_, w, &attributes) && attributes.map_state == IsViewable;
   }
 
   HAB hab_ = NULLHANDLE;
@@ -164,34 +188,57 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
 // The X server's focus, moved by someone else (a window manager, Alt+Tab), moves PM's
 // focus with it: onto the window given it, and off every window of ours when it leaves.
 TEST_F(X11PmTest, TheXFocusMovesPmsFocus) {
-  setenv("ZARVIX_DRIVER", "x11", 1);
-  hab_ = WinInitialize(0);
-  ASSERT_NE(hab_, NULLHANDLE);
-  hmq_ = WinCreateMsgQueue(hab_, 0);
-  ASSERT_NE(hmq_, NULLHANDLE);
-  WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
-  HWND a = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm focus a", WS_VISIBLE, 50, 100, 100, 60, NULLHANDLE,
-                           HWND_TOP, 1, nullptr, nullptr);
-  HWND b = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm focus b", WS_VISIBLE, 250, 100, 100, 60, NULLHANDLE,
-                           HWND_TOP, 2, nullptr, nullptr);
-  ASSERT_NE(a, NULLHANDLE);
-  ASSERT_NE(b, NULLHANDLE);
+  HWND a = NULLHANDLE, b = NULLHANDLE;
   Window xa = 0, xb = 0;
-  ASSERT_TRUE(PumpUntil([&] { return (xa = FindWindow("pm focus a")) != 0 && (xb = FindWindow("pm focus b")) != 0; }));
+  TwoWindows("pm focus", &a, &b, &xa, &xb);
+  if (HasFatalFailure()) return;
   struct Case {
     Window to;
     HWND focus;
   } cases[] = {{xa, a}, {xb, b}, {None, NULLHANDLE}, {xa, a}};
   for (const Case &c : cases) {
     // The window must be viewable before it can take the focus.
-    ASSERT_TRUE(PumpUntil([&] {
-      XWindowAttributes attributes;
-      return c.to == None || (XGetWindowAttributes(probe_, c.to, &attributes) && attributes.map_state == IsViewable);
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return c.to == None || Viewable(c.to); }));
     XSetInputFocus(probe_, c.to, RevertToNone, CurrentTime);
     XSync(probe_, False);
     EXPECT_TRUE(PumpUntil([&] { return WinQueryFocus(HWND_DESKTOP) == c.focus; })) << "focus to " << c.to;
   }
+}
+
+// Activation that PM chooses (WinSetFocus to another top-level window) reaches the display:
+// without a window manager the X focus moves; with one, the manager is asked by a
+// _NET_ACTIVE_WINDOW message to the root to activate the window.
+TEST_F(X11PmTest, ActivationChosenByPmReachesTheDisplay) {
+  HWND a = NULLHANDLE, b = NULLHANDLE;
+  Window xa = 0, xb = 0;
+  TwoWindows("pm active", &a, &b, &xa, &xb);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(xa) && Viewable(xb); }));
+  auto xFocus = [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(probe_, &focus, &revert);
+    return focus;
+  };
+  for (auto [hwnd, x] : {std::pair{a, xa}, std::pair{b, xb}, std::pair{a, xa}}) {
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    EXPECT_TRUE(PumpUntil([&] { return xFocus() == x; })) << "no window manager, X focus to " << x;
+  }
+  // The probe stands in for a window manager: it redirects the root's structure requests.
+  XSelectInput(probe_, DefaultRootWindow(probe_), SubstructureRedirectMask);
+  XSync(probe_, False);
+  Atom netActive = XInternAtom(probe_, "_NET_ACTIVE_WINDOW", False);
+  Window asked = 0;
+  WinSetFocus(HWND_DESKTOP, b);
+  EXPECT_TRUE(PumpUntil([&] {
+    while (XPending(probe_) > 0) {
+      XEvent e;
+      XNextEvent(probe_, &e);
+      if (e.type == ClientMessage && e.xclient.message_type == netActive) asked = e.xclient.window;
+    }
+    return asked != 0;
+  }));
+  EXPECT_EQ(asked, xb);
 }
 
 // The picture on the screen stays whole however it is brought up to date: a child's

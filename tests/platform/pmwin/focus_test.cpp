@@ -141,6 +141,22 @@ TEST_F(Focus, FocusOnAWindowDisabledByAModalWindowActivatesThatWindow) {
 
 namespace {
 
+// Hidden while active, a window hands the activation on as a dismissed dialog does: to its
+// owner, else to the front window of the others; its keys go with it.
+TEST_F(Focus, HidingTheActiveWindowPassesTheActivationOn) {
+  RunSteps({{"the main window hidden: the dialog, the front one of the others, is active",
+             [this] { WinShowWindow(main, FALSE); },
+             {Activate(main, false), Activate(dialog, true), SetFocus(button, false, second),
+              SetFocus(second, true, button)},
+             second}},
+           hab, [this] { return Changes(); });
+  Log().clear();
+  headless::InjectKey(os2drv::Key::Other, 'x');
+  pmtest::PumpMessages(hab);
+  EXPECT_EQ(pmtest::Messages(second, WM_CHAR, WM_CHAR).size(), 2u) << "its press and release";
+  EXPECT_TRUE(pmtest::Messages(button, WM_CHAR, WM_CHAR).empty()) << "a hidden window takes no keys";
+}
+
 TEST_F(Focus, KeysGoToPmsFocusWhicheverSurfaceTheDisplayGaveThemTo) {
   auto keyTargets = [&](os2drv::SurfaceId surface) {
     Log().clear();

@@ -8,7 +8,9 @@
 namespace {
 
 using pmtest::Log;
+using pmtest::Expected;
 using pmtest::Logged;
+using pmtest::MatchesSequence;
 
 class Buttons : public pmtest::ControlsFixture {};
 
@@ -31,12 +33,8 @@ TEST_F(Buttons, ARadioClickChecksItAndUnchecksTheRestOfItsGroupOnly) {
 
   pmtest::Click(regular, 10, 10);
   pmtest::PumpMessages(hab);
-  std::vector<Logged> told = Notifications();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].msg, static_cast<ULONG>(WM_CONTROL));
-  EXPECT_EQ(SHORT1FROMMP(told[0].mp1), 1102);
-  EXPECT_EQ(SHORT2FROMMP(told[0].mp1), BN_CLICKED);
-  EXPECT_EQ(HWNDFROMMP(told[0].mp2), regular);
+  EXPECT_TRUE(MatchesSequence(Notifications(), {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1 | pmtest::kMp2,
+                                                  MPFROM2SHORT(1102, BN_CLICKED), MPFROMHWND(regular)}}));
   EXPECT_EQ(CheckOf(idle), 0u);
   EXPECT_EQ(CheckOf(regular), 1u);
   EXPECT_EQ(CheckOf(critical), 0u);
@@ -56,9 +54,8 @@ TEST_F(Buttons, ACheckBoxClickTurnsItsCheckOverAndTellsTheOwner) {
     pmtest::Click(verify, 10, 10);
     pmtest::PumpMessages(hab);
     EXPECT_EQ(CheckOf(verify), expected);
-    std::vector<Logged> told = Notifications();
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].mp1, MPFROM2SHORT(1120, BN_CLICKED));
+    EXPECT_TRUE(MatchesSequence(Notifications(),
+                                {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1, MPFROM2SHORT(1120, BN_CLICKED)}}));
   }
 }
 
@@ -159,15 +156,9 @@ TEST_F(Buttons, APushButtonCommandsItsOwnerOnAWholePressOnly) {
     Log().clear();
     c.act(this, ok);
     pmtest::PumpMessages(hab);
-    std::vector<Logged> told = Notifications();
-    if (!c.commands) {
-      EXPECT_TRUE(told.empty());
-    } else {
-      ASSERT_EQ(told.size(), 1u);
-      EXPECT_EQ(told[0].msg, static_cast<ULONG>(WM_COMMAND));
-      EXPECT_EQ(SHORT1FROMMP(told[0].mp1), 1200);
-      EXPECT_EQ(SHORT1FROMMP(told[0].mp2), CMDSRC_PUSHBUTTON);
-    }
+    const Expected command{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low | pmtest::kMp2Low, MPFROMSHORT(1200),
+                           MPFROMSHORT(CMDSRC_PUSHBUTTON)};
+    EXPECT_TRUE(MatchesSequence(Notifications(), std::span<const Expected>(&command, c.commands ? 1 : 0)));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(ok, BM_QUERYHILITE, MPVOID, MPVOID)) != 0, c.held);
     WinDestroyWindow(ok);
   }
@@ -228,9 +219,9 @@ TEST_F(UserButton, EveryPaintIsABnPaintWithTheStateOfTheMoment) {
   EXPECT_TRUE(Commands().empty()) << "nothing until the release";
   Release(button);
   EXPECT_EQ(Take(), (std::vector<Paint>{{0, BDS_HILITED}}));
-  EXPECT_EQ(Commands(), std::vector<ULONG>{508});
-  std::vector<Logged> told = Notifications();
-  EXPECT_EQ(SHORT1FROMMP(told.back().mp2), CMDSRC_PUSHBUTTON);
+  EXPECT_TRUE(MatchesSequence(pmtest::Select(Log(), dialog, WM_COMMAND, WM_COMMAND),
+                              {{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low | pmtest::kMp2Low, MPFROMSHORT(508),
+                                MPFROMSHORT(CMDSRC_PUSHBUTTON)}}));
 }
 
 TEST_F(UserButton, TheProgramsStateChangesRepaintIt) {

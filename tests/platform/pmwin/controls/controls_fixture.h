@@ -79,12 +79,12 @@ class ControlsFixture : public PmFixture {
  public:  // the input helpers, for tables of cases
   ULONG CheckOf(HWND hwnd) { return SHORT1FROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)); }
 
-  // The owner's WM_COMMAND and WM_CONTROL messages since the log was last cleared.
-  std::vector<Logged> Notifications() {
-    std::vector<Logged> out;
-    for (const Logged &l : Log())
-      if (l.hwnd == dialog && (l.msg == WM_COMMAND || l.msg == WM_CONTROL)) out.push_back(l);
-    return out;
+  // The owner's WM_COMMAND and WM_CONTROL messages since the log was last cleared, to
+  // compare with MatchesSequence.
+  MessageLog Notifications() {
+    return Select(Log(), [this](const Message &m) {
+      return m.hwnd == dialog && (m.msg == WM_COMMAND || m.msg == WM_CONTROL);
+    });
   }
 
   void Press(HWND hwnd, LONG x = 10, LONG y = 10) { Mouse(hwnd, x, y, true); }

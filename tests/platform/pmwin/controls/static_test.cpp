@@ -205,9 +205,9 @@ TEST_F(Statics, AClickOnAStaticControlReachesTheWindowBeneath) {
   EXPECT_EQ(pmtest::Messages(dialog, WM_BUTTON2DOWN, WM_BUTTON2DOWN).size(), 2u) << "the dialog is dragged";
   pmtest::Click(over, 20, 10);
   pmtest::PumpMessages(hab);
-  std::vector<pmtest::Logged> told = Notifications();
-  ASSERT_EQ(told.size(), 1u) << "the button beneath the label is pressed";
-  EXPECT_EQ(SHORT1FROMMP(told[0].mp1), 1020);
+  EXPECT_TRUE(pmtest::MatchesSequence(Notifications(), {{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low,
+                                                          MPFROMSHORT(1020)}}))
+      << "the button beneath the label is pressed";
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
 }
 

@@ -155,4 +155,37 @@ TEST_F(RunDialog, ADialogWithAnOwnerDisablesItUntilTheDialogEnds) {
   WinDestroyWindow(dlg);
 }
 
+// A key that a nested dialog does not use goes no further: its owner, disabled while the
+// nested dialog runs, takes no keys, so the owner's mnemonic "~Check" presses nothing.
+TEST_F(RunDialog, AKeyANestedDialogDoesNotUseDoesNotReachItsDisabledOwner) {
+  HWND outer = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kNavigation, nullptr);
+  pmtest::PumpMessages(hab);
+  HWND inner = NULLHANDLE;
+  DialogHandler() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT *) {
+    if (msg == WM_USER && hwnd == outer) {
+      WinDlgBox(HWND_DESKTOP, outer, TestDlgProc, kModule, kTitled, nullptr);
+      WinDismissDlg(outer, 1);
+      return true;
+    }
+    if (msg == WM_INITDLG && hwnd != outer) {
+      inner = hwnd;
+      WinPostMsg(hwnd, WM_USER + 1, MPVOID, MPVOID);
+    }
+    if (msg == WM_USER + 1 && hwnd == inner) {
+      Press(os2drv::Key::Other, 'c');
+      Press(os2drv::Key::Other, 'c', os2drv::ModAlt);
+      WinDismissDlg(inner, 2);
+      return true;
+    }
+    return false;
+  };
+  WinPostMsg(outer, WM_USER, MPVOID, MPVOID);
+  EXPECT_EQ(WinProcessDlg(outer), 1u);
+  EXPECT_NE(inner, NULLHANDLE);
+  int clicks = 0;
+  for (const Message &m : Log()) clicks += m.msg == BM_CLICK;
+  EXPECT_EQ(clicks, 0) << "the disabled owner's \"~Check\" was pressed";
+  WinDestroyWindow(outer);
+}
+
 }  // namespace
