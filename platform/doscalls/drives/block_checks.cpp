@@ -71,6 +71,8 @@ bool DisketteCapacity(std::uint64_t bytes) {
   return bytes == 655360 || bytes == 1261568;
 }
 
+std::vector<std::string> DeviceAndPartitionNumbers(dev_t rdev) { return DeviceNumbers(rdev); }
+
 bool DeviceInUse(dev_t rdev) {
   std::vector<std::string> numbers = DeviceNumbers(rdev);
   auto ours = [&](const std::string &n) {

@@ -2,12 +2,12 @@
 
 #include <dirent.h>
 #include <grp.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <sstream>
 
+#include "doscalls/drives/block_checks.h"
 #include "doscalls/drives/sys.h"
 
 namespace drives {
@@ -42,20 +42,6 @@ std::string Unescape(const std::string &field) {
     out += field[i];
   }
   return out;
-}
-
-// "8:16" and the numbers of its partitions, as sysfs lists them.
-bool SameDiskOrPartition(const std::string &number, dev_t rdev) {
-  unsigned maj = 0, min = 0;
-  if (std::sscanf(number.c_str(), "%u:%u", &maj, &min) != 2) return false;
-  if (maj == major(rdev) && min == minor(rdev)) return true;
-  std::string dir = std::string(sys::SysfsRoot()) + "/dev/block/" + number + "/partition";
-  std::string text, parent;
-  if (!sys::ReadTextFile(dir, &text)) return false;
-  // A partition's parent is the disk whose folder holds it.
-  std::string link = std::string(sys::SysfsRoot()) + "/dev/block/" + number + "/../dev";
-  return sys::ReadTextFile(link, &parent) &&
-         parent.substr(0, parent.find('\n')) == std::to_string(major(rdev)) + ":" + std::to_string(minor(rdev));
 }
 
 }  // namespace
@@ -105,12 +91,14 @@ bool FloppyControllerPresent() {
 std::string MountPointOf(dev_t rdev) {
   std::string text;
   if (!sys::ReadTextFile(std::string(sys::ProcRoot()) + "/self/mountinfo", &text)) return {};
+  std::vector<std::string> numbers = DeviceAndPartitionNumbers(rdev);
   std::istringstream mounts(text);
   for (std::string line; std::getline(mounts, line);) {
     std::istringstream fields(line);
     std::string id, parent, number, root, point;
-    if (fields >> id >> parent >> number >> root >> point && SameDiskOrPartition(number, rdev))
-      return Unescape(point);
+    if (!(fields >> id >> parent >> number >> root >> point)) continue;
+    for (const std::string &n : numbers)
+      if (n == number) return Unescape(point);
   }
   return {};
 }
