@@ -6,6 +6,7 @@
 #include "os2/errors.h"
 #include "os2/doscalls.h"
 #include "os2/pmwin.h"
+#include "os2/pmwin_controls.h"
 #include "os2/pmdrag.h"
 #include "os2/pmgpi.h"
 #include "os2/pmshapi.h"

@@ -51,13 +51,15 @@ struct SurfaceDesc {
 
 enum class Key : std::uint32_t {
   None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other,
+  Home, End, PageUp, PageDown, Insert, Delete,
   F10, Menu,  // Menu: the keyboard's context-menu key
 };
 
 enum class EventKind {
   None,
   Wake,          // another thread called Wake()
-  ButtonDown,    // button: 1 left, 2 right, 3 middle (PM's numbering)
+  ButtonDown,    // button: 1 left, 2 right, 3 middle (PM's numbering); 4 and 5 the wheel
+                 // turned up and down (a press alone)
   ButtonUp,
   Motion,
   KeyDown,       // key and/or ch (a Unicode character, 0 for none)
@@ -71,6 +73,10 @@ enum class EventKind {
   DragLeave,  // it left the surface, or was cancelled
   Drop,       // it was dropped on the surface: answer with FinishDrop
 };
+
+// The desktop's two shared texts: the clipboard (cut, copy, paste) and the primary
+// selection (what was last selected, pasted with the middle button).
+enum class Selection { Clipboard, Primary };
 
 enum Modifier : std::uint32_t { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
@@ -140,6 +146,12 @@ class Driver {
   virtual void Bell() {}
   // The sound of a task completed, told apart from the error bell where the display can.
   virtual void Note() { Bell(); }
+
+  // Offers text (UTF-8) as the selection's content until another program takes it.
+  virtual void SetSelectionText(Selection which, const std::string &utf8) {}
+  // The selection's text as its owner gives it now (this program's or another's); false
+  // when there is none or it is no text. Main thread only; may wait briefly for the owner.
+  virtual bool QuerySelectionText(Selection which, std::string *utf8) { return false; }
 
   // Told when pmwin shows a message box on a surface (the headless driver records it).
   virtual void MessageBoxShown(SurfaceId id, const char *caption, const char *text) {}

@@ -97,6 +97,12 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 #define VK_RIGHT 0x16
 #define VK_DOWN 0x17
 #define VK_ENTER 0x1E
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x18
+#define VK_INSERT 0x1A
+#define VK_DELETE 0x1B
 #define VK_F10 0x29
 
 // WM_COMMAND sources: the low word of mp2; its high word is TRUE when the pointer caused

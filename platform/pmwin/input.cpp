@@ -1,6 +1,8 @@
 // Input from the driver: the mouse goes to the window that the hit test finds under the
 // pointer (hit_test.h), or to the window that holds the capture (taken by a button press
 // until every button is up); keys go to the window with the focus.
+#include <cstdlib>
+
 #include "pmwin/context_menu.h"
 #include "pmwin/drag/drag_events.h"
 #include "pmwin/hit_test.h"
@@ -42,6 +44,12 @@ USHORT VirtualKey(os2drv::Key key) {
     case Key::Shift: return VK_SHIFT;
     case Key::Ctrl: return VK_CTRL;
     case Key::Alt: return VK_ALT;
+    case Key::Home: return VK_HOME;
+    case Key::End: return VK_END;
+    case Key::PageUp: return VK_PAGEUP;
+    case Key::PageDown: return VK_PAGEDOWN;
+    case Key::Insert: return VK_INSERT;
+    case Key::Delete: return VK_DELETE;
     case Key::F10: return VK_F10;
     default: return 0;
   }
@@ -51,6 +59,35 @@ void QueueInput(Session *s, Window *w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   s->input.push_back({w->hwnd, msg, mp1, mp2, MessageTime(), s->pointer, 0});
 }
 
+// A turn of the wheel scrolls the window under the pointer a line: WM_VSCROLL as a scroll
+// bar would send it.
+void Wheel(Session *s, const os2drv::Event &e, bool up) {
+  Window *target = Find(s->capture);
+  if (target == nullptr) {
+    Window *top = TopLevelOfSurface(s, e.surface);
+    if (top == nullptr || (top->style & WS_DISABLED)) return;
+    target = HitTest(top, e.x, top->cy - 1 - e.y).target;
+  }
+  if (target == nullptr) return;
+  QueueInput(s, target, WM_VSCROLL, MPVOID, MPFROM2SHORT(0, up ? SB_LINEUP : SB_LINEDOWN));
+}
+
+// A second press of button 1 on the same window, soon and near the first, is a double
+// click: WM_BUTTON1DBLCLK in place of its WM_BUTTON1DOWN.
+constexpr ULONG kDoubleClickMs = 500;
+constexpr LONG kDoubleClickPels = 4;
+
+bool IsDoubleClick(Session *s, const Window *target, ULONG time) {
+  bool near = std::abs(s->pointer.x - s->lastPress.x) <= kDoubleClickPels &&
+              std::abs(s->pointer.y - s->lastPress.y) <= kDoubleClickPels;
+  bool twice = s->lastPressWindow == target->hwnd && near && time - s->lastPressTime <= kDoubleClickMs;
+  // A third press starts again: a double click is two presses, not each pair of a run.
+  s->lastPressWindow = twice ? NULLHANDLE : target->hwnd;
+  s->lastPressTime = time;
+  s->lastPress = s->pointer;
+  return twice;
+}
+
 // Where a mouse event goes: the capture window, else the window that the hit test gives.
 // A button press on an inactive top-level window activates it, even when the hit test
 // drops the press; a press that a window refuses with HT_ERROR rings the alarm.
@@ -58,6 +95,10 @@ void Pointer(Session *s, const os2drv::Event &e) {
   s->pointer = {e.screenX, s->desktop.cy - 1 - e.screenY};
   int button = e.button >= 1 && e.button <= 3 ? e.button : 0;
   bool down = e.kind == os2drv::EventKind::ButtonDown, up = e.kind == os2drv::EventKind::ButtonUp;
+  if (e.button == 4 || e.button == 5) {
+    if (down) Wheel(s, e, e.button == 4);
+    return;
+  }
   if ((down || up) && button == 0) return;
   if (down) s->buttonsDown |= 1u << button;
   if (up) s->buttonsDown &= ~(1u << button);
@@ -93,7 +134,8 @@ void Pointer(Session *s, const os2drv::Event &e) {
       s->implicitCapture = true;
       if (top != nullptr) s->driver->GrabPointer(top->surface);
     }
-    QueueInput(s, target, WM_BUTTON1DOWN + offset, where, flags);
+    bool twice = button == 1 && IsDoubleClick(s, target, MessageTime());
+    QueueInput(s, target, twice ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN + offset, where, flags);
   } else if (up) {
     QueueInput(s, target, WM_BUTTON1UP + offset, where, flags);
     if (button == 2) FinishContextClick(s);

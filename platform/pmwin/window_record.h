@@ -91,6 +91,9 @@ struct Session {
   ULONG buttonsDown = 0;
   POINTL pointer{};         // screen, bottom-left origin, as of the last input event
   POINTL messagePointer{};  // where the pointer was when the message being dispatched came
+  HWND lastPressWindow = NULLHANDLE;  // the last press of button 1 that may begin a double click
+  ULONG lastPressTime = 0;
+  POINTL lastPress{};
   int modalDepth = 0;
   std::deque<QMSG> input;  // mouse and keyboard messages, in arrival order
   HWND keyCapture = NULLHANDLE;  // an open pop-up that takes the keys (popup_window.h)

@@ -21,6 +21,7 @@ const ModuleResources *ModuleOf(HMODULE module) {
   auto it = Registered().find(module);
   if (it != Registered().end()) return it->second;
   if (module == NULLHANDLE && &os2resProgramResources != nullptr) return &os2resProgramResources;
+  if (module == kStandInModule) return &os2resStandInResources;
   return nullptr;
 }
 

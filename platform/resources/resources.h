@@ -66,6 +66,11 @@ struct ModuleResources {
   std::size_t pointerCount;
 };
 
+// The stand-in's own module: the templates of its standard dialogs (the file dialog),
+// compiled by tools/rc from platform/resources/stand_in.rc into the os2 library, apart
+// from the program's tables so that the two never share an id.
+constexpr HMODULE kStandInModule = 0xFFFE;
+
 // Lookups; null when the module has no such resource. NULLHANDLE is the program's own
 // module: what a test registered for it, else the compiled tables.
 const DialogTemplate *FindDialog(HMODULE module, ULONG id);
@@ -84,3 +89,5 @@ ULONG RegistrationCount();
 
 // Defined by the resource compiler's output where it is linked.
 extern "C" const os2res::ModuleResources os2resProgramResources __attribute__((weak));
+// The stand-in's own tables, always in the os2 library.
+extern "C" const os2res::ModuleResources os2resStandInResources;

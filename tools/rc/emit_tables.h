@@ -1,5 +1,5 @@
-// Writes a Script as C++ tables: a translation unit that defines os2resProgramResources
-// with constant records only, so nothing runs before main.
+// Writes a Script as C++ tables: a translation unit that defines one ModuleResources
+// record (os2resProgramResources unless told otherwise) with constant records only, so nothing runs before main.
 #pragma once
 
 #include <string>
@@ -8,7 +8,9 @@
 
 namespace rc {
 
-// scriptName names the source in the generated file's heading.
-std::string EmitTables(const Script &script, const std::string &scriptName);
+// scriptName names the source in the generated file's heading; symbol is the table's
+// name (the program's, or the stand-in's own for its standard dialogs).
+std::string EmitTables(const Script &script, const std::string &scriptName,
+                       const std::string &symbol = "os2resProgramResources");
 
 }  // namespace rc

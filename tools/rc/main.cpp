@@ -1,4 +1,4 @@
-// zarvix_rc SCRIPT OUTPUT: compiles a resource script and its pictures into a C++ file of
+// zarvix_rc SCRIPT OUTPUT [SYMBOL]: compiles a resource script and its pictures into a C++ file of
 // tables. On the first fault it prints "file:line: what is wrong", leaves no output
 // behind and exits with 1, so the build stops there.
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "script_parser.h"
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SCRIPT OUTPUT.cpp\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s SCRIPT OUTPUT.cpp [SYMBOL]\n", argv[0]);
     return 2;
   }
   std::filesystem::path script = argv[1], output = argv[2];
@@ -23,7 +23,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", error.Text().c_str());
     return 1;
   }
-  std::string text = rc::EmitTables(parsed, script.filename().string());
+  std::string text = argc == 4 ? rc::EmitTables(parsed, script.filename().string(), argv[3])
+                               : rc::EmitTables(parsed, script.filename().string());
   std::filesystem::path temporary = output;
   temporary += ".tmp";
   {

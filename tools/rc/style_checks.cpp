@@ -16,7 +16,10 @@ std::string OneType(const Control &c, NameKind typeKind, std::string *type) {
   }
   if (type->empty())
     return "a " + c.className + " control needs its type (" +
-           (typeKind == NameKind::StaticType ? "SS_TEXT, SS_GROUPBOX, SS_ICON, SS_BITMAP" : "BS_PUSHBUTTON, BS_USERBUTTON, ...") + ")";
+           (typeKind == NameKind::StaticType   ? "SS_TEXT, SS_GROUPBOX, SS_ICON, SS_BITMAP"
+            : typeKind == NameKind::ComboStyle ? "CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST"
+                                               : "BS_PUSHBUTTON, BS_USERBUTTON, ...") +
+           ")";
   return "";
 }
 
@@ -41,15 +44,22 @@ std::string CheckControlStyle(const Control &c) {
   bool isStatic = c.classIsMacro && c.className == "WC_STATIC";
   bool isButton = c.classIsMacro && c.className == "WC_BUTTON";
   bool isFrame = c.classIsMacro && c.className == "WC_FRAME";
+  auto is = [&c](const char *name) { return c.classIsMacro && c.className == name; };
   for (const std::string &n : c.style.names) {
     NameKind kind = FindName(n)->kind;
     bool fits = kind == NameKind::WindowStyle ||
                 (isStatic && (kind == NameKind::StaticType || kind == NameKind::TextFlag)) ||
                 (isButton && (kind == NameKind::ButtonType || kind == NameKind::ButtonFlag)) ||
-                (isFrame && kind == NameKind::FrameStyle);
+                (isFrame && kind == NameKind::FrameStyle) || (is("WC_ENTRYFIELD") && kind == NameKind::EntryStyle) ||
+                (is("WC_LISTBOX") && kind == NameKind::ListStyle) || (is("WC_COMBOBOX") && kind == NameKind::ComboStyle) ||
+                (is("WC_SCROLLBAR") && kind == NameKind::ScrollStyle);
     if (!fits) return n + " is no style of " + ClassLabel(c);
   }
   std::string type;
+  if (is("WC_COMBOBOX")) {
+    std::string wrong = OneType(c, NameKind::ComboStyle, &type);
+    if (!wrong.empty()) return wrong;
+  }
   if (isStatic || isButton) {
     std::string wrong = OneType(c, isStatic ? NameKind::StaticType : NameKind::ButtonType, &type);
     if (!wrong.empty()) return wrong;

@@ -33,8 +33,18 @@ constexpr Name kNames[] = {
     NAME(BS_AUTO3STATE, ButtonType),    NAME(BS_USERBUTTON, ButtonType),
     NAME(BS_DEFAULT, ButtonFlag),
 
+    NAME(ES_LEFT, EntryStyle),          NAME(ES_CENTER, EntryStyle),
+    NAME(ES_RIGHT, EntryStyle),         NAME(ES_AUTOSCROLL, EntryStyle),
+    NAME(ES_MARGIN, EntryStyle),        NAME(ES_READONLY, EntryStyle),
+    NAME(LS_MULTIPLESEL, ListStyle),    NAME(LS_NOADJUSTPOS, ListStyle),
+    NAME(CBS_SIMPLE, ComboStyle),       NAME(CBS_DROPDOWN, ComboStyle),
+    NAME(CBS_DROPDOWNLIST, ComboStyle),
+    NAME(SBS_HORZ, ScrollStyle),        NAME(SBS_VERT, ScrollStyle),
+
     CLASS(WC_FRAME),                    CLASS(WC_BUTTON),
-    CLASS(WC_STATIC),
+    CLASS(WC_STATIC),                   CLASS(WC_ENTRYFIELD),
+    CLASS(WC_LISTBOX),                  CLASS(WC_COMBOBOX),
+    CLASS(WC_SCROLLBAR),
 
     NAME(PP_FOREGROUNDCOLOR, ColorParam),  NAME(PP_BACKGROUNDCOLOR, ColorParam),
     NAME(PP_HILITEFOREGROUNDCOLOR, ColorParam), NAME(PP_HILITEBACKGROUNDCOLOR, ColorParam),

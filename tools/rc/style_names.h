@@ -15,6 +15,10 @@ enum class NameKind {
   TextFlag,     // DT_*: alignment of a WC_STATIC SS_TEXT
   ButtonType,   // BS_* types: one per WC_BUTTON control
   ButtonFlag,   // BS_DEFAULT
+  EntryStyle,   // ES_*: WC_ENTRYFIELD
+  ListStyle,    // LS_*: WC_LISTBOX
+  ComboStyle,   // CBS_*: one per WC_COMBOBOX control
+  ScrollStyle,  // SBS_*: WC_SCROLLBAR
   Class,        // WC_*
   ColorParam,   // PP_* taking a colour (a number)
   TextParam,    // PP_* taking a text

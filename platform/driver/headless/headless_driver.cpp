@@ -226,6 +226,19 @@ class HeadlessDriver final : public Driver {
     state_.changed.notify_all();
   }
 
+  // The headless desktop's selections are in memory, so tests copy and paste in one process.
+  void SetSelectionText(Selection which, const std::string &utf8) override {
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    state_.selections[static_cast<int>(which)] = {true, utf8};
+  }
+
+  bool QuerySelectionText(Selection which, std::string *utf8) override {
+    std::lock_guard<std::mutex> lock(state_.mutex);
+    const auto &held = state_.selections[static_cast<int>(which)];
+    if (held.first) *utf8 = held.second;
+    return held.first;
+  }
+
   void Bell() override {
     std::lock_guard<std::mutex> lock(state_.mutex);
     ++state_.bells;

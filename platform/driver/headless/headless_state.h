@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
@@ -46,6 +47,7 @@ struct State {
   SurfaceId grab = 0;
   int pointerX = 0, pointerY = 0;
   int bells = 0;
+  std::pair<bool, std::string> selections[2];  // Clipboard, Primary: held, and the text
   int notes = 0;  // WA_NOTE alarms, which are not counted as bells
   std::vector<Box> boxes;
   bool autoAnswer = true;

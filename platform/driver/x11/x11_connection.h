@@ -14,6 +14,7 @@
 #include "driver/x11/x11_driver.h"
 #include "driver/x11/x11_image.h"
 #include "driver/x11/x11_properties.h"
+#include "driver/x11/x11_selection.h"
 #include "driver/x11/x11_wake.h"
 #include "driver/x11/x11_xdnd.h"
 
@@ -67,6 +68,8 @@ class X11Driver final : public Driver {
   bool WaitEvent(Event *event, int timeoutMs) override;
   void Wake() override;
   void Bell() override;
+  void SetSelectionText(Selection which, const std::string &utf8) override { selections_.Offer(which, utf8); }
+  bool QuerySelectionText(Selection which, std::string *utf8) override { return selections_.Read(which, utf8); }
   void Note() override;
   void SetPopup(SurfaceId id, bool popup) override;
   std::vector<std::string> DragFiles() override;
@@ -129,6 +132,7 @@ class X11Driver final : public Driver {
   std::uint64_t focusCounter_ = 0;
   SurfaceId focused_ = 0;  // the surface believed to have the keyboard
   Key pressedKeys_[256] = {};  // by keycode: what the press said, for its release
+  SelectionKeeper selections_;  // x11_selection.cpp: the clipboard and the primary selection
 };
 
 // Milliseconds on the monotonic clock, the time of every event.

@@ -73,6 +73,7 @@ bool X11Driver::Open() {
   // Held keys then repeat as presses alone, without a release before each.
   XkbSetDetectableAutoRepeat(display_, True, nullptr);
   OpenInputMethod();
+  selections_.Open(display_, root_);
   return true;
 }
 
@@ -108,6 +109,7 @@ void X11Driver::OpenInputMethod() {
 void X11Driver::Close() {
   if (!display_) return;
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
+  selections_.Close();
   if (inputMethod_) XCloseIM(inputMethod_);
   inputMethod_ = nullptr;
   if (gc_) XFreeGC(display_, gc_);

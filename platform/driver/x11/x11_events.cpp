@@ -84,6 +84,7 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
     XRefreshKeyboardMapping(&xevent.xmapping);
     return false;
   }
+  if (selections_.Handle(xevent)) return false;
   Surface *surface = FindByWindow(xevent.xany.window);
   if (!surface) return false;
   *event = Event{};
@@ -145,6 +146,7 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
 bool X11Driver::TranslateButton(const XButtonEvent &xevent, Surface &surface, Event *event) {
   event->button = PmButton(xevent.button);
   if (event->button == 0) return false;
+  if (event->button > 3 && xevent.type != ButtonPress) return false;  // the wheel: one step a press
   event->kind = xevent.type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp;
   event->x = ScaleDown(xevent.x, scale_);
   event->y = ScaleDown(xevent.y, scale_);

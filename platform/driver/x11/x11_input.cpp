@@ -9,6 +9,8 @@ int PmButton(unsigned int xButton) {
     case Button1: return 1;
     case Button3: return 2;
     case Button2: return 3;
+    case Button4: return 4;
+    case Button5: return 5;
     default: return 0;
   }
 }
@@ -25,6 +27,12 @@ Key KeyOfKeysym(KeySym keysym, unsigned int state) {
     case XK_Right: case XK_KP_Right: return Key::Right;
     case XK_Up: case XK_KP_Up: return Key::Up;
     case XK_Down: case XK_KP_Down: return Key::Down;
+    case XK_Home: case XK_KP_Home: return Key::Home;
+    case XK_End: case XK_KP_End: return Key::End;
+    case XK_Page_Up: case XK_KP_Page_Up: return Key::PageUp;
+    case XK_Page_Down: case XK_KP_Page_Down: return Key::PageDown;
+    case XK_Insert: case XK_KP_Insert: return Key::Insert;
+    case XK_Delete: case XK_KP_Delete: return Key::Delete;
     case XK_F10: return Key::F10;
     case XK_Menu: return Key::Menu;
     case XK_Shift_L: case XK_Shift_R: return Key::Shift;

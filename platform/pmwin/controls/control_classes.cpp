@@ -2,8 +2,12 @@
 #include "pmwin/controls/control_classes.h"
 
 #include "pmwin/controls/button.h"
+#include "pmwin/controls/combo_box.h"
 #include "pmwin/controls/control_state.h"
+#include "pmwin/controls/entry_field.h"
 #include "pmwin/controls/frame.h"
+#include "pmwin/controls/list_box.h"
+#include "pmwin/controls/scroll_bar.h"
 
 namespace os2win {
 
@@ -15,6 +19,10 @@ const ControlClass kStandardClasses[] = {
     {WC_STATIC, StaticProc, CS_PUBLIC, 0, nullptr},
     // A user button's owner may keep a pointer in the window words (index 0).
     {WC_BUTTON, ButtonProc, CS_PUBLIC, sizeof(PVOID), KindOf<ButtonState>()},
+    {WC_ENTRYFIELD, EntryFieldProc, CS_PUBLIC, 0, KindOf<EntryFieldState>()},
+    {WC_LISTBOX, ListBoxProc, CS_PUBLIC, 0, KindOf<ListBoxState>()},
+    {WC_SCROLLBAR, ScrollBarProc, CS_PUBLIC, 0, KindOf<ScrollBarState>()},
+    {WC_COMBOBOX, ComboBoxProc, CS_PUBLIC, 0, KindOf<ComboBoxState>()},
 };
 
 }  // namespace

@@ -138,7 +138,10 @@ TEST(X11Input, MapsButtonsKeysAndPels) {
   EXPECT_EQ(PmButton(Button1), 1);
   EXPECT_EQ(PmButton(Button3), 2);
   EXPECT_EQ(PmButton(Button2), 3);
-  EXPECT_EQ(PmButton(Button4), 0);  // the wheel
+  EXPECT_EQ(PmButton(Button4), 4);  // the wheel, a step up
+  EXPECT_EQ(PmButton(Button5), 5);  // and down
+  EXPECT_EQ(KeyOfKeysym(XK_Home, 0), Key::Home);
+  EXPECT_EQ(KeyOfKeysym(XK_KP_Delete, 0), Key::Delete);
 
   EXPECT_EQ(KeyOfKeysym(XK_Tab, ShiftMask), Key::BackTab);
   EXPECT_EQ(KeyOfKeysym(XK_ISO_Left_Tab, 0), Key::BackTab);

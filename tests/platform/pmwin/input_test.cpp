@@ -228,7 +228,9 @@ TEST_F(HitTesting, TheAnswersDecideWhichWindowTakesAClick) {
     headless::ResetRecords();
     Log().clear();
     asked.clear();
-    pmtest::Click(label, 4, 3);
+    // Each case a few pels from the last, so that two cases make no double click.
+    LONG x = i % 2 == 0 ? 4 : 14;
+    pmtest::Click(label, x, 3);
     pmtest::PumpMessages(hab);
     if (c.target < 0) {
       EXPECT_TRUE(MatchesSequence(MouseLog(), {})) << "case " << i;
@@ -241,7 +243,7 @@ TEST_F(HitTesting, TheAnswersDecideWhichWindowTakesAClick) {
     EXPECT_EQ(headless::BellCount(), c.bells) << "case " << i;
     // The label is asked first, with the point in its own coordinates.
     ASSERT_FALSE(asked.empty()) << "case " << i;
-    EXPECT_TRUE(pmtest::Fits(asked[0], {label, WM_HITTEST, kWindow | kMp1, MPFROM2SHORT(4, 3)}))
+    EXPECT_TRUE(pmtest::Fits(asked[0], {label, WM_HITTEST, kWindow | kMp1, MPFROM2SHORT(x, 3)}))
         << "case " << i << ": " << pmtest::Describe(asked[0]);
   }
 }

@@ -2,6 +2,9 @@
 // until they are taken away, and the program's own module falls back to the compiled ones.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "resources/resources.h"
 
 namespace {
@@ -55,4 +58,21 @@ TEST_F(ResourceTable, TheProgramsModuleFallsBackToTheCompiledTables) {
   EXPECT_EQ(os2res::FindBitmap(NULLHANDLE, 500), compiled);
   EXPECT_NE(os2res::FindDialog(NULLHANDLE, 300), nullptr);
   EXPECT_NE(os2res::FindPointer(NULLHANDLE, 100), nullptr);
+}
+
+// The stand-in's own module holds its standard dialogs, apart from the program's ids.
+TEST_F(ResourceTable, TheStandInsOwnModuleHoldsTheFileDialogApartFromTheProgram) {
+  const os2res::DialogTemplate *files = os2res::FindDialog(os2res::kStandInModule, 256);
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->frameFlags & FCF_TITLEBAR, static_cast<ULONG>(FCF_TITLEBAR));
+  std::vector<std::string> classes;
+  for (std::size_t i = 0; i < files->controlCount; ++i)
+    if (files->controls[i].style & WS_TABSTOP) classes.emplace_back(files->controls[i].className);
+  // The tab stops in their order: the name, the two lists, the filter, OK and Cancel.
+  EXPECT_EQ(classes, (std::vector<std::string>{WC_ENTRYFIELD, WC_LISTBOX, WC_LISTBOX, WC_COMBOBOX, WC_BUTTON, WC_BUTTON}));
+  EXPECT_EQ(os2res::FindDialog(NULLHANDLE, 256), nullptr);
+  os2res::RegisterModule(os2res::kStandInModule, &kModule);  // a test may replace it too
+  EXPECT_EQ(os2res::FindDialog(os2res::kStandInModule, 256), nullptr);
+  os2res::UnregisterModule(os2res::kStandInModule);
+  EXPECT_EQ(os2res::FindDialog(os2res::kStandInModule, 256), files);
 }
