@@ -12,6 +12,7 @@
 
 #define WAIT_STACK_SIZE 4096
 #define STALE_WAITS 8
+#define NAP_MS 50
 
 ULONG SeriesPollMilliseconds = 500;
 
@@ -81,7 +82,9 @@ static VOID WaitForNextDiskette(ULONG number) {
     } else if (rc != NO_ERROR) {
       haveCandidate = FALSE;  // in use, or not a diskette yet: look again
     }
-    DosSleep(SeriesPollMilliseconds);
+    // In short naps, so that a stopped wait ends soon.
+    for (ULONG slept = 0; slept < SeriesPollMilliseconds && ReadShared(waitNumber) == number; slept += NAP_MS)
+      DosSleep(SeriesPollMilliseconds - slept < NAP_MS ? SeriesPollMilliseconds - slept : NAP_MS);
   }
   DosError(FERR_ENABLEHARDERR);
   DosExit(EXIT_THREAD, 0);
@@ -140,3 +143,22 @@ VOID StopDisketteWait(VOID) {
 }
 
 ULONG CurrentDisketteWait(VOID) { return ReadShared(waitNumber); }
+
+VOID FinishDisketteWait(VOID) {
+  WriteShared(waitNumber, 0UL);
+  if (waitThread != 0) {
+    TID thread = waitThread;
+    DosWaitThread(&thread, DCWW_WAIT);
+    waitThread = 0;
+  }
+}
+
+VOID EndDisketteWaits(VOID) {
+  FinishDisketteWait();
+  for (TID &tid : staleThreads) {
+    if (tid == 0) continue;
+    TID thread = tid;
+    DosWaitThread(&thread, DCWW_WAIT);
+    tid = 0;
+  }
+}

@@ -28,3 +28,9 @@ ULONG StartDisketteWait(CHAR drive, USHORT j);
 VOID StopDisketteWait(VOID);
 // The number of the wait in progress, 0 when none: a WM_NEXT_DISKETTE of another is stale.
 ULONG CurrentDisketteWait(VOID);
+// Main thread, after the wait's WM_NEXT_DISKETTE: its thread, which ends right after
+// posting, is waited for.
+VOID FinishDisketteWait(VOID);
+// Main thread, when the window closes: every wait stopped and its thread waited for (each
+// ends within a short nap, or a look at the drive).
+VOID EndDisketteWaits(VOID);

@@ -56,7 +56,7 @@ VOID WriteCompleted(ULONG slot) {
 
 VOID NextDiskette(ULONG wait, ULONG priority) {
   if (wait == 0 || wait != CurrentDisketteWait()) return;  // a wait stopped meanwhile
-  StopDisketteWait();
+  FinishDisketteWait();
   if (!MoreOptions.writeAgain) return;
   StartJob(JOB_WRITING, seriesDrive, seriesFormat, priority);
 }

@@ -28,6 +28,7 @@ class WriteSeries : public ShellFixture {
   void TearDown() override {
     WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_READ), 0);  // stops any wait
     RunUntilJobsEnd();
+    EndDisketteWaits();
     SeriesPollMilliseconds = 500;
     ShellFixture::TearDown();
   }
