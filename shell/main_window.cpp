@@ -7,6 +7,7 @@
 #include "engine/write_series.h"
 #include "shell/bitmap_buttons.h"
 #include "shell/drive_choice.h"
+#include "shell/drive_drop.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
 #include "shell/options_dialog.h"
@@ -180,6 +181,13 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_BUTTON2DOWN:
       return WinSendMsg(hwndMain, WM_TRACKFRAME, MPFROMSHORT(SHORT1FROMMP(mp2) | TF_MOVE), 0);
+    case DM_DRAGOVER:
+      return DriveDragOver((PDRAGINFO)PVOIDFROMMP(mp1));
+    case DM_DROP:
+      return DriveDrop(hwnd, (PDRAGINFO)PVOIDFROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    case WM_DRIVE_DROPPED:
+      TakeDroppedFile((CHAR)LONGFROMMP(mp1));
+      return 0;
     case WM_JOB_FAILED:
       JobFailed(slot);
       break;

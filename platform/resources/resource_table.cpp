@@ -49,6 +49,11 @@ const PointerResource *FindPointer(HMODULE module, ULONG id) {
   return m ? FindIn(m->pointers, m->pointerCount, id) : nullptr;
 }
 
+const MenuTemplate *FindMenu(HMODULE module, ULONG id) {
+  const ModuleResources *m = ModuleOf(module);
+  return m ? FindIn(m->menus, m->menuCount, id) : nullptr;
+}
+
 void RegisterModule(HMODULE module, const ModuleResources *resources) {
   // Null registers a module without resources, which hides the compiled tables too.
   static constexpr ModuleResources kNone{};

@@ -232,6 +232,15 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     std::vector<unsigned long> extents = desktop.Cardinals(window, "_NET_FRAME_EXTENTS");
     EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "no decorations";
     EXPECT_EQ(desktop.ClassName(window), "Zarvix");
+    {
+      // The desktop entry's StartupWMClass names this class, so the desktop ties the
+      // window to its launcher.
+      std::ifstream entry(std::string(ZARVIX_SOURCE_DIR) + "/shell/packaging/org.zarvix.Zarvix.desktop");
+      std::string line, wmClass;
+      while (std::getline(entry, line))
+        if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+      EXPECT_EQ(wmClass, desktop.ClassName(window));
+    }
     EXPECT_EQ(desktop.LegacyName(window), "Zarvix");
     EXPECT_EQ(desktop.Utf8Property(window, "_NET_WM_NAME"), "Zarvix");
     // _NET_WM_ICON: width, height and the pels of each size the window offers.

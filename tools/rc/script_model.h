@@ -1,5 +1,6 @@
 // What a resource script holds once it has been read: dialog templates with their
-// controls, and the pictures, each with the script line it came from.
+// controls, menus with their items, and the pictures, each with the script line it came
+// from.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,25 @@ struct Picture {
   std::vector<std::uint8_t> transparent;  // 1 = transparent; empty for a bitmap
 };
 
+// A menu item; a SUBMENU holds items of its own.
+struct MenuItem {
+  int line = 0;
+  std::string text;
+  std::uint32_t id = 0;
+  Flags style;      // MIS_*
+  Flags attribute;  // MIA_*
+  std::vector<MenuItem> items;
+};
+
+struct Menu {
+  int line = 0;
+  std::uint32_t id = 0;
+  std::vector<MenuItem> items;
+};
+
 struct Script {
   std::vector<Dialog> dialogs;
+  std::vector<Menu> menus;
   std::vector<Picture> bitmaps;
   std::vector<Picture> pointers;
 };

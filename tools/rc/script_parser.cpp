@@ -92,7 +92,8 @@ struct Parser {
       if (Peek().kind != Token::Word) return FailAtPeek("expected " + what + " (style names joined by '|'), found " + Describe(Peek()));
       const Token &t = Next();
       const Name *n = FindName(t.text);
-      if (!n || n->kind == NameKind::Class || n->kind == NameKind::ColorParam || n->kind == NameKind::TextParam)
+      if (!n || n->kind == NameKind::Class || n->kind == NameKind::ColorParam || n->kind == NameKind::TextParam ||
+          n->kind == NameKind::MenuStyle || n->kind == NameKind::MenuAttribute)
         return Fail(t.line, "unknown style name " + t.text);
       flags->names.push_back(t.text);
       flags->value |= n->value;
@@ -196,6 +197,92 @@ struct Parser {
     return true;
   }
 
+  // ---- Menus ----
+  // MIS_* | ... or MIA_* | ...: names of that kind only.
+  bool MenuFlags(NameKind kind, Flags *flags) {
+    const char *what = kind == NameKind::MenuStyle ? "the item's style (MIS_*)" : "the item's attributes (MIA_*)";
+    for (bool afterBar = false;; afterBar = true) {
+      // A '|' at the end of a line joins nothing: the next line's first word is no style.
+      if (Peek().kind != Token::Word || (afterBar && Peek().line != tokens[at - 1].line))
+        return FailAtPeek(std::string("expected ") + what + ", found " + Describe(Peek()));
+      const Token &t = Next();
+      const Name *n = FindName(t.text);
+      if (!n) return Fail(t.line, "unknown style name " + t.text);
+      if (n->kind != kind) return Fail(t.line, t.text + (kind == NameKind::MenuStyle ? " is no menu item style (MIS_*)" : " is no menu item attribute (MIA_*)"));
+      flags->names.push_back(t.text);
+      flags->value |= n->value;
+      if (Peek().kind != Token::Bar) return true;
+      Next();
+    }
+  }
+
+  // MENUITEM "text", id [, style [, attributes]], MENUITEM SEPARATOR, or SUBMENU ... BEGIN ... END.
+  bool MenuItemLine(std::vector<MenuItem> *items, std::vector<std::uint32_t> *ids) {
+    bool submenu = PeekWord("SUBMENU");
+    MenuItem item;
+    item.line = Next().line;
+    std::uint32_t separator = FindName("MIS_SEPARATOR")->value, sub = FindName("MIS_SUBMENU")->value;
+    if (!submenu && PeekWord("SEPARATOR")) {
+      Next();
+      item.id = kNoId;
+      item.style = {{"MIS_SEPARATOR"}, separator};
+      items->push_back(std::move(item));
+      return true;
+    }
+    if (!Text("the item's text", &item.text) || !Comma("the id") || !Id("item id", true, &item.id)) return false;
+    if (Peek().kind == Token::Comma) {
+      Next();
+      if (!MenuFlags(NameKind::MenuStyle, &item.style)) return false;
+      if (Peek().kind == Token::Comma) {
+        Next();
+        if (!MenuFlags(NameKind::MenuAttribute, &item.attribute)) return false;
+      }
+    } else {
+      item.style = {{"MIS_TEXT"}, FindName("MIS_TEXT")->value};
+    }
+    if (submenu && !(item.style.value & sub)) {
+      item.style.names.push_back("MIS_SUBMENU");
+      item.style.value |= sub;
+    }
+    if (!submenu && (item.style.value & sub))
+      return Fail(item.line, "MIS_SUBMENU belongs to a SUBMENU, with its items between BEGIN and END");
+    if (item.id != kNoId) {
+      for (std::uint32_t other : *ids)
+        if (other == item.id) return Fail(item.line, "item id " + std::to_string(item.id) + " used twice in the menu");
+      ids->push_back(item.id);
+    } else if (!(item.style.value & separator)) {
+      return Fail(item.line, "an item that is no separator needs an id");
+    }
+    if (submenu && !MenuBody("submenu \"" + item.text + "\"", &item.items, ids)) return false;
+    items->push_back(std::move(item));
+    return true;
+  }
+
+  // BEGIN items END.
+  bool MenuBody(const std::string &what, std::vector<MenuItem> *items, std::vector<std::uint32_t> *ids) {
+    if (!ExpectWord("BEGIN")) return false;
+    while (PeekWord("MENUITEM") || PeekWord("SUBMENU"))
+      if (!MenuItemLine(items, ids)) return false;
+    if (Peek().kind == Token::End) return Fail(Peek().line, what + " has no END");
+    if (!PeekWord("END")) return FailFound("expected MENUITEM, SUBMENU or END, found " + Describe(Peek()));
+    Next();
+    if (items->empty()) return Fail(tokens[at - 1].line, what + " has no items");
+    return true;
+  }
+
+  bool MenuTemplate() {
+    Menu m;
+    m.line = Next().line;  // MENU
+    if (!Id("menu id", false, &m.id)) return false;
+    std::vector<std::uint32_t> ids;
+    if (!MenuBody("menu " + std::to_string(m.id), &m.items, &ids)) return false;
+    for (const Menu &other : script->menus)
+      if (other.id == m.id)
+        return Fail(m.line, "menu " + std::to_string(m.id) + " defined twice (first at line " + std::to_string(other.line) + ")");
+    script->menus.push_back(std::move(m));
+    return true;
+  }
+
   bool PictureLine(bool pointer) {
     Picture p;
     p.line = Next().line;
@@ -231,7 +318,8 @@ struct Parser {
       bool ok = PeekWord("BITMAP")        ? PictureLine(false)
                 : PeekWord("POINTER")     ? PictureLine(true)
                 : PeekWord("DLGTEMPLATE") ? DialogTemplate()
-                                          : FailFound("expected BITMAP, POINTER or DLGTEMPLATE, found " + Describe(Peek()));
+                : PeekWord("MENU")        ? MenuTemplate()
+                                          : FailFound("expected BITMAP, POINTER, DLGTEMPLATE or MENU, found " + Describe(Peek()));
       if (!ok) return false;
     }
     return IconsNamePointers();

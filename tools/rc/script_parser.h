@@ -13,7 +13,17 @@
 //     END
 //   END
 //
-// An id of -1 is a control without an id (0xFFFF).
+//   MENU 200
+//   BEGIN
+//     MENUITEM "~Read", 201, MIS_TEXT [, MIA_CHECKED | MIA_DISABLED]
+//     MENUITEM SEPARATOR
+//     SUBMENU "Drive ~A:", 210, MIS_TEXT | MIS_SUBMENU
+//     BEGIN
+//       MENUITEM "~Empty", 211, MIS_TEXT
+//     END
+//   END
+//
+// An id of -1 is a control or item without an id (0xFFFF).
 #pragma once
 
 #include <filesystem>

@@ -29,4 +29,7 @@ bool DeviceInUse(dev_t rdev);
 // True when the file `dev`:`ino` is the backing file of a loop device.
 bool FileBacksLoopDevice(dev_t dev, ino_t ino);
 
+// True when the file `dev`:`ino` is an active swap file.
+bool FileUsedAsSwap(dev_t dev, ino_t ino);
+
 }  // namespace drives

@@ -190,6 +190,14 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmapReadsThePictureBefore) {
   GpiBitBlt(window.hps, s.hps, 3, copy, ROP_SRCCOPY, BBO_IGNORE);
   const std::uint32_t expected[] = {1, 2, 1, 2, 3, 4, 5, 6};
   for (int x = 0; x < 8; ++x) EXPECT_EQ(window.At(x, 0), expected[x]) << x;
+
+  // Stretched within one bitmap: pels 0..3 over 2..7, each read as it was before the copy.
+  for (LONG x = 0; x < 8; ++x) s.Fill(RECTL{x, 0, x + 1, 1}, x + 1);
+  POINTL stretch[4] = {{2, 0}, {8, 1}, {0, 0}, {4, 1}};
+  ASSERT_EQ(GpiBitBlt(s.hps, s.hps, 4, stretch, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  GpiBitBlt(window.hps, s.hps, 3, copy, ROP_SRCCOPY, BBO_IGNORE);
+  const std::uint32_t stretched[] = {1, 2, 1, 1, 2, 3, 3, 4};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(window.At(x, 0), stretched[x]) << x;
 }
 
 TEST(BitBlt, RasterOperationsWithoutASource) {

@@ -1,5 +1,5 @@
-// The program as a process: without a display it exits with code 1, says why in one line
-// on stderr and shows nothing.
+// The program as a process: without a display, or with a display driver that does not
+// exist, it exits with code 1, says why in one line on stderr and shows nothing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-ProcessRun RunWithoutDisplay(const std::string &program) {
+ProcessRun RunWithoutDisplay(const std::string &program, const char *driver) {
   int out[2], err[2];
   EXPECT_EQ(pipe(out), 0);
   EXPECT_EQ(pipe(err), 0);
@@ -34,7 +35,7 @@ ProcessRun RunWithoutDisplay(const std::string &program) {
     dup2(err[1], 2);
     close(out[0]), close(err[0]), close(out[1]), close(err[1]);
     unsetenv("DISPLAY");
-    setenv("ZARVIX_DRIVER", "x11", 1);
+    setenv("ZARVIX_DRIVER", driver, 1);
     execl(program.c_str(), program.c_str(), (char *)nullptr);
     _exit(127);
   }
@@ -48,15 +49,25 @@ ProcessRun RunWithoutDisplay(const std::string &program) {
   return run;
 }
 
-TEST(Process, WithoutADisplayItExitsWithOneAndOneLine) {
+TEST(Process, WithoutADisplayOrDriverItExitsWithOneAndOneLine) {
   const std::string program = std::string(ZARVIX_BINARY_DIR) + "/zarvix";
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
-  ProcessRun run = RunWithoutDisplay(program);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "");
-  ASSERT_FALSE(run.err.empty());
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-  EXPECT_NE(run.err.find("display"), std::string::npos) << run.err;
+  const struct {
+    const char *driver;
+    std::vector<const char *> said;
+  } cases[] = {
+      {"x11", {"display"}},
+      {"wayland", {"\"wayland\"", "x11", "headless"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.driver);
+    ProcessRun run = RunWithoutDisplay(program, c.driver);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    for (const char *word : c.said) EXPECT_NE(run.err.find(word), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::string Xpm(const std::string &values, const std::string &colours, const std
 
 const std::vector<BadCase> kCases = {
     {"unknown statement", "BITMAP 1 \"p.xpm\"\nICON 2 \"p.xpm\"\n", kGoodXpm,
-     "bad.rc:2: expected BITMAP, POINTER or DLGTEMPLATE, found 'ICON'"},
+     "bad.rc:2: expected BITMAP, POINTER, DLGTEMPLATE or MENU, found 'ICON'"},
     {"misspelt style", WithControl("CONTROL \"\", 1, 0, 0, 5, 5, WC_STATIC, SS_TEXT | WS_VISIBEL"), "",
      "bad.rc:5: unknown style name WS_VISIBEL"},
     {"style of another class", WithControl("CONTROL \"\", 1, 0, 0, 5, 5, WC_STATIC, BS_PUSHBUTTON"), "",
