@@ -96,14 +96,14 @@ class ImageDrive final : public Drive {
   APIRET Read(const Extent &e, void *buf) override;
   APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
-  // The file and its last change: replaced, cut or written by anyone, it is another diskette.
+  // The file and its last change, as the checks of a job see them: replaced, cut or written
+  // by anyone, it is another diskette.
   APIRET Identity(MediumId *id) override {
-    struct stat st;
-    if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
-    std::int64_t size = st.st_size, mtime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
-                 ctime = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
-    std::uint64_t dev = st.st_dev, ino = st.st_ino;
-    *id = MakeMediumId(dev, ino, size, mtime ^ (ctime << 1));
+    ImageIdentity now;
+    if (APIRET rc = LookAtOpenFile(fd_, &now)) return rc;
+    std::uint64_t device = now.device, inode = now.inode;
+    std::int64_t modified = now.modifiedSeconds * 1000000000LL + now.modifiedNanoseconds;
+    *id = MakeMediumId(device, inode, now.bytes, modified);
     return NO_ERROR;
   }
 
