@@ -3,13 +3,13 @@
 // written track while the verify option is set.
 #include "os2.h"
 
+#include "engine/app_settings.h"
 #include "engine/buffers.h"
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/more_options.h"
 #include "engine/write_series.h"
-#include "shell/more_options.h"
-#include "shell/settings.h"
 
 // What the write keeps for its own run.
 struct WriteRun {

@@ -1,5 +1,5 @@
-// Copying pels between surfaces: GpiBitBlt between presentation spaces and WinDrawBitmap
-// of a bitmap into one. (WinDrawBitmap belongs to the window API but needs only bitmaps.)
+// Copying pels between surfaces: GpiBitBlt between presentation spaces, and a bitmap's
+// pels onto a presentation space for the window call WinDrawBitmap (pmwin/draw_bitmap.cpp).
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -168,30 +168,23 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
   return GPI_OK;
 }
 
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst, LONG clrFore,
-                   LONG clrBack, ULONG fl) {
-  PresentationSpace *ps = FindPS(hpsDst);
-  Bitmap *bitmap = FindBitmap(hbm);
-  if (!ps || !bitmap || !pptlDst) return FALSE;
+namespace os2gpi {
+
+BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert, bool halftone) {
+  PresentationSpace *ps = FindPS(hps);
+  Bitmap *bitmap = FindLiveBitmap(hbm);
+  if (!ps || !bitmap) return FALSE;
+  if (target.xLeft >= target.xRight || target.yBottom >= target.yTop) return TRUE;
   const PixelBuffer &image = bitmap->Image();
   BlitArgs args;
-  args.source = pwrcSrc ? *pwrcSrc : RECTL{0, 0, image.width, image.height};
-  if (args.source.xLeft >= args.source.xRight || args.source.yBottom >= args.source.yTop) return FALSE;
-  if (fl & DBM_STRETCH) {
-    // With DBM_STRETCH the destination is a rectangle to fill.
-    args.target = *reinterpret_cast<const RECTL *>(pptlDst);
-    if (args.target.xLeft >= args.target.xRight || args.target.yBottom >= args.target.yTop) return TRUE;
-  } else {
-    args.target = RECTL{pptlDst->x, pptlDst->y,
-                        Clamp(std::int64_t{pptlDst->x} + args.source.xRight - args.source.xLeft),
-                        Clamp(std::int64_t{pptlDst->y} + args.source.yTop - args.source.yBottom)};
-  }
-  args.rop = (fl & DBM_INVERT) ? 0x33 : ROP_SRCCOPY;  // inverted source, or the source
-  args.halftone = (fl & DBM_HALFTONE) != 0;
-  // Every bitmap here is in colour, so neither clrFore and clrBack nor the image
-  // attributes (DBM_IMAGEATTRS) change what is drawn.
+  args.source = source;
+  args.target = target;
+  args.rop = invert ? 0x33 : ROP_SRCCOPY;  // inverted source, or the source
+  args.halftone = halftone;
   auto *pels = const_cast<std::uint32_t *>(image.pels.data());
   Source from{MakeCanvas(pels, image.width, image.height, 0, 0, RECTL{0, 0, image.width, image.height})};
   Blit(CanvasOf(*ps), &from, args);
   return TRUE;
 }
+
+}  // namespace os2gpi

@@ -92,7 +92,7 @@ constexpr HMODULE kStandInModule = 0xFFFE;
 // Lookups; null when the module has no such resource. NULLHANDLE is the program's own
 // module: what a test registered for it, else the compiled tables.
 const DialogTemplate *FindDialog(HMODULE module, ULONG id);
-const BitmapResource *FindBitmap(HMODULE module, ULONG id);
+const BitmapResource *FindBitmapResource(HMODULE module, ULONG id);
 const PointerResource *FindPointer(HMODULE module, ULONG id);
 const MenuTemplate *FindMenu(HMODULE module, ULONG id);
 

@@ -34,7 +34,11 @@
 
 namespace rc {
 
-bool ReadFile(const std::filesystem::path &path, std::string *text);
+// The whole of a source file: a regular file of at most kMaxSourceBytes. Anything else (a
+// device that never ends, a FIFO that may never be written, a folder) is refused without
+// waiting, with why it was refused.
+constexpr std::size_t kMaxSourceBytes = 4 << 20;
+bool ReadFile(const std::filesystem::path &path, std::string *text, std::string *why);
 
 // The script in text, named fileName in diagnostics; its pictures are read from folder.
 bool ParseScript(std::string_view text, const std::string &fileName, const std::filesystem::path &folder,

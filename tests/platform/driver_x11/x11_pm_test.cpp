@@ -223,8 +223,13 @@ TEST_F(X11PmTest, ActivationChosenByPmReachesTheDisplay) {
     XGetInputFocus(probe_, &focus, &revert);
     return focus;
   };
-  for (auto [hwnd, x] : {std::pair{a, xa}, std::pair{b, xb}, std::pair{a, xa}}) {
-    WinSetFocus(HWND_DESKTOP, hwnd);
+  // Each step activates the window PM does not have active, as the focus events of the
+  // maps may still be coming in.
+  for (int step = 0; step < 3; ++step) {
+    pmtest::PumpMessages(hab_);
+    HWND to = WinQueryFocus(HWND_DESKTOP) == a ? b : a;
+    Window x = to == a ? xa : xb;
+    WinSetFocus(HWND_DESKTOP, to);
     EXPECT_TRUE(PumpUntil([&] { return xFocus() == x; })) << "no window manager, X focus to " << x;
   }
   // The probe stands in for a window manager: it redirects the root's structure requests.

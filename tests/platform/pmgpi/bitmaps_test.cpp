@@ -69,7 +69,7 @@ TEST(Bitmaps, DrawingFollowsTheSelection) {
   a.Fill(RECTL{0, 0, 4, 4}, 0);
   b.Fill(RECTL{0, 0, 4, 4}, 0);
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(4, 4);
+  buffer.ResizeKeepingTopLeft(4, 4);
   HPS window = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 4, 4});
   auto reds = [&](HPS from) {
     POINTL points[3] = {{0, 0}, {3, 3}, {0, 0}};
@@ -166,7 +166,7 @@ TEST(BitBlt, SourcePositionAndTargetClip) {
   surface.Fill(RECTL{0, 0, 20, 20}, 0);
   surface.Fill(RECTL{12, 12, 14, 14}, 0xFF0000);
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(10, 10);
+  buffer.ResizeKeepingTopLeft(10, 10);
   HPS window = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 2, 10});
   // Three points: the source's lower left only; copy (11, 11)-(15, 15) to (0, 0).
   POINTL points[3] = {{0, 0}, {4, 4}, {11, 11}};
