@@ -8,6 +8,7 @@
 #include "shell/bitmap_buttons.h"
 #include "shell/drive_choice.h"
 #include "shell/drive_drop.h"
+#include "shell/drive_menu.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
 #include "shell/options_dialog.h"
@@ -170,7 +171,14 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
       return InitMainWindow(hwnd);
     case WM_COMMAND:
+      if (DriveMenuCommand(hwnd, SHORT1FROMMP(mp1))) return 0;
       return MainCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_CONTEXTMENU:
+      OpenMainMenu(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      return MRFROMLONG(TRUE);
+    case WM_INITMENU:
+      InitDriveMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
+      break;
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_PAINT && SHORT1FROMMP(mp1) >= ID_SOURCE_A &&
           SHORT1FROMMP(mp1) <= ID_OPTIONS)
