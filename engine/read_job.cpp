@@ -5,8 +5,8 @@
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/more_options.h"
 #include "engine/sector_rescue.h"
-#include "shell/more_options.h"
 
 // What the read keeps for its own run.
 struct ReadRun {

@@ -8,6 +8,8 @@
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/more_options.h"
+#include "engine/write_series.h"
 
 // What the write keeps for its own run.
 struct WriteRun {
@@ -101,6 +103,9 @@ VOID WriteDisketteJob(ULONG slot) {
     AbortWrite(&write, slot);
   }
   WriteShared(job->progress, (USHORT)100);
+  // A series waits for another diskette than this one.
+  JobTargetKnown[j] = FALSE;
+  if (ReadShared(MoreOptions.writeAgain)) NoteTargetIdentity(j, write.handle);
   ReleaseBuffer(write.formatTable);
   write.formatTable = nullptr;
   worker->elapsedSeconds = ElapsedSeconds(start, JobClock());

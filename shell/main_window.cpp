@@ -4,6 +4,7 @@
 #include "display/display_state.h"
 #include "engine/error_report.h"
 #include "engine/jobs.h"
+#include "engine/write_series.h"
 #include "shell/bitmap_buttons.h"
 #include "shell/drive_choice.h"
 #include "shell/drive_drop.h"
@@ -61,6 +62,7 @@ static USHORT FormatOption(VOID) {
 }
 
 static VOID StartRead(VOID) {
+  StopSeries();  // the user takes over
   readAnimating = 1;
   CHAR drive = sourceA ? 'A' : 'B';
   if (!StartJob(JOB_READING, drive, 0, PriorityOption())) {
@@ -71,6 +73,7 @@ static VOID StartRead(VOID) {
 }
 
 static VOID StartWrite(VOID) {
+  StopSeries();
   CHAR drive = targetA ? 'A' : 'B';
   StartJob(JOB_WRITING, drive, FormatOption(), PriorityOption());
 }
@@ -128,6 +131,7 @@ static VOID PaintUserButton(USHORT id, PUSERBUTTON button) {
 }
 
 static VOID SaveAndQuit(HWND hwnd) {
+  StopSeries();
   SWP swp;
   WinQueryWindowPos(hwndMain, &swp);
   AppSettings.windowX = swp.x;
@@ -147,6 +151,7 @@ static VOID JobFailed(ULONG slot) {
     readAnimating = 0;
     animationFrame = 0;
   }
+  StopSeries();  // a write that failed ends its series, with its box
   ReportJobFailure(slot);
   ShowJobStatus(slot);
   ReleaseWorkerSlot(slot);
@@ -202,6 +207,9 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_WRITE_DONE:
       WriteDone(slot);
+      break;
+    case WM_NEXT_DISKETTE:
+      NextDiskette(LONGFROMMP(mp1), PriorityOption());
       break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -7,6 +7,7 @@
 #include "display/panel.h"
 #include "display/surface.h"
 #include "engine/jobs.h"
+#include "engine/write_series.h"
 #include "shell/drive_drop.h"
 #include "shell/main_window.h"
 #include "shell/more_options.h"
@@ -80,6 +81,7 @@ VOID OpenMainWindow(VOID) {
 }
 
 VOID CloseMainWindow(VOID) {
+  EndDisketteWaits();  // none may post to the window any more
   StopRunningJobs();
   WinDestroyWindow(hwndPanel);
   GpiDestroyPS(hpsMem);

@@ -71,6 +71,8 @@ bool DisketteCapacity(std::uint64_t bytes) {
   return bytes == 655360 || bytes == 1261568;
 }
 
+std::vector<std::string> DeviceAndPartitionNumbers(dev_t rdev) { return DeviceNumbers(rdev); }
+
 // The paths of the active swap areas, as /proc/swaps lists them (spaces and the like
 // written as octal escapes).
 std::vector<std::string> SwapPaths() {

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "os2/base.h"
 
@@ -17,6 +19,9 @@ bool DisketteCapacity(std::uint64_t bytes);
 // 0, or ERROR_DRIVE_FIXED_DISK, ERROR_DRIVE_TOO_LARGE or ERROR_DRIVE_MOUNTED for the block
 // device `rdev`. Looks only at sysfs and procfs: nothing of the device is opened.
 APIRET CheckDisketteDevice(dev_t rdev);
+
+// "major:minor" of the device and of each of its partitions, as sysfs lists them.
+std::vector<std::string> DeviceAndPartitionNumbers(dev_t rdev);
 
 // True when the device or one of its partitions is mounted or used as swap.
 bool DeviceInUse(dev_t rdev);

@@ -96,6 +96,16 @@ class ImageDrive final : public Drive {
   APIRET Read(const Extent &e, void *buf) override;
   APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
+  // The file and its last change, as the checks of a job see them: replaced, cut or written
+  // by anyone, it is another diskette.
+  APIRET Identity(MediumId *id) override {
+    ImageIdentity now;
+    if (APIRET rc = LookAtOpenFile(fd_, &now)) return rc;
+    std::uint64_t device = now.device, inode = now.inode;
+    std::int64_t modified = now.modifiedSeconds * 1000000000LL + now.modifiedNanoseconds;
+    *id = MakeMediumId(device, inode, now.bytes, modified);
+    return NO_ERROR;
+  }
 
  protected:
   APIRET ReadBack(const Extent &e, void *buf) override;

@@ -9,6 +9,9 @@
 // Commands:
 //   read DRIVE [IMAGE]          read DRIVE: and save the memory image to IMAGE
 //   copy FROM TO OPTION         read FROM:, then write TO: (OPTION: always, needed, never)
+//   series FROM TO OPTION       copy, then wait for another diskette in TO: ("@@ PAUSE" when
+//                               the wait starts) and write that one too
+// --read-past before a command reads past bad sectors and prints "@@ LOST n" after a read.
 //   time PROGRAM ARGS...        run a program, print "@@ TIME ms=..."
 // --pause-at C before a command stops the job before the first track of cylinder C, prints
 // "@@ PAUSE", and goes on when a line arrives on standard input (the host has changed the
@@ -33,6 +36,9 @@
 #include "engine/error_report.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/sector_rescue.h"
+#include "engine/write_series.h"
+#include "shell/more_options.h"
 #include "shell/settings.h"
 #include "tests/support/job_window.h"
 
@@ -153,6 +159,19 @@ USHORT FormatOption(const char *name) {
   return FORMAT_NEVER;
 }
 
+// Waits (handling messages) for the wait's WM_NEXT_DISKETTE; false after a minute.
+bool AwaitNextDiskette(ULONG wait) {
+  for (int i = 0; i < 6000; i++) {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+      if (qmsg.msg == WM_NEXT_DISKETTE && LONGFROMMP(qmsg.mp1) == (LONG)wait) return true;
+      WinDispatchMsg(hab, &qmsg);
+    }
+    DosSleep(10);
+  }
+  return false;
+}
+
 int TimeProgram(char **argv) {
   double start = NowMs();
   pid_t pid = fork();
@@ -175,6 +194,10 @@ int main(int argc, char **argv) {
     pauseCylinder = std::atoi(argv[at + 1]);
     at += 2;
   }
+  if (at < argc && !std::strcmp(argv[at], "--read-past")) {
+    MoreOptions.readPastBadSectors = 1;
+    at += 1;
+  }
   if (at >= argc) {
     std::fprintf(stderr, "usage: device_guest [--pause-at C] read|copy|time ...\n");
     return 2;
@@ -191,7 +214,26 @@ int main(int argc, char **argv) {
   if (!std::strcmp(command, "read") && at + 1 < argc) {
     pauseFunction = DSK_READTRACK;
     ULONG rc = RunJob(JOB_READING, argv[at + 1][0], 0);
+    if (MoreOptions.readPastBadSectors) std::printf("@@ LOST %lu\n", (unsigned long)JobRescue[0].badCount);
     if (rc == NO_ERROR && at + 2 < argc && !SaveImage(argv[at + 2])) std::printf("@@ ERROR saving the image\n");
+    return 0;
+  }
+  if (!std::strcmp(command, "series") && at + 3 < argc) {
+    MoreOptions.writeAgain = 1;
+    CHAR to = argv[at + 2][0];
+    USHORT option = FormatOption(argv[at + 3]);
+    if (RunJob(JOB_READING, argv[at + 1][0], 0) != NO_ERROR || RunJob(JOB_WRITING, to, option) != NO_ERROR) return 0;
+    ULONG wait = StartDisketteWait(to, 0);
+    std::printf("@@ PAUSE\n");
+    std::fflush(stdout);
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) std::printf("@@ PAUSE no answer\n");
+    if (!AwaitNextDiskette(wait)) {
+      std::printf("@@ ERROR no next diskette seen\n");
+      return 0;
+    }
+    StopDisketteWait();
+    RunJob(JOB_WRITING, to, option);
     return 0;
   }
   if (!std::strcmp(command, "copy") && at + 3 < argc) {

@@ -186,11 +186,11 @@ TEST(DriveRefusal, RemovableMountedAndOversizedDevices) {
   setup("1\n", "2000\n", "");
   EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_TOO_LARGE) << "no diskette's size";
   setup("1\n", "2880\n", "30 22 8:16 / /media/floppy rw - vfat /dev/sdb rw\n");
-  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED);
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED_AT);
   setup("1\n", "2880\n", "30 22 8:17 / /media/part rw - vfat /dev/sdb1 rw\n");
   WriteFile(dev + "/sdb1/partition", "1\n");
   WriteFile(dev + "/sdb1/dev", "8:17\n");
-  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED) << "a mounted partition of it";
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED_AT) << "a mounted partition of it";
   setup("1\n", "2880\n", "");
   WriteFile(sys + "/dev/block/8:17/partition", "1\n");
   drives.MapDrive('A', "/fake/sdb1");
