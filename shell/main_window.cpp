@@ -11,6 +11,7 @@
 #include "shell/drive_menu.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
+#include "shell/more_options_menu.h"
 #include "shell/options_dialog.h"
 #include "shell/settings.h"
 #include "shell/title_label.h"
@@ -172,12 +173,14 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return InitMainWindow(hwnd);
     case WM_COMMAND:
       if (DriveMenuCommand(hwnd, SHORT1FROMMP(mp1))) return 0;
+      if (MoreOptionCommand(SHORT1FROMMP(mp1))) return 0;
       return MainCommand(hwnd, SHORT1FROMMP(mp1));
     case WM_CONTEXTMENU:
       OpenMainMenu(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       return MRFROMLONG(TRUE);
     case WM_INITMENU:
       InitDriveMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
+      if (SHORT1FROMMP(mp1) == ID_MAIN_MENU) CheckMoreOptionItems(HWNDFROMMP(mp2));
       break;
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_PAINT && SHORT1FROMMP(mp1) >= ID_SOURCE_A &&
