@@ -102,7 +102,7 @@ BENCHMARK(BM_Helv8String30);
 void BM_BlitPanelToWindow(benchmark::State &state) {
   Surface s;
   os2gpi::PixelBuffer window;
-  window.Resize(220, 80);
+  window.ResizeKeepingTopLeft(220, 80);
   HPS hps = os2gpi::CreateWindowPS(&window, 10, 10, RECTL{0, 0, 200, 60});
   POINTL points[4] = {{0, 0}, {200, 60}, {0, 0}, {200, 60}};
   for (auto _ : state) GpiBitBlt(hps, s.hps, 4, points, ROP_SRCCOPY, BBO_IGNORE);

@@ -59,8 +59,28 @@ VOID ReportJobError(PCSZ caption, ULONG code) {
   ShowMessage(caption, text);
 }
 
+VOID JobErrorTextOfDrive(ULONG code, CHAR drive, PCHAR text) {
+  CHAR details[MESSAGE_TEXT_SIZE];
+  PCHAR table[9];
+  ULONG count = 0;
+  ULONG length = 0;
+  if (DosQueryDriveReason(drive, code, details, sizeof details, table, 9, &count) == NO_ERROR && count > 0 &&
+      DosGetMessage(table, count, text, MESSAGE_TEXT_SIZE, code, "oso001.msg", &length) == NO_ERROR &&
+      length <= MESSAGE_TEXT_SIZE) {
+    text[length] = 0;
+    return;
+  }
+  JobErrorText(code, text);
+}
+
 VOID ReportJobFailure(ULONG slot) {
   CHAR caption[CAPTION_SIZE];
   JobErrorCaption(slot, caption);
-  ReportJobError(caption, WorkerSlots[slot].result);
+  USHORT j = WorkerSlots[slot].jobIndex;
+  ULONG code = WorkerSlots[slot].result;
+  CHAR text[MESSAGE_TEXT_SIZE + 1];
+  if (j < JOB_COUNT) JobErrorTextOfDrive(code, JobTable[j].drive, text);
+  else JobErrorText(code, text);
+  WinAlarm(HWND_DESKTOP, WA_ERROR);
+  ShowMessage(caption, text);
 }

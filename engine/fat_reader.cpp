@@ -145,8 +145,9 @@ static VOID ClaimCluster(const FATVOLUME *v, FATQUERY *q, ULONG cluster, PCSZ pa
   ULONG first = v->dataStart + (cluster - 2) * v->sectorsPerCluster;
   for (ULONG i = 0; i < q->count; i++) {
     if (q->sectors[i] < first || q->sectors[i] >= first + v->sectorsPerCluster) continue;
-    if (folder) std::snprintf(q->owners[i], FAT_OWNER_SIZE, "%s (folder)", path);
-    else SetOwner(q->owners[i], path);
+    SetOwner(q->owners[i], path);
+    // A path too long for the owner's text is cut short, the note included.
+    if (folder) std::strncat(q->owners[i], " (folder)", FAT_OWNER_SIZE - 1 - std::strlen(q->owners[i]));
   }
 }
 

@@ -92,12 +92,12 @@ USHORT WalkProgress(USHORT cylinder, USHORT head, USHORT tracks) {
   return (USHORT)((head + 2.0 * cylinder) / tracks * 100.0);
 }
 
-VOID WalkTracks(CopyJob *job, ULONG slot, PFNTRACKSTEP step, PVOID run) {
+BOOL WalkTracks(CopyJob *job, ULONG slot, PFNTRACKSTEP step, PVOID run) {
   USHORT tracks = TrackCount(&job->deviceParams);
   USHORT heads = job->deviceParams.cHeads;
   ULONG trackBytes = TrackBytes(&job->deviceParams);
   PBYTE position = job->image;
-  if (tracks == 0) return;
+  if (tracks == 0) return TRUE;
   USHORT cylinder = 0;
   USHORT tracksDone = 0;
   do {
@@ -106,6 +106,7 @@ VOID WalkTracks(CopyJob *job, ULONG slot, PFNTRACKSTEP step, PVOID run) {
       WriteShared(job->head, head);
       WriteShared(job->tracksDone, tracksDone);
       WriteShared(job->cylinder, cylinder);
+      if (ReadShared(JobsStopping)) return FALSE;
       WriteShared(job->progress, WalkProgress(cylinder, head, tracks));
       PostJobMessage(WM_JOB_PROGRESS, slot);
       job->trackLayout->usHead = head;
@@ -115,4 +116,5 @@ VOID WalkTracks(CopyJob *job, ULONG slot, PFNTRACKSTEP step, PVOID run) {
     cylinder++;
     tracksDone = (USHORT)(tracksDone + heads);
   } while (tracksDone < tracks);
+  return TRUE;
 }

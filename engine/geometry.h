@@ -36,5 +36,7 @@ USHORT WalkProgress(USHORT cylinder, USHORT head, USHORT tracks);
 typedef VOID (*PFNTRACKSTEP)(PVOID run, ULONG slot, USHORT cylinder, USHORT head, PBYTE position);
 
 // Visits every track in image order, cylinder by cylinder and head by head; before each
-// it writes the job's progress fields and posts WM_JOB_PROGRESS.
-VOID WalkTracks(CopyJob *job, ULONG slot, PFNTRACKSTEP step, PVOID run);
+// it writes the job's progress fields and posts WM_JOB_PROGRESS. FALSE when the program
+// is closing (JobsStopping): the walk then stops before the next track, its progress
+// fields naming that track.
+BOOL WalkTracks(CopyJob *job, ULONG slot, PFNTRACKSTEP step, PVOID run);

@@ -2,6 +2,7 @@
 // the job clock, and reclaiming a slot after a worker's last message.
 #include "engine/jobs.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/disk_ops.h"
@@ -70,6 +71,26 @@ BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
   if (priority & PRIORITY_TIME_CRITICAL)
     SetWorkerPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
   return TRUE;
+}
+
+BOOL JobsStopping = FALSE;
+
+VOID StopRunningJobs(VOID) {
+  WriteShared(JobsStopping, (BOOL)TRUE);
+  for (ULONG s = 0; s < SLOT_COUNT; s++) {
+    WorkerSlot *worker = &WorkerSlots[s];
+    if (worker->threadId == 0) continue;
+    TID thread = worker->threadId;
+    DosWaitThread(&thread, DCWW_WAIT);
+    if (worker->result != ERR_JOB_STOPPED || worker->jobIndex >= JOB_COUNT) continue;
+    const CopyJob *job = &JobTable[worker->jobIndex];
+    CHAR line[128];
+    int length = std::snprintf(line, sizeof line, "zarvix: stopped %s drive %c: at cylinder %u, head %u\n",
+                               ReadShared(job->state) == JOB_READING ? "reading" : "writing", job->drive,
+                               (unsigned)ReadShared(job->cylinder), (unsigned)ReadShared(job->head));
+    if (length > 0) DosPutMessage(2, (ULONG)length, line);
+  }
+  WriteShared(JobsStopping, (BOOL)FALSE);
 }
 
 VOID PostJobMessage(ULONG message, ULONG slot) {

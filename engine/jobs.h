@@ -34,6 +34,8 @@
 // lies: the target has another geometry than the source; a write found no complete read.
 #define ERR_TARGET_FORMAT 0xFFBF
 #define ERR_NO_SOURCE_IMAGE 0xFFBE
+// A job stopped at a track boundary because the program is closing.
+#define ERR_JOB_STOPPED 0xFFBD
 
 #define JOB_COUNT 20
 #define SLOT_COUNT 5
@@ -78,6 +80,9 @@ extern BOOL JobImageComplete[JOB_COUNT];
 // the record may start another job meanwhile (while a failure box is open, say).
 extern BOOL SlotPostedLast[SLOT_COUNT];
 
+// Set while the program closes: each running job stops before its next track.
+extern BOOL JobsStopping;
+
 // A field that a worker may write while the main thread reads it (the progress fields,
 // `state`, the verify option) is only ever touched through these two, as a relaxed
 // atomic: no lock, no data race, and the value read is the latest or one just before it.
@@ -100,6 +105,9 @@ BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority);
 extern APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta, ULONG tid);
 // After a worker's last message: waits for its thread to end and frees the slot.
 VOID ReleaseWorkerSlot(ULONG slot);
+// At the close: every running job stops before its next track (the target left as it
+// is), and each one stopped is named on standard error with the track it stopped at.
+VOID StopRunningJobs(VOID);
 
 // ---- Worker side ---------------------------------------------------------------------
 VOID ReadDisketteJob(ULONG slot);

@@ -5,8 +5,8 @@
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/more_options.h"
 #include "engine/sector_rescue.h"
-#include "shell/more_options.h"
 
 // What the read keeps for its own run.
 struct ReadRun {
@@ -68,7 +68,10 @@ VOID ReadDisketteJob(ULONG slot) {
   }
 
   ULONG start = JobClock();
-  WalkTracks(job, slot, ReadTrackStep, &read);
+  if (!WalkTracks(job, slot, ReadTrackStep, &read)) {
+    worker->result = ERR_JOB_STOPPED;
+    AbortJob(WM_JOB_FAILED, slot, read.handle);
+  }
   WriteShared(job->progress, (USHORT)100);
   JobImageComplete[j] = TRUE;
   worker->elapsedSeconds = ElapsedSeconds(start, JobClock());

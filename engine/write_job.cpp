@@ -3,11 +3,13 @@
 // written track while the verify option is set.
 #include "os2.h"
 
+#include "engine/app_settings.h"
 #include "engine/buffers.h"
 #include "engine/disk_ops.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
-#include "shell/settings.h"
+#include "engine/more_options.h"
+#include "engine/write_series.h"
 
 // What the write keeps for its own run.
 struct WriteRun {
@@ -96,8 +98,14 @@ VOID WriteDisketteJob(ULONG slot) {
 
   ULONG start = JobClock();
   if (worker->result != NO_ERROR) AbortWrite(&write, slot);
-  WalkTracks(job, slot, WriteTrackStep, &write);
+  if (!WalkTracks(job, slot, WriteTrackStep, &write)) {
+    worker->result = ERR_JOB_STOPPED;
+    AbortWrite(&write, slot);
+  }
   WriteShared(job->progress, (USHORT)100);
+  // A series waits for another diskette than this one.
+  JobTargetKnown[j] = FALSE;
+  if (ReadShared(MoreOptions.writeAgain)) NoteTargetIdentity(j, write.handle);
   ReleaseBuffer(write.formatTable);
   write.formatTable = nullptr;
   worker->elapsedSeconds = ElapsedSeconds(start, JobClock());

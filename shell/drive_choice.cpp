@@ -53,7 +53,7 @@ VOID DriveContentText(CHAR letter, PCHAR text, ULONG size) {
   PCSZ shown = info.szPath;
   if (info.ulKind == DRIVEKIND_EMPTY) {
     shown = "empty";
-  } else if (info.ulKind == DRIVEKIND_IMAGE) {
+  } else if (info.ulKind == DRIVEKIND_IMAGE && std::strncmp(info.szPath, "/dev/", 5) != 0) {
     PCSZ slash = std::strrchr(info.szPath, '/');
     if (slash && slash[1]) shown = slash + 1;
   }

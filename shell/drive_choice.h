@@ -26,5 +26,6 @@ BOOL ChooseDrive(CHAR letter, PCSZ path);
 // other file is never touched. FALSE when nothing was made (refused, declined, failed).
 BOOL NewImageFile(CHAR letter, PCSZ path);
 
-// The status line after a change: "A: dos622-1.img", "B: /dev/fd0", "B: empty".
+// The status line after a change: "A: dos622-1.img" (an image by its name), "B: /dev/fd0"
+// (a device by its path, even one that is not plugged in), "B: empty".
 VOID DriveContentText(CHAR letter, PCHAR text, ULONG size);

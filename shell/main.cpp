@@ -1,7 +1,8 @@
 // Zarvix's main function: the command line first (--help and --version need no display),
 // then Presentation Manager and the message queue, the main window run modally until it
 // closes, then everything released in order. Exit code 0; 1 when PM cannot start (the
-// display driver has then said why, in one line on stderr); 2 for a bad command line.
+// display driver has then said why, in one line on stderr); 2 for a bad command line;
+// 128 + the signal's number when a signal (SIGTERM, SIGINT, SIGHUP) closed the window.
 #include <cstdlib>
 
 #include "os2.h"
@@ -26,7 +27,8 @@ int main(int argc, char **argv, char **envp) {
   OpenMainWindow();
   WinProcessDlg(hwndMain);
   CloseMainWindow();
+  LONG signal = WinQueryCloseSignal(hab);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  return 0;
+  return signal != 0 ? 128 + (int)signal : 0;
 }

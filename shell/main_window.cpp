@@ -4,10 +4,14 @@
 #include "display/display_state.h"
 #include "engine/error_report.h"
 #include "engine/jobs.h"
+#include "engine/write_series.h"
 #include "shell/bitmap_buttons.h"
 #include "shell/drive_choice.h"
+#include "shell/drive_drop.h"
+#include "shell/drive_menu.h"
 #include "shell/job_endings.h"
 #include "shell/more_options.h"
+#include "shell/more_options_menu.h"
 #include "shell/options_dialog.h"
 #include "shell/settings.h"
 #include "shell/title_label.h"
@@ -59,6 +63,7 @@ static USHORT FormatOption(VOID) {
 }
 
 static VOID StartRead(VOID) {
+  StopSeries();  // the user takes over
   readAnimating = 1;
   CHAR drive = sourceA ? 'A' : 'B';
   if (!StartJob(JOB_READING, drive, 0, PriorityOption())) {
@@ -69,6 +74,7 @@ static VOID StartRead(VOID) {
 }
 
 static VOID StartWrite(VOID) {
+  StopSeries();
   CHAR drive = targetA ? 'A' : 'B';
   StartJob(JOB_WRITING, drive, FormatOption(), PriorityOption());
 }
@@ -126,6 +132,7 @@ static VOID PaintUserButton(USHORT id, PUSERBUTTON button) {
 }
 
 static VOID SaveAndQuit(HWND hwnd) {
+  StopSeries();
   SWP swp;
   WinQueryWindowPos(hwndMain, &swp);
   AppSettings.windowX = swp.x;
@@ -145,6 +152,7 @@ static VOID JobFailed(ULONG slot) {
     readAnimating = 0;
     animationFrame = 0;
   }
+  StopSeries();  // a write that failed ends its series, with its box
   ReportJobFailure(slot);
   ShowJobStatus(slot);
   ReleaseWorkerSlot(slot);
@@ -164,7 +172,16 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
       return InitMainWindow(hwnd);
     case WM_COMMAND:
+      if (DriveMenuCommand(hwnd, SHORT1FROMMP(mp1))) return 0;
+      if (MoreOptionCommand(SHORT1FROMMP(mp1))) return 0;
       return MainCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_CONTEXTMENU:
+      OpenMainMenu(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      return MRFROMLONG(TRUE);
+    case WM_INITMENU:
+      InitDriveMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
+      if (SHORT1FROMMP(mp1) == ID_MAIN_MENU) CheckMoreOptionItems(HWNDFROMMP(mp2));
+      break;
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_PAINT && SHORT1FROMMP(mp1) >= ID_SOURCE_A &&
           SHORT1FROMMP(mp1) <= ID_OPTIONS)
@@ -175,6 +192,13 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_BUTTON2DOWN:
       return WinSendMsg(hwndMain, WM_TRACKFRAME, MPFROMSHORT(SHORT1FROMMP(mp2) | TF_MOVE), 0);
+    case DM_DRAGOVER:
+      return DriveDragOver((PDRAGINFO)PVOIDFROMMP(mp1));
+    case DM_DROP:
+      return DriveDrop(hwnd, (PDRAGINFO)PVOIDFROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    case WM_DRIVE_DROPPED:
+      TakeDroppedFile((CHAR)LONGFROMMP(mp1));
+      return 0;
     case WM_JOB_FAILED:
       JobFailed(slot);
       break;
@@ -186,6 +210,9 @@ MRESULT EXPENTRY MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_WRITE_DONE:
       WriteDone(slot);
+      break;
+    case WM_NEXT_DISKETTE:
+      NextDiskette(LONGFROMMP(mp1), PriorityOption());
       break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);

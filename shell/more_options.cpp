@@ -3,11 +3,9 @@
 #include "shell/more_options.h"
 
 #include "engine/jobs.h"
+#include "shell/profile_keys.h"
 
-#define OPTIONS_APP "zarvix"
 #define OPTION_SIZE 4
-
-MoreOptionsRecord MoreOptions;
 
 struct StoredOption {
   PCSZ key;
@@ -15,17 +13,17 @@ struct StoredOption {
 };
 
 static const StoredOption StoredOptions[] = {
-    {"readPastBadSectors", &MoreOptionsRecord::readPastBadSectors},
-    {"writeAgain", &MoreOptionsRecord::writeAgain},
-    {"soundWhenDone", &MoreOptionsRecord::soundWhenDone},
+    {PROFILE_KEY_READ_PAST, &MoreOptionsRecord::readPastBadSectors},
+    {PROFILE_KEY_WRITE_AGAIN, &MoreOptionsRecord::writeAgain},
+    {PROFILE_KEY_SOUND_DONE, &MoreOptionsRecord::soundWhenDone},
 };
 
 static LONG LoadOption(PCSZ key) {
   BYTE stored[OPTION_SIZE];
   ULONG size = 0;
-  if (!PrfQueryProfileSize(HINI_USERPROFILE, OPTIONS_APP, key, &size) || size != OPTION_SIZE)
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, PROFILE_APP, key, &size) || size != OPTION_SIZE)
     return 0;
-  if (!PrfQueryProfileData(HINI_USERPROFILE, OPTIONS_APP, key, stored, &size) || size != OPTION_SIZE)
+  if (!PrfQueryProfileData(HINI_USERPROFILE, PROFILE_APP, key, stored, &size) || size != OPTION_SIZE)
     return 0;
   ULONG value = 0;
   for (int b = 0; b < OPTION_SIZE; b++) value |= (ULONG)stored[b] << (8 * b);
@@ -43,7 +41,7 @@ BOOL SaveMoreOptions(VOID) {
     ULONG value = (ULONG)(MoreOptions.*option.field);
     BYTE stored[OPTION_SIZE];
     for (int b = 0; b < OPTION_SIZE; b++) stored[b] = (BYTE)(value >> (8 * b));
-    if (!PrfWriteProfileData(HINI_USERPROFILE, OPTIONS_APP, option.key, stored, OPTION_SIZE))
+    if (!PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, option.key, stored, OPTION_SIZE))
       saved = FALSE;
   }
   return saved;

@@ -11,3 +11,7 @@
 // NUL is a drive without a diskette (shell/drive_choice.h).
 #define PROFILE_KEY_DRIVE_A "driveA"
 #define PROFILE_KEY_DRIVE_B "driveB"
+// The options beyond the dialog's, each a little-endian 32-bit 0 or 1 (shell/more_options.h).
+#define PROFILE_KEY_READ_PAST "readPastBadSectors"
+#define PROFILE_KEY_WRITE_AGAIN "writeAgain"
+#define PROFILE_KEY_SOUND_DONE "soundWhenDone"

@@ -1,4 +1,4 @@
-// The settings record and its stored form in the user profile: 44 bytes, the eleven
+// The settings record's stored form in the user profile: 44 bytes, the eleven
 // fields in order, each a little-endian 32-bit two's-complement integer.
 #include "shell/settings.h"
 
@@ -11,7 +11,6 @@
 #define SETTINGS_SIZE 44
 #define SETTINGS_FIELDS 11
 
-AppSettingsRecord AppSettings;
 ULONG profileSize;
 
 static VOID EncodeSettings(const AppSettingsRecord *record, BYTE stored[SETTINGS_SIZE]) {

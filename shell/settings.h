@@ -1,24 +1,10 @@
-// The one record kept between runs: the main window's place and the three options.
+// The settings record's stored form in the user profile; the record itself is the
+// engine's (engine/app_settings.h), which reads it while a job runs.
 #pragma once
 
+#include "engine/app_settings.h"
 #include "os2.h"
 
-struct AppSettingsRecord {
-  LONG windowX;
-  LONG windowY;
-  LONG windowCx;
-  LONG windowCy;
-  LONG formatAlways;
-  LONG formatWhenNeeded;
-  LONG formatNever;
-  LONG verify;
-  LONG priorityIdle;
-  LONG priorityRegular;
-  LONG priorityTimeCritical;
-};
-static_assert(sizeof(AppSettingsRecord) == 44, "the stored settings are 44 bytes");
-
-extern AppSettingsRecord AppSettings;
 extern ULONG profileSize;
 
 // Fills AppSettings from the user profile; TRUE when a whole stored record was found.

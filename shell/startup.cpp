@@ -7,6 +7,8 @@
 #include "display/panel.h"
 #include "display/surface.h"
 #include "engine/jobs.h"
+#include "engine/write_series.h"
+#include "shell/drive_drop.h"
 #include "shell/main_window.h"
 #include "shell/more_options.h"
 #include "shell/settings.h"
@@ -24,17 +26,30 @@ static VOID CreatePanel(VOID) {
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 }
 
-// Where the window last closed, unchanged; the first time, the centre of the screen.
+// Where along one side of the screen a window of `size` goes that was stored at `at`: the
+// stored place while the window fits there, else the nearest place where it does (the
+// middle when it is larger than the screen). The stored place is in pels of the display
+// scale it was closed at, which may not be today's.
+static LONG PlaceOnScreen(LONG at, LONG size, LONG screen) {
+  if (size > screen) return (screen - size) / 2;
+  if (at < 0) return 0;
+  if (at + size > screen) return screen - size;
+  return at;
+}
+
+// Where the window last closed, unchanged while it is wholly on the screen there, moved
+// the least distance that brings it back otherwise; the first time, the centre.
 static VOID PlaceMainWindow(VOID) {
-  if (LoadAppSettings()) {
-    WinSetWindowPos(hwndMain, NULLHANDLE, AppSettings.windowX, AppSettings.windowY,
-                    AppSettings.windowCx, AppSettings.windowCy, SWP_MOVE | SWP_ACTIVATE);
-    return;
-  }
   LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   RECTL rect;
   WinQueryWindowRect(hwndMain, &rect);
+  if (LoadAppSettings()) {
+    WinSetWindowPos(hwndMain, NULLHANDLE, PlaceOnScreen(AppSettings.windowX, rect.xRight, screenWidth),
+                    PlaceOnScreen(AppSettings.windowY, rect.yTop, screenHeight), AppSettings.windowCx,
+                    AppSettings.windowCy, SWP_MOVE | SWP_ACTIVATE);
+    return;
+  }
   WinSetWindowPos(hwndMain, HWND_TOP, (screenWidth - rect.xRight) / 2, (screenHeight - rect.yTop) / 2,
                   0, 0, SWP_MOVE | SWP_ACTIVATE);
 }
@@ -58,6 +73,7 @@ VOID OpenMainWindow(VOID) {
   hwndMain = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, MainDlgProc, NULLHANDLE, ID_MAIN_DIALOG, NULL);
   CreateDisplaySurface();
   CreatePanel();
+  AcceptDropsOnChildren(hwndMain);
   PlaceMainWindow();
   LoadMoreOptions();
   AddSwitchEntry();
@@ -65,6 +81,8 @@ VOID OpenMainWindow(VOID) {
 }
 
 VOID CloseMainWindow(VOID) {
+  EndDisketteWaits();  // none may post to the window any more
+  StopRunningJobs();
   WinDestroyWindow(hwndPanel);
   GpiDestroyPS(hpsMem);
   DevCloseDC(hdcMem);

@@ -5,7 +5,9 @@
 #include "os2.h"
 
 // Loads the main window, creates the display panel inside group box 1031, puts the window
-// where it last closed (or centres it), adds the switch entry "Zarvix" and shows it.
+// where it last closed (moved back onto the screen where it would not be wholly on it;
+// centred the first time), adds the switch entry "Zarvix" and shows it.
 VOID OpenMainWindow(VOID);
-// After the loop: the panel, the off-screen surface and the main window, in that order.
+// After the loop: a running job stopped before its next track, then the panel, the
+// off-screen surface and the main window, in that order.
 VOID CloseMainWindow(VOID);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "doscalls/drives/handles.h"
+#include "doscalls/drives/reasons.h"
 #include "os2.h"
 
 namespace {
@@ -114,7 +115,10 @@ APIRET FormatVerify(drives::OpenDrive &open, PVOID pParams, ULONG cbParm, PVOID 
   }
   drives::TrackShape shape{format->usCylinder, format->usHead, std::uint16_t(count),
                            drives::SectorBytesOfCode(sizeCode)};
-  return open.drive->Format(shape);
+  drives::TakeReasonDetails();
+  APIRET rc = open.drive->Format(shape);
+  if (rc == ERROR_FORMAT_CAPACITIES) drives::NoteReason(open.letter, rc, drives::TakeReasonDetails());
+  return rc;
 }
 
 }  // namespace
@@ -142,6 +146,16 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
       if (!pParams || cbParmLenMax < 1 || *static_cast<const BYTE *>(pParams) != 0)
         return ERROR_INVALID_PARAMETER;
       return open->drive->Recalibrate();
+    case DSK_MEDIUMID: {
+      if (!pParams || cbParmLenMax < 1 || *static_cast<const BYTE *>(pParams) != 0)
+        return ERROR_INVALID_PARAMETER;
+      if (!pData || cbDataLenMax < MEDIUM_ID_SIZE) return ERROR_INVALID_PARAMETER;
+      drives::MediumId id{};
+      if (APIRET rc = open->drive->Identity(&id)) return rc;
+      std::memcpy(pData, id.bytes, MEDIUM_ID_SIZE);
+      if (pcbDataLen) *pcbDataLen = MEDIUM_ID_SIZE;
+      return NO_ERROR;
+    }
     default:
       return ERROR_INVALID_FUNCTION;
   }

@@ -2,9 +2,13 @@
 // whatever the share mode asks: a drive in use by one job is refused to every other.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "doscalls/drives/drive_table.h"
 #include "doscalls/drives/handles.h"
+#include "doscalls/drives/reasons.h"
 #include "os2.h"
 
 namespace {
@@ -18,6 +22,10 @@ const char *RefusalReason(APIRET rc) {
     case ERROR_DRIVE_FIXED_DISK: return "is a disk that is not removable";
     case ERROR_DRIVE_MOUNTED: return "is in use by the system";
     case ERROR_DRIVE_TOO_LARGE: return "is a removable device that is not of diskette size";
+    case ERROR_DEVICE_GROUP:
+    case ERROR_DEVICE_GROUP_DISK: return "may be used only by the members of its group";
+    case ERROR_FLOPPY_MODULE: return "does not exist: the floppy module is not loaded";
+    case ERROR_DRIVE_MOUNTED_AT: return "is mounted";
     default: return "cannot be used";
   }
 }
@@ -50,7 +58,9 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
 
   auto open = std::make_shared<drives::OpenDrive>();
   open->writeAccess = access != OPEN_ACCESS_READONLY;
+  drives::TakeReasonDetails();
   APIRET rc = drives::OpenDrivePath(path, open->writeAccess, &open->drive);
+  drives::NoteReason(letter, rc, drives::TakeReasonDetails());
   if (rc != NO_ERROR) {
     drives::ReleaseLetter(letter);
     if (drives::IsRefusal(rc)) {
@@ -63,6 +73,26 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   open->letter = letter;
   *phf = drives::AddOpenDrive(std::move(open));
   if (pulAction) *pulAction = FILE_EXISTED;
+  return NO_ERROR;
+}
+
+APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table,
+                           ULONG cTable, PULONG count) {
+  if (!count || (cTable && !table) || (cbBuffer && !buffer)) return ERROR_INVALID_PARAMETER;
+  *count = 0;
+  std::vector<std::string> details;
+  char upper = char(std::toupper(static_cast<unsigned char>(letter)));
+  if (!drives::ReasonOf(upper, error, &details) || details.size() > cTable) return NO_ERROR;
+  ULONG used = 0;
+  for (const std::string &d : details)
+    if ((used += ULONG(d.size()) + 1) > cbBuffer) return NO_ERROR;
+  used = 0;
+  for (std::size_t i = 0; i < details.size(); ++i) {
+    table[i] = buffer + used;
+    std::memcpy(buffer + used, details[i].c_str(), details[i].size() + 1);
+    used += ULONG(details[i].size()) + 1;
+  }
+  *count = ULONG(details.size());
   return NO_ERROR;
 }
 

@@ -1,5 +1,8 @@
 // DosGetMessage: a numbered text from a system message file, with insertion strings.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <fstream>
@@ -68,6 +71,17 @@ APIRET GetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG ms
 }
 
 }  // namespace
+
+APIRET DosPutMessage(HFILE hfile, ULONG cbMsg, PCHAR pBuf) {
+  if (pBuf == nullptr && cbMsg != 0) return ERROR_INVALID_PARAMETER;
+  for (ULONG done = 0; done < cbMsg;) {
+    ssize_t n = write(int(hfile), pBuf + done, cbMsg - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return ERROR_INVALID_HANDLE;
+    done += ULONG(n);
+  }
+  return NO_ERROR;
+}
 
 APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
                      PCSZ pszFile, PULONG pcbMsg) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
 
 #include "doscalls/thread_table.h"
@@ -18,22 +20,40 @@ namespace {
 
 constexpr LONG kMaxLevel = 31;
 
-// The lowest nice value this process may set without privilege.
-int NiceFloor() {
+// The lowest nice value the thread may take without privilege: what RLIMIT_NICE allows,
+// or its present value where that is lower (raising a nice value needs no right).
+int NiceFloor(pid_t kernelTid) {
+  errno = 0;
+  int now = getpriority(PRIO_PROCESS, kernelTid);
+  if (errno != 0) now = 19;
   rlimit limit{};
-  if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -20;
-  return std::clamp(20 - static_cast<int>(limit.rlim_cur), -20, 19);
+  if (getrlimit(RLIMIT_NICE, &limit) != 0) return now;
+  if (limit.rlim_cur == RLIM_INFINITY) return -20;
+  return std::min(now, std::clamp(20 - static_cast<int>(limit.rlim_cur), -20, 19));
 }
 
 void SetNice(pid_t kernelTid, int nice) {
   if (setpriority(PRIO_PROCESS, kernelTid, nice) == 0) return;
-  setpriority(PRIO_PROCESS, kernelTid, std::max(nice, NiceFloor()));
+  setpriority(PRIO_PROCESS, kernelTid, std::max(nice, NiceFloor(kernelTid)));
 }
 
 bool SetPolicy(pid_t kernelTid, int policy, int rtPriority) {
   sched_param parameters{};
   parameters.sched_priority = rtPriority;
   return sched_setscheduler(kernelTid, policy, &parameters) == 0;
+}
+
+// Time-critical without the right to real-time scheduling: the highest priority the
+// process may take, and never one below a regular thread's.
+void NearestToTimeCritical(pid_t kernelTid) {
+  static std::once_flag said;
+  std::call_once(said, [] {
+    std::fputs("zarvix: time-critical priority needs the right to real-time scheduling "
+               "(CAP_SYS_NICE or RLIMIT_RTPRIO); the worker runs at the highest priority "
+               "this process may take\n", stderr);
+  });
+  SetPolicy(kernelTid, SCHED_OTHER, 0);
+  SetNice(kernelTid, -20);
 }
 
 // Regular levels 0..31 give nice 0..-10, foreground-server ones -10..-15.
@@ -50,8 +70,7 @@ void Apply(pid_t kernelTid, const ThreadPriority &priority) {
     case PRTYC_TIMECRITICAL: {
       const int top = sched_get_priority_max(SCHED_RR);
       if (SetPolicy(kernelTid, SCHED_RR, std::min(1 + static_cast<int>(priority.level), top))) return;
-      SetPolicy(kernelTid, SCHED_OTHER, 0);
-      SetNice(kernelTid, -20);
+      NearestToTimeCritical(kernelTid);
       return;
     }
     default:

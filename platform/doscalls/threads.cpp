@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -79,6 +80,13 @@ APIRET CreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG cbStack) {
 }
 
 }  // namespace
+
+APIRET DosSleep(ULONG msec) {
+  struct timespec left = {time_t(msec / 1000), long(msec % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+  return NO_ERROR;
+}
 
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack) {
   if (ptid == nullptr || pfn == nullptr) return ERROR_INVALID_PARAMETER;

@@ -17,6 +17,8 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
 #define DCWW_WAIT 0
 #define DCWW_NOWAIT 1
 APIRET DosWaitThread(PTID ptid, ULONG option);
+// Suspends the calling thread for at least msec milliseconds.
+APIRET DosSleep(ULONG msec);
 
 #define EXIT_THREAD 0
 #define EXIT_PROCESS 1
@@ -65,6 +67,8 @@ APIRET DosGetDateTime(PDATETIME pdt);
 APIRET DosError(ULONG error);
 
 // ---- System messages -----------------------------------------------------------------
+// Writes cbMsg bytes of pBuf to the file handle (1: standard output, 2: standard error).
+APIRET DosPutMessage(HFILE hfile, ULONG cbMsg, PCHAR pBuf);
 APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
                      PCSZ pszFile, PULONG pcbMsg);
 
@@ -101,6 +105,14 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
                    ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
                    PULONG pcbDataLen);
 
+// The stand-in's own: the insertion strings (%1, %2, ...) of the text of `error`, where it
+// was the last error of drive `letter` with such details (a device's path and group, where
+// it is mounted, the capacities a drive can format). Copies them into buffer, NUL-terminated,
+// with table[i] pointing at each, and their number into *count: 0 when there are none, or
+// when they do not fit.
+APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table,
+                           ULONG cTable, PULONG count);
+
 // ---- The disk device interface (category 8) ------------------------------------------
 #define IOCTL_DISK 8
 #define DSK_LOCKDRIVE 0x00
@@ -115,6 +127,13 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
 // (parameter 1 byte: 0; no data). A drive without heads of its own to move (an image file,
 // a USB drive that moves its heads itself) answers 0 and does nothing.
 #define DSK_RECALIBRATE 0x7C
+// The stand-in's own function: what tells this medium from another (parameter 1 byte: 0;
+// data MEDIUM_ID_SIZE bytes). Two looks at one drive give the same bytes while the same
+// diskette stays in it untouched, and other bytes once another diskette is in the drive
+// (for an image file: the file at the path replaced, or written by another program). The
+// bytes mean nothing else.
+#define DSK_MEDIUMID 0x7D
+#define MEDIUM_ID_SIZE 32
 
 // Device types of the parameter block (bDeviceType).
 #define DEVTYPE_48TPI 0      // 5.25-inch 360 KB drive

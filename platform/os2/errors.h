@@ -56,3 +56,9 @@
 #define ERROR_DRIVE_TOO_LARGE      65286  // 0xFF06, a removable device of no diskette size
 #define ERROR_FORMAT_LAYOUT        65287  // 0xFF07, a track layout this drive cannot format
 #define ERROR_FORMAT_WHOLE_DISK    65288  // 0xFF08, a USB drive cannot format to this capacity
+// Refusals whose texts name what Linux said, through insertion strings (DosQueryDriveReason).
+#define ERROR_DEVICE_GROUP         65289  // 0xFF09, %1 the device, %2 the group it belongs to
+#define ERROR_DEVICE_GROUP_DISK    65290  // 0xFF0A, %1 the device, of the group disk
+#define ERROR_FLOPPY_MODULE        65291  // 0xFF0B, %1 the floppy device that does not exist
+#define ERROR_DRIVE_MOUNTED_AT     65292  // 0xFF0C, %1 the device, %2 where it is mounted
+#define ERROR_FORMAT_CAPACITIES    65293  // 0xFF0D, %1 the capacities the drive can format

@@ -30,6 +30,11 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
                 ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
+// The stand-in's own: a session ended from outside (SIGTERM, SIGINT, SIGHUP) arrives as a
+// WM_CLOSE posted to the window of the program's switch entry (as soon as it has one);
+// this gives that signal's number afterwards, 0 when none came. A second such
+// signal before the message queue is destroyed ends the process at once (128 + number).
+LONG WinQueryCloseSignal(HAB hab);
 
 // ---- Messages ------------------------------------------------------------------------
 #define WM_NULL 0x0000

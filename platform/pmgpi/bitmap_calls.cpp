@@ -87,7 +87,7 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
   if (!BitmapSizeAllowed(h.cx, h.cy) || h.planes != 1 || !SupportedDepth(h.bits)) return GPI_ERROR;
   auto bitmap = std::make_unique<Bitmap>();
   bitmap->bitCount = h.bits;
-  bitmap->own.Resize(static_cast<int>(h.cx), static_cast<int>(h.cy));
+  bitmap->own.ResizeKeepingTopLeft(static_cast<int>(h.cx), static_cast<int>(h.cy));
   if ((flOptions & CBM_INIT) && !Decode(*bitmap, pbInitData, pbmiInfoTable)) return GPI_ERROR;
   return Bitmaps().Add(std::move(bitmap));
 }
@@ -98,11 +98,11 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
   if (!dc || dc->kind != DeviceKind::Memory) return HBM_ERROR;
   Bitmap *next = nullptr;
   if (hbm) {
-    next = FindBitmap(hbm);
+    next = FindLiveBitmap(hbm);
     if (!next || (next->selectedIn && next->selectedIn != hps)) return HBM_ERROR;
   }
   HBITMAP previous = ps->bitmap;
-  if (Bitmap *old = previous ? FindBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
+  if (Bitmap *old = previous ? FindLiveBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
   ps->bitmap = hbm;
   ps->selected = next;
   if (next) {
@@ -113,7 +113,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
 }
 
 BOOL GpiDeleteBitmap(HBITMAP hbm) {
-  Bitmap *bitmap = FindBitmap(hbm);
+  Bitmap *bitmap = FindLiveBitmap(hbm);
   // A bitmap selected into a presentation space stays until it is deselected.
   if (!bitmap || bitmap->selectedIn) return FALSE;
   Bitmaps().Remove(hbm);
@@ -121,7 +121,7 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
 }
 
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData) {
-  Bitmap *bitmap = FindBitmap(hbm);
+  Bitmap *bitmap = FindLiveBitmap(hbm);
   if (!bitmap || !pbmpData) return FALSE;
   pbmpData->cbFix = sizeof(BITMAPINFOHEADER);
   pbmpData->cx = static_cast<USHORT>(bitmap->Image().width);

@@ -1,5 +1,5 @@
-// Copying pels between surfaces: GpiBitBlt between presentation spaces and WinDrawBitmap
-// of a bitmap into one. (WinDrawBitmap belongs to the window API but needs only bitmaps.)
+// Copying pels between surfaces: GpiBitBlt between presentation spaces, and a bitmap's
+// pels onto a presentation space for the window call WinDrawBitmap (pmwin/draw_bitmap.cpp).
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -36,10 +36,6 @@ RECTL Normalised(POINTL a, POINTL b) {
 // pel of the buffer can be read, whatever the canvas's clip.
 struct Source {
   Canvas canvas;
-  bool Has(LONG x, LONG y) const {
-    std::int64_t bx = std::int64_t{canvas.originX} + x, by = std::int64_t{canvas.originY} + y;
-    return bx >= 0 && by >= 0 && bx < canvas.width && by < canvas.height;
-  }
 };
 
 struct BlitArgs {
@@ -74,8 +70,26 @@ void CopyRows(const Canvas &to, const Source &from, const BlitArgs &a) {
   }
 }
 
-// Copies with nearest-pel stretching; the source is snapshotted first, so a copy within
-// one buffer reads the picture as it was before.
+// Target offset -> source coordinate, nearest pel below.
+LONG MapToSource(LONG from, std::int64_t offset, std::int64_t sourceLength, std::int64_t targetLength) {
+  return static_cast<LONG>(from + static_cast<__int128>(offset) * sourceLength / targetLength);
+}
+
+// For each target column (or row) of t, the source column (row) it reads, or -1 where the
+// source has no pel there: the mapping is worked out once a column and once a row.
+std::vector<LONG> SourceIndices(LONG targetFrom, LONG count, LONG aimFrom, LONG sourceFrom, std::int64_t sourceLength,
+                                std::int64_t targetLength, LONG origin, int size) {
+  std::vector<LONG> indices(static_cast<std::size_t>(count));
+  for (LONG i = 0; i < count; ++i) {
+    LONG s = MapToSource(sourceFrom, std::int64_t{targetFrom} + i - aimFrom, sourceLength, targetLength);
+    std::int64_t b = std::int64_t{origin} + s;
+    indices[static_cast<std::size_t>(i)] = b >= 0 && b < size ? static_cast<LONG>(b) : -1;
+  }
+  return indices;
+}
+
+// Copies with nearest-pel stretching. The source pels are read from a snapshot where the
+// source and the target share a buffer, so that such a copy reads the picture as it was.
 void Blit(const Canvas &to, const Source *from, const BlitArgs &a) {
   std::int64_t tw = std::int64_t{a.target.xRight} - a.target.xLeft;
   std::int64_t th = std::int64_t{a.target.yTop} - a.target.yBottom;
@@ -85,32 +99,41 @@ void Blit(const Canvas &to, const Source *from, const BlitArgs &a) {
   RECTL t = Intersect(a.target, to.clip);
   if (t.xLeft >= t.xRight) return;
   LONG w = t.xRight - t.xLeft, h = t.yTop - t.yBottom;
+  // Buffer columns and rows (counted from the bottom) of the source, per target column and row.
+  std::vector<LONG> columns, rows;
   std::vector<std::uint32_t> snapshot;
-  std::vector<bool> present;
+  const std::uint32_t *pels = nullptr;
+  int stride = 0, height = 0;
   if (from) {
-    snapshot.resize(static_cast<std::size_t>(w) * h);
-    present.resize(snapshot.size());
-    // Target offset -> source coordinate, nearest pel below.
-    auto map = [](LONG from, std::int64_t offset, std::int64_t sourceLength, std::int64_t targetLength) {
-      return static_cast<LONG>(from + static_cast<__int128>(offset) * sourceLength / targetLength);
-    };
-    for (LONG y = 0; y < h; ++y) {
-      LONG sy = map(a.source.yBottom, std::int64_t{t.yBottom} + y - a.target.yBottom, sh, th);
-      for (LONG x = 0; x < w; ++x) {
-        LONG sx = map(a.source.xLeft, std::int64_t{t.xLeft} + x - a.target.xLeft, sw, tw);
-        std::size_t i = static_cast<std::size_t>(y) * w + x;
-        if ((present[i] = from->Has(sx, sy))) snapshot[i] = *from->canvas.At(sx, sy);
-      }
+    const Canvas &c = from->canvas;
+    columns = SourceIndices(t.xLeft, w, a.target.xLeft, a.source.xLeft, sw, tw, c.originX, c.width);
+    rows = SourceIndices(t.yBottom, h, a.target.yBottom, a.source.yBottom, sh, th, c.originY, c.height);
+    pels = c.pels;
+    stride = c.width;
+    height = c.height;
+    if (c.pels == to.pels) {
+      snapshot.assign(c.pels, c.pels + static_cast<std::size_t>(c.width) * c.height);
+      pels = snapshot.data();
     }
   }
   for (LONG y = 0; y < h; ++y) {
     LONG ty = t.yBottom + y;
-    for (LONG x = 0; x < w; ++x) {
-      LONG tx = t.xLeft + x;
-      std::size_t i = static_cast<std::size_t>(y) * w + x;
-      if ((from && !present[i]) || (a.halftone && ((tx + ty) & 1))) continue;
-      std::uint32_t *d = to.At(tx, ty);
-      *d = ApplyRop(a.rop, a.pattern, from ? snapshot[i] : 0, *d);
+    const std::uint32_t *sourceRow = nullptr;
+    if (from) {
+      LONG row = rows[static_cast<std::size_t>(y)];
+      if (row < 0) continue;
+      sourceRow = pels + static_cast<std::ptrdiff_t>(height - 1 - row) * stride;
+    }
+    std::uint32_t *d = to.At(t.xLeft, ty);
+    for (LONG x = 0; x < w; ++x, ++d) {
+      if (a.halftone && ((t.xLeft + x + ty) & 1)) continue;
+      std::uint32_t s = 0;
+      if (from) {
+        LONG column = columns[static_cast<std::size_t>(x)];
+        if (column < 0) continue;
+        s = sourceRow[column];
+      }
+      *d = a.rop == ROP_SRCCOPY ? s : ApplyRop(a.rop, a.pattern, s, *d);
     }
   }
 }
@@ -145,30 +168,23 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
   return GPI_OK;
 }
 
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst, LONG clrFore,
-                   LONG clrBack, ULONG fl) {
-  PresentationSpace *ps = FindPS(hpsDst);
-  Bitmap *bitmap = FindBitmap(hbm);
-  if (!ps || !bitmap || !pptlDst) return FALSE;
+namespace os2gpi {
+
+BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert, bool halftone) {
+  PresentationSpace *ps = FindPS(hps);
+  Bitmap *bitmap = FindLiveBitmap(hbm);
+  if (!ps || !bitmap) return FALSE;
+  if (target.xLeft >= target.xRight || target.yBottom >= target.yTop) return TRUE;
   const PixelBuffer &image = bitmap->Image();
   BlitArgs args;
-  args.source = pwrcSrc ? *pwrcSrc : RECTL{0, 0, image.width, image.height};
-  if (args.source.xLeft >= args.source.xRight || args.source.yBottom >= args.source.yTop) return FALSE;
-  if (fl & DBM_STRETCH) {
-    // With DBM_STRETCH the destination is a rectangle to fill.
-    args.target = *reinterpret_cast<const RECTL *>(pptlDst);
-    if (args.target.xLeft >= args.target.xRight || args.target.yBottom >= args.target.yTop) return TRUE;
-  } else {
-    args.target = RECTL{pptlDst->x, pptlDst->y,
-                        Clamp(std::int64_t{pptlDst->x} + args.source.xRight - args.source.xLeft),
-                        Clamp(std::int64_t{pptlDst->y} + args.source.yTop - args.source.yBottom)};
-  }
-  args.rop = (fl & DBM_INVERT) ? 0x33 : ROP_SRCCOPY;  // inverted source, or the source
-  args.halftone = (fl & DBM_HALFTONE) != 0;
-  // Every bitmap here is in colour, so neither clrFore and clrBack nor the image
-  // attributes (DBM_IMAGEATTRS) change what is drawn.
+  args.source = source;
+  args.target = target;
+  args.rop = invert ? 0x33 : ROP_SRCCOPY;  // inverted source, or the source
+  args.halftone = halftone;
   auto *pels = const_cast<std::uint32_t *>(image.pels.data());
   Source from{MakeCanvas(pels, image.width, image.height, 0, 0, RECTL{0, 0, image.width, image.height})};
   Blit(CanvasOf(*ps), &from, args);
   return TRUE;
 }
+
+}  // namespace os2gpi

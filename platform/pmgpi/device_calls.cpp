@@ -79,7 +79,7 @@ HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
 BOOL GpiDestroyPS(HPS hps) {
   std::unique_ptr<PresentationSpace> ps = PresentationSpaces().Remove(hps);
   if (!ps) return FALSE;
-  if (Bitmap *bitmap = ps->bitmap ? FindBitmap(ps->bitmap) : nullptr) bitmap->selectedIn = NULLHANDLE;
+  if (Bitmap *bitmap = ps->bitmap ? FindLiveBitmap(ps->bitmap) : nullptr) bitmap->selectedIn = NULLHANDLE;
   if (DeviceContext *dc = ps->hdc ? FindDC(ps->hdc) : nullptr) {
     dc->associated = NULLHANDLE;
     if (ps->ownsDC) DeviceContexts().Remove(ps->hdc);
@@ -118,7 +118,7 @@ void DestroyWindowPS(HPS hps) {
 
 // Keeps the picture where old and new sizes overlap (anchored at the top left, as the
 // rows run), black elsewhere.
-void PixelBuffer::Resize(int w, int h) {
+void PixelBuffer::ResizeKeepingTopLeft(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   std::vector<std::uint32_t> next(static_cast<std::size_t>(w) * h, 0);

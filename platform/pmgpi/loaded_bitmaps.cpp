@@ -81,7 +81,7 @@ PictureCache &Pictures() {
 }  // namespace
 
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
-  const os2res::BitmapResource *resource = os2res::FindBitmap(hmod, idBitmap);
+  const os2res::BitmapResource *resource = os2res::FindBitmapResource(hmod, idBitmap);
   if (!FindPS(hps) || lWidth < 0 || lHeight < 0 || !resource) return GPI_ERROR;
   int width = lWidth ? lWidth : resource->width;
   int height = lHeight ? lHeight : resource->height;

@@ -90,7 +90,7 @@ inline bool BitmapSizeAllowed(std::int64_t cx, std::int64_t cy) {
 
 inline PresentationSpace *FindPS(HPS hps) { return PresentationSpaces().Find(hps); }
 inline DeviceContext *FindDC(HDC hdc) { return DeviceContexts().Find(hdc); }
-inline Bitmap *FindBitmap(HBITMAP hbm) { return Bitmaps().Find(hbm); }
+inline Bitmap *FindLiveBitmap(HBITMAP hbm) { return Bitmaps().Find(hbm); }
 
 // Where the presentation space draws now; an empty canvas when it has no target (a
 // memory PS without a bitmap).

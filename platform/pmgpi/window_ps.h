@@ -18,7 +18,7 @@ struct PixelBuffer {
   int height = 0;
   // Keeps the pels where the old and the new size overlap (from the top left); new pels
   // are black.
-  void Resize(int w, int h);
+  void ResizeKeepingTopLeft(int w, int h);
 };
 
 // A presentation space on buffer whose PM origin (window coordinate (0, 0), y up) lies at
@@ -31,6 +31,11 @@ HPS CreateWindowPS(PixelBuffer *buffer, LONG originX, LONG originY, const RECTL 
 void DestroyWindowPS(HPS hps);
 // Moves a window PS to another window place and clip rectangle; FALSE for another PS.
 BOOL SetWindowPSPlace(HPS hps, LONG originX, LONG originY, const RECTL &clip);
+
+// Copies source (bitmap pels, bottom-left origin) of a bitmap onto target (PS
+// coordinates), stretched to fit; inverted where invert is set, on every other pel only
+// where halftone is. FALSE for a handle that is no PS or no bitmap; TRUE for an empty target.
+BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert, bool halftone);
 
 // The width in pels that the PS's current font gives a run of text.
 LONG TextWidth(HPS hps, PCCH text, LONG length);

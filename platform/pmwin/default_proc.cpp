@@ -67,6 +67,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_TRACKFRAME:
       return MRFROMLONG(TrackFrame(w, SHORT1FROMMP(mp1)));
+    case WM_MENUSELECT:  // the chosen item's command is posted
+      return MRFROMLONG(TRUE);
     case WM_PRESPARAMCHANGED:
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return 0;

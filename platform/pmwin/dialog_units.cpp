@@ -1,14 +1,18 @@
 #include "pmwin/dialog_units.h"
 
+#include <algorithm>
+
 #include "pmwin/window_tree.h"
 
 namespace os2win {
 
 namespace {
+// Pels within the 16 bits of a window's place, so that a template of any size gives sizes
+// and positions the window calls take as they are.
 LONG Scale(LONG value, LONG multiplier, LONG divisor) {
   long long n = static_cast<long long>(value) * multiplier;
   long long half = divisor / 2;
-  return static_cast<LONG>(n >= 0 ? (n + half) / divisor : -((-n + half) / divisor));
+  return static_cast<LONG>(std::clamp<long long>(n >= 0 ? (n + half) / divisor : -((-n + half) / divisor), -32768, 32767));
 }
 }  // namespace
 

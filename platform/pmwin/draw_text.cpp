@@ -43,28 +43,31 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
   Run run = PrepareRun(lpchText, cchText, flCmd);
   const RECTL box = *prcl;
   LONG count = static_cast<LONG>(run.text.size());
+  // Positions are worked out wide and held at a LONG's ends, so a rectangle of any size
+  // places its text without overflow.
+  using os2win::SaturateLong;
   // DT_WORDBREAK draws the first line of the text's, and says how far it reached.
   if (flCmd & DT_WORDBREAK) {
     os2win::TextWidthFn width = [hps](std::string_view part) {
       return os2gpi::TextWidth(hps, part.data(), static_cast<LONG>(part.size()));
     };
-    count = static_cast<LONG>(os2win::BreakLine(run.text, box.xRight - box.xLeft, width).length);
+    count = static_cast<LONG>(os2win::BreakLine(run.text, SaturateLong(0LL + box.xRight - box.xLeft), width).length);
   }
 
   FONTMETRICS fm{};
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   LONG width = os2gpi::TextWidth(hps, run.text.data(), count);
   LONG height = fm.lMaxAscender + fm.lMaxDescender;
-  LONG x = box.xLeft;
-  if (flCmd & DT_CENTER) x = box.xLeft + (box.xRight - box.xLeft - width) / 2;
-  else if (flCmd & DT_RIGHT) x = box.xRight - width;
-  LONG bottom = box.yTop - height;  // DT_TOP
-  if (flCmd & DT_VCENTER) bottom = box.yBottom + (box.yTop - box.yBottom - height) / 2;
+  long long x = box.xLeft;
+  if (flCmd & DT_CENTER) x = box.xLeft + (0LL + box.xRight - box.xLeft - width) / 2;
+  else if (flCmd & DT_RIGHT) x = 0LL + box.xRight - width;
+  long long bottom = 0LL + box.yTop - height;  // DT_TOP
+  if (flCmd & DT_VCENTER) bottom = box.yBottom + (0LL + box.yTop - box.yBottom - height) / 2;
   else if (flCmd & DT_BOTTOM) bottom = box.yBottom;
-  POINTL baseline{x, bottom + fm.lMaxDescender};
+  POINTL baseline{SaturateLong(x), SaturateLong(bottom + fm.lMaxDescender)};
 
   if (flCmd & DT_QUERYEXTENT) {
-    *prcl = {x, bottom, x + width, bottom + height};
+    *prcl = {SaturateLong(x), SaturateLong(bottom), SaturateLong(x + width), SaturateLong(bottom + height)};
     return count;
   }
   ULONG fore = 0, back = 0;
@@ -76,9 +79,9 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
   LONG end = os2gpi::DrawStringRgb(hps, baseline, run.text.data(), count, fore);
   if (end < 0) return 0;
   if (run.mnemonic >= 0 && run.mnemonic < count) {
-    LONG from = x + os2gpi::TextWidth(hps, run.text.data(), run.mnemonic);
-    LONG to = x + os2gpi::TextWidth(hps, run.text.data(), run.mnemonic + 1) - 1;
-    LONG y = baseline.y - 1;
+    LONG from = SaturateLong(x + os2gpi::TextWidth(hps, run.text.data(), run.mnemonic));
+    LONG to = SaturateLong(x + os2gpi::TextWidth(hps, run.text.data(), run.mnemonic + 1) - 1);
+    LONG y = SaturateLong(baseline.y - 1LL);
     os2gpi::DrawLineRgb(hps, {from, y}, {to, y}, fore);
   }
   return count + (run.mnemonic >= 0 && run.mnemonic < count ? 1 : 0);

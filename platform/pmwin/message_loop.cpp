@@ -63,7 +63,7 @@ bool Retrieve(Session *s, QMSG *out, HWND filter, ULONG first, ULONG last, bool 
     if (TakePaint(out, filter, first, last)) return true;
     if (!wait) return false;
     if (Posts().Streaming(MessageTime())) {
-      std::this_thread::sleep_for(std::chrono::microseconds(PostQueue::kStreamPollMicros));
+      Posts().StreamPause();
       continue;
     }
     if (!Posts().BeginWait()) continue;  // a post came in meanwhile

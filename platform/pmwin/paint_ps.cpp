@@ -52,6 +52,22 @@ BOOL CloseSpace(HPS hps) {
 
 }  // namespace
 
+namespace os2win {
+
+void EndSpacesOf(HWND hwnd) {
+  auto &spaces = OpenSpaces();
+  for (auto it = spaces.begin(); it != spaces.end();) {
+    if (it->second.hwnd != hwnd) {
+      ++it;
+      continue;
+    }
+    os2gpi::DestroyWindowPS(it->first);
+    it = spaces.erase(it);
+  }
+}
+
+}  // namespace os2win
+
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   // A PS of the caller's cannot be re-aimed at the window's picture; the window always
   // paints through one of its own, which WinEndPaint releases.

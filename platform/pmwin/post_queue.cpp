@@ -1,6 +1,7 @@
 #include "pmwin/post_queue.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace os2win {
 
@@ -25,8 +26,14 @@ bool PostQueue::Post(const QMSG &msg) {
   if (!open_) return false;
   if (msg.hwnd != NULLHANDLE && !windows_.contains(msg.hwnd)) return false;
   messages_.push_back(msg);
+  bool endsStream = posted_ && msg.msg != lastMessage_;
   posted_ = true;
   lastPost_ = msg.time;
+  lastMessage_ = msg.msg;
+  if (pausing_ && endsStream) {
+    streamEnded_ = true;
+    streamEnd_.notify_one();
+  }
   // Woken under the lock, so that Close() guarantees no Wake reaches a closed driver.
   if (waiting_) {
     waiting_ = false;
@@ -70,6 +77,15 @@ bool PostQueue::BeginWait() {
 void PostQueue::EndWait() {
   std::lock_guard<std::mutex> lock(mutex_);
   waiting_ = false;
+}
+
+void PostQueue::StreamPause() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!messages_.empty()) return;
+  pausing_ = true;
+  streamEnded_ = false;
+  streamEnd_.wait_for(lock, std::chrono::microseconds(kStreamPollMicros), [this] { return streamEnded_; });
+  pausing_ = false;
 }
 
 bool PostQueue::Streaming(ULONG now) {

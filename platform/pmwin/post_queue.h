@@ -2,6 +2,7 @@
 // Posts never wait for the main thread; each poster's messages keep their order.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,10 @@ class PostQueue {
   bool Streaming(ULONG now);
   static constexpr ULONG kStreamMs = 4;
   static constexpr long kStreamPollMicros = 200;
+  // Main thread, while streaming: waits kStreamPollMicros for the next look, or less when
+  // a message other than the stream's comes (the stream's end: a worker's last message
+  // after its progress reports), which wakes it at once.
+  void StreamPause();
 
  private:
   std::mutex mutex_;
@@ -49,6 +54,10 @@ class PostQueue {
   bool waiting_ = false;
   bool posted_ = false;  // any post since Open, the last at lastPost_
   ULONG lastPost_ = 0;
+  ULONG lastMessage_ = WM_NULL;  // the message number of the last post
+  bool pausing_ = false;         // in StreamPause, woken by a post that ends the stream
+  bool streamEnded_ = false;
+  std::condition_variable streamEnd_;
 };
 
 // The process's one queue; it outlives every session, so a late post simply fails.

@@ -6,6 +6,7 @@
 
 #include "driver/driver_active.h"
 #include "pmgpi/window_ps.h"
+#include "pmwin/close_signals.h"
 #include "pmwin/colors.h"
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/window_record.h"
@@ -66,6 +67,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   // The queue grows as needed, so posts never wait for room; cmsg is not a limit.
   Posts().Open(s->driver);
   s->hmq = kHmq;
+  os2win::StartCloseSignals();
   RegisterStandardClasses(hab);
   return kHmq;
 }
@@ -73,6 +75,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   Session *s = MainSession();
   if (s == nullptr || hmq != s->hmq) return FALSE;
+  os2win::StopCloseSignals();
   DestroyAllWindows();
   Posts().Close();
   s->hmq = NULLHANDLE;

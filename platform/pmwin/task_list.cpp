@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pmwin/close_signals.h"
 #include "pmwin/window_tree.h"
 #include "resources/resources.h"
 
@@ -27,6 +28,7 @@ bool NameInTaskList(HAB hab, HWND hwnd, PCSZ title, PCSZ className, ULONG pointe
   Window *w = Find(hwnd);
   if (s == nullptr || hab != s->hab || w == nullptr || w->dying) return false;
   Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
+  if (top != nullptr) SetCloseTarget(top->hwnd);
   if (title == nullptr || top == nullptr || top->surface == 0) return true;
   s->driver->SetTitle(top->surface, title);
   s->driver->SetClassName(top->surface, className);

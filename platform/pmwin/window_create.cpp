@@ -56,7 +56,7 @@ void CreateSurface(Session *s, Window *w) {
   desc.title = w->text.c_str();
   desc.className = "";
   w->surface = s->driver->CreateSurface(desc);
-  ResizePicture(w->composed, w->cx, w->cy, 0);
+  ResizeKeepingBottomLeft(w->composed, w->cx, w->cy, 0);
 }
 
 void Unlink(Session *s, Window *w) {
@@ -70,6 +70,7 @@ void Unlink(Session *s, Window *w) {
     s->driver->UngrabPointer();
   }
   if (w->parent != nullptr) std::erase(w->parent->children, w);
+  EndSpacesOf(w->hwnd);
   if (w->surface != 0) s->driver->DestroySurface(w->surface);
   w->surface = 0;
   Posts().RemoveWindow(w->hwnd);
@@ -116,6 +117,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   if (cls == s->classes.end()) return NULLHANDLE;
   if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && Find(hwndOwner) == nullptr)
     return NULLHANDLE;
+  x = ClampPosition(x), y = ClampPosition(y), cx = ClampSize(cx), cy = ClampSize(cy);
+  if (IsPictureTooLarge(cx, cy)) return NULLHANDLE;
 
   auto record = std::make_shared<Window>();
   Window *w = record.get();
@@ -130,8 +133,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   w->owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
   w->x = x;
   w->y = y;
-  w->cx = std::max<LONG>(cx, 0);
-  w->cy = std::max<LONG>(cy, 0);
+  w->cx = cx;
+  w->cy = cy;
   w->text = pszName ? pszName : "";
   w->words.assign(cls->second.cbWindowData, 0);
   if (const ControlKind *kind = cls->second.kind) {
@@ -139,7 +142,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->controlKind = kind;
   }
   ReadPresParams(w, static_cast<const PRESPARAMS *>(pPresParams));
-  ResizePicture(w->content, w->cx, w->cy, kUnpainted);
+  ResizeKeepingBottomLeft(w->content, w->cx, w->cy, kUnpainted);
 
   s->windows[w->hwnd] = record;
   InsertInZOrder(parent, w, hwndInsertBehind);

@@ -1,4 +1,4 @@
-// Position, size and z-order of windows, and the pointer capture.
+// Position, size and z-order of windows.
 #include <algorithm>
 
 #include "pmwin/paint.h"
@@ -55,19 +55,21 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   Session *s = MainSession();
   Window *w = Find(hwnd);
   if (s == nullptr || w == nullptr) return FALSE;
+  x = ClampPosition(x), y = ClampPosition(y), cx = ClampSize(cx), cy = ClampSize(cy);
+  if ((fl & SWP_SIZE) && IsPictureTooLarge(cx, cy)) return FALSE;
   RECTL oldPlace{w->x, w->y, w->x + w->cx, w->y + w->cy};
   LONG oldCx = w->cx, oldCy = w->cy;
-  bool sized = (fl & SWP_SIZE) && (std::max<LONG>(cx, 0) != w->cx || std::max<LONG>(cy, 0) != w->cy);
+  bool sized = (fl & SWP_SIZE) && (cx != w->cx || cy != w->cy);
   bool moved = (fl & SWP_MOVE) && (x != w->x || y != w->y);
   if (fl & SWP_MOVE) {
     w->x = x;
     w->y = y;
   }
   if (sized) {
-    w->cx = std::max<LONG>(cx, 0);
-    w->cy = std::max<LONG>(cy, 0);
-    ResizePicture(w->content, w->cx, w->cy, kUnpainted);
-    if (IsTopLevel(w)) ResizePicture(w->composed, w->cx, w->cy, 0);
+    w->cx = cx;
+    w->cy = cy;
+    ResizeKeepingBottomLeft(w->content, w->cx, w->cy, kUnpainted);
+    if (IsTopLevel(w)) ResizeKeepingBottomLeft(w->composed, w->cx, w->cy, 0);
   }
   if (fl & SWP_ZORDER) {
     Reorder(w, hwndInsertBehind);
@@ -119,31 +121,8 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
   if (from == nullptr || to == nullptr || (prgptl == nullptr && cwpt > 0)) return FALSE;
   POINTL a = ScreenOrigin(from), b = ScreenOrigin(to);
   for (LONG i = 0; i < cwpt; ++i) {
-    prgptl[i].x += a.x - b.x;
-    prgptl[i].y += a.y - b.y;
+    prgptl[i].x = SaturateLong(0LL + prgptl[i].x + a.x - b.x);
+    prgptl[i].y = SaturateLong(0LL + prgptl[i].y + a.y - b.y);
   }
   return TRUE;
-}
-
-BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd) {
-  Session *s = MainSession();
-  if (s == nullptr) return FALSE;
-  if (hwnd == NULLHANDLE) {
-    if (s->capture != NULLHANDLE) s->driver->UngrabPointer();
-    s->capture = NULLHANDLE;
-    s->implicitCapture = false;
-    return TRUE;
-  }
-  Window *w = Find(hwnd);
-  if (w == nullptr) return FALSE;
-  Window *top = IsTopLevel(w) ? w : TopLevelOf(w);
-  s->capture = hwnd;
-  s->implicitCapture = false;
-  if (top != nullptr) s->driver->GrabPointer(top->surface);
-  return TRUE;
-}
-
-HWND WinQueryCapture(HWND hwndDesktop) {
-  Session *s = MainSession();
-  return s ? s->capture : NULLHANDLE;
 }

@@ -1,7 +1,6 @@
-// Window relations, visibility, enabling, subclassing and window words.
-#include <cstring>
+// Window relations and subclassing.
+#include <algorithm>
 
-#include "pmwin/paint.h"
 #include "pmwin/window_tree.h"
 
 using namespace os2win;
@@ -53,106 +52,4 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
 BOOL WinIsWindow(HAB hab, HWND hwnd) {
   Window *w = FindOrDesktop(hwnd);
   return w != nullptr && !w->dying;
-}
-
-BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
-  Session *s = MainSession();
-  Window *w = Find(hwnd);
-  if (s == nullptr || w == nullptr) return FALSE;
-  bool show = fShow != FALSE;
-  if (show == ((w->style & WS_VISIBLE) != 0)) return TRUE;
-  if (show)
-    w->style |= WS_VISIBLE;
-  else
-    w->style &= ~WS_VISIBLE;
-  Send(w, WM_SHOW, MPFROMSHORT(show), MPVOID);
-  if (Find(hwnd) == nullptr) return TRUE;
-  if (IsTopLevel(w)) s->driver->ShowSurface(w->surface, show);
-  if (!show && IsTopLevel(w)) PassActivationOn(w);
-  if (Find(hwnd) == nullptr) return TRUE;
-  if (show) {
-    Invalidate(w, WindowRect(w), true);
-  } else if (!IsTopLevel(w)) {
-    Recompose(w->parent, {w->x, w->y, w->x + w->cx, w->y + w->cy});
-  }
-  return TRUE;
-}
-
-BOOL WinIsWindowVisible(HWND hwnd) {
-  Window *w = FindOrDesktop(hwnd);
-  return w != nullptr && IsShowing(w);
-}
-
-BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
-  Window *w = Find(hwnd);
-  if (w == nullptr) return FALSE;
-  bool enable = fEnable != FALSE;
-  if (enable == !(w->style & WS_DISABLED)) return TRUE;
-  if (enable)
-    w->style &= ~WS_DISABLED;
-  else
-    w->style |= WS_DISABLED;
-  Send(w, WM_ENABLE, MPFROMSHORT(enable), MPVOID);
-  return TRUE;
-}
-
-BOOL WinIsWindowEnabled(HWND hwnd) {
-  Window *w = Find(hwnd);
-  return w != nullptr && !(w->style & WS_DISABLED);
-}
-
-// ---- Window words ----------------------------------------------------------------------
-namespace {
-template <typename T>
-bool WordAt(HWND hwnd, LONG index, T **place) {
-  Window *w = Find(hwnd);
-  if (w == nullptr || index < 0 || static_cast<std::size_t>(index) + sizeof(T) > w->words.size())
-    return false;
-  *place = reinterpret_cast<T *>(w->words.data() + index);
-  return true;
-}
-}  // namespace
-
-PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
-  PVOID *place;
-  if (!WordAt(hwnd, index, &place)) return nullptr;
-  PVOID p;
-  std::memcpy(&p, place, sizeof p);
-  return p;
-}
-
-BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
-  PVOID *place;
-  if (!WordAt(hwnd, index, &place)) return FALSE;
-  std::memcpy(place, &p, sizeof p);
-  return TRUE;
-}
-
-ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
-  Window *w = Find(hwnd);
-  if (w == nullptr) return 0;
-  if (index == QWL_STYLE) return w->style;
-  if (index == QWS_ID) return w->id;
-  ULONG *place;
-  if (!WordAt(hwnd, index, &place)) return 0;
-  ULONG value;
-  std::memcpy(&value, place, sizeof value);
-  return value;
-}
-
-BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
-  Window *w = Find(hwnd);
-  if (w == nullptr) return FALSE;
-  if (index == QWL_STYLE) {
-    w->style = ul;
-    return TRUE;
-  }
-  if (index == QWS_ID) {
-    w->id = ul;
-    return TRUE;
-  }
-  ULONG *place;
-  if (!WordAt(hwnd, index, &place)) return FALSE;
-  std::memcpy(place, &ul, sizeof ul);
-  return TRUE;
 }

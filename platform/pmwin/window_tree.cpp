@@ -1,5 +1,6 @@
 // The window tree: looking windows up, walking it, and rectangle arithmetic.
 #include <algorithm>
+#include <limits>
 
 #include "pmwin/window_tree.h"
 
@@ -83,7 +84,22 @@ RECTL Union(const RECTL &a, const RECTL &b) {
 }
 
 RECTL Offset(const RECTL &r, LONG dx, LONG dy) {
-  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+  return {SaturateLong(0LL + r.xLeft + dx), SaturateLong(0LL + r.yBottom + dy), SaturateLong(0LL + r.xRight + dx),
+          SaturateLong(0LL + r.yTop + dy)};
+}
+
+LONG SaturateLong(long long v) {
+  return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+
+LONG ClampPosition(LONG v) { return std::clamp<LONG>(v, -32768, 32767); }
+LONG ClampSize(LONG v) { return std::clamp<LONG>(v, 0, 32767); }
+
+bool IsPictureTooLarge(LONG cx, LONG cy) {
+  constexpr LONG kScreens = 4;
+  Session *s = MainSession();
+  LONG screenCx = s != nullptr ? s->desktop.cx : 0, screenCy = s != nullptr ? s->desktop.cy : 0;
+  return cx > kScreens * std::max<LONG>(screenCx, 1024) || cy > kScreens * std::max<LONG>(screenCy, 768);
 }
 
 }  // namespace os2win

@@ -32,4 +32,15 @@ RECTL Union(const RECTL &a, const RECTL &b);
 RECTL Offset(const RECTL &r, LONG dx, LONG dy);
 inline RECTL WindowRect(const Window *w) { return {0, 0, w->cx, w->cy}; }
 
+// A LONG of a wider sum, held at the ends of a LONG's range.
+LONG SaturateLong(long long v);
+
+// Window places within the 16 bits the API's types give them: a position from -32768 to
+// 32767, a size from 0 to 32767.
+LONG ClampPosition(LONG v);
+LONG ClampSize(LONG v);
+// Whether a window of cx x cy pels is far beyond anything the screen shows (over four times
+// its width or height): its picture is refused rather than allocated.
+bool IsPictureTooLarge(LONG cx, LONG cy);
+
 }  // namespace os2win

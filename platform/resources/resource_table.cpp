@@ -39,7 +39,7 @@ const DialogTemplate *FindDialog(HMODULE module, ULONG id) {
   return m ? FindIn(m->dialogs, m->dialogCount, id) : nullptr;
 }
 
-const BitmapResource *FindBitmap(HMODULE module, ULONG id) {
+const BitmapResource *FindBitmapResource(HMODULE module, ULONG id) {
   const ModuleResources *m = ModuleOf(module);
   return m ? FindIn(m->bitmaps, m->bitmapCount, id) : nullptr;
 }
@@ -47,6 +47,11 @@ const BitmapResource *FindBitmap(HMODULE module, ULONG id) {
 const PointerResource *FindPointer(HMODULE module, ULONG id) {
   const ModuleResources *m = ModuleOf(module);
   return m ? FindIn(m->pointers, m->pointerCount, id) : nullptr;
+}
+
+const MenuTemplate *FindMenu(HMODULE module, ULONG id) {
+  const ModuleResources *m = ModuleOf(module);
+  return m ? FindIn(m->menus, m->menuCount, id) : nullptr;
 }
 
 void RegisterModule(HMODULE module, const ModuleResources *resources) {

@@ -1,8 +1,8 @@
-// The resource table: dialog templates, bitmaps and pointers of each module, keyed by
+// The resource table: dialog templates, menus, bitmaps and pointers of each module, keyed by
 // (module, type, id). The resource compiler (tools/rc) turns shell/zarvix.rc into one
 // ModuleResources record for the program's own module (NULLHANDLE); pmgpi reads the
 // bitmaps (GpiLoadBitmap), pmwin the dialogs (WinLoadDlg, WinDlgBox) and the pointers
-// (SS_ICON, the switch entry's icon, the X window's icon).
+// (SS_ICON, the switch entry's icon, the X window's icon) and the menus (WinLoadMenu).
 //
 // The compiler's output defines `os2resProgramResources` in an object library that the
 // program and the tests link whole; where it is not linked (a test of its own tables), the
@@ -57,6 +57,22 @@ struct PointerResource {
   const std::uint8_t *transparent;
 };
 
+// A menu item as the script gives it; a submenu's items follow in their own array.
+struct MenuItemTemplate {
+  PCSZ text;                // "" for a separator
+  ULONG id;                 // 0xFFFF for none
+  ULONG style;              // MIS_*
+  ULONG attribute;          // MIA_*
+  const MenuItemTemplate *submenu;  // MIS_SUBMENU: its items, else null
+  std::size_t submenuCount;
+};
+
+struct MenuTemplate {
+  ULONG id;
+  const MenuItemTemplate *items;
+  std::size_t count;
+};
+
 struct ModuleResources {
   const DialogTemplate *dialogs;
   std::size_t dialogCount;
@@ -64,6 +80,8 @@ struct ModuleResources {
   std::size_t bitmapCount;
   const PointerResource *pointers;
   std::size_t pointerCount;
+  const MenuTemplate *menus = nullptr;
+  std::size_t menuCount = 0;
 };
 
 // The stand-in's own module: the templates of its standard dialogs (the file dialog),
@@ -74,8 +92,9 @@ constexpr HMODULE kStandInModule = 0xFFFE;
 // Lookups; null when the module has no such resource. NULLHANDLE is the program's own
 // module: what a test registered for it, else the compiled tables.
 const DialogTemplate *FindDialog(HMODULE module, ULONG id);
-const BitmapResource *FindBitmap(HMODULE module, ULONG id);
+const BitmapResource *FindBitmapResource(HMODULE module, ULONG id);
 const PointerResource *FindPointer(HMODULE module, ULONG id);
+const MenuTemplate *FindMenu(HMODULE module, ULONG id);
 
 // Tests install tables of their own for a module (replacing what it had) and take them
 // away again; the records must outlive the registration.

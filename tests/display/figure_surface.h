@@ -20,7 +20,7 @@ struct FigureSurface {
   HPS hps = NULLHANDLE;
 
   FigureSurface(int width, int height) {
-    buffer.Resize(width, height);
+    buffer.ResizeKeepingTopLeft(width, height);
     hps = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, width, height});
     GpiCreateLogColorTable(hps, LCOL_PURECOLOR, LCOLF_RGB, 0, 0, nullptr);
   }

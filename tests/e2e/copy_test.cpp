@@ -81,21 +81,23 @@ class EndToEnd : public ::testing::Test {
   // Starts Zarvix as a user would, with this test's drives and profile.
   void Launch() {
     zarvix = std::make_unique<e2e::Process>();
-    ASSERT_TRUE(zarvix->Start({program},
-                              {{"DISPLAY", desktop.display()},
-                               {"ZARVIX_DRIVER", "x11"},
-                               {"ZARVIX_SCALE", "1"},
-                               {"ZARVIX_DRIVE_A", Source().string()},
-                               {"ZARVIX_DRIVE_B", Target().string()},
-                               {"XDG_CONFIG_HOME", (folder.path() / "config").string()},
-                               {"XDG_DATA_HOME", (folder.path() / "data").string()}},
-                              (folder.path() / "zarvix.log").string()));
+    std::map<std::string, std::string> env = {{"DISPLAY", desktop.display()},
+                                              {"ZARVIX_DRIVER", "x11"},
+                                              {"ZARVIX_SCALE", "1"},
+                                              {"XDG_CONFIG_HOME", (folder.path() / "config").string()},
+                                              {"XDG_DATA_HOME", (folder.path() / "data").string()}};
+    if (driveVariables) {
+      env["ZARVIX_DRIVE_A"] = Source().string();
+      env["ZARVIX_DRIVE_B"] = Target().string();
+    }
+    ASSERT_TRUE(zarvix->Start({program}, env, (folder.path() / "zarvix.log").string()));
     std::optional<Window> w = desktop.WaitForClient("Zarvix", 30);
     ASSERT_TRUE(w.has_value()) << "no window named Zarvix; log:\n" << Log();
     window = *w;
     place = desktop.Geometry(window);
     EXPECT_TRUE(desktop.WaitStill(place, 300, 20)) << "the window keeps changing";
   }
+  bool driveVariables = true;  // off: the drives come from the profile or the menu
   std::string Log() const {
     std::ifstream in(folder.path() / "zarvix.log");
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -232,6 +234,15 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     std::vector<unsigned long> extents = desktop.Cardinals(window, "_NET_FRAME_EXTENTS");
     EXPECT_EQ(extents, std::vector<unsigned long>(4, 0)) << "no decorations";
     EXPECT_EQ(desktop.ClassName(window), "Zarvix");
+    {
+      // The desktop entry's StartupWMClass names this class, so the desktop ties the
+      // window to its launcher.
+      std::ifstream entry(std::string(ZARVIX_SOURCE_DIR) + "/shell/packaging/org.zarvix.Zarvix.desktop");
+      std::string line, wmClass;
+      while (std::getline(entry, line))
+        if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+      EXPECT_EQ(wmClass, desktop.ClassName(window));
+    }
     EXPECT_EQ(desktop.LegacyName(window), "Zarvix");
     EXPECT_EQ(desktop.Utf8Property(window, "_NET_WM_NAME"), "Zarvix");
     // _NET_WM_ICON: width, height and the pels of each size the window offers.
@@ -376,3 +387,128 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pels around a point of the screen, to see a pop-up menu come and go there.
+std::vector<std::uint32_t> Around(e2e::Desktop &desktop, int x, int y) {
+  return desktop.Pels({x - 10, y - 80, 160, 90});
+}
+
+}  // namespace
+
+// The drives chosen in the program: the pop-up menu opens on a button 2 click and closes
+// with Escape; an image file goes into A: through its file dialog, a new image file into B:,
+// and a write fills it; the next start has both drives as they were left.
+TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
+  driveVariables = false;
+  Launch();
+  if (HasFatalFailure()) return;
+  // A point of the window's background: beside the Read button, in its left margin.
+  const int bx = place.x + 3, by = place.y + place.height - 3;
+  auto openMenu = [&] {
+    std::vector<std::uint32_t> before = Around(desktop, bx, by);
+    desktop.Click(bx, by, 3);
+    return e2e::WaitFor([&] { return Around(desktop, bx, by) != before; }, 10);
+  };
+  auto key = [&](const std::string &k) {
+    desktop.Xdotool({"key", k});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  {
+    SCOPED_TRACE("the menu opens on a click and closes with Escape");
+    std::vector<std::uint32_t> before = Around(desktop, bx, by);
+    ASSERT_TRUE(openMenu()) << "no menu";
+    Shot("drives_1_menu");
+    key("Escape");
+    EXPECT_TRUE(e2e::WaitFor([&] { return Around(desktop, bx, by) == before; }, 10)) << "the menu stays";
+  }
+  {
+    SCOPED_TRACE("Drive A: > Image file...");
+    ASSERT_TRUE(openMenu());
+    key("Down");
+    key("Right");
+    key("Return");
+    std::optional<Window> dialog = desktop.WaitForClient("Image file for drive A:", 20);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog";
+    desktop.WaitStill(desktop.Geometry(*dialog), 300, 10);
+    desktop.Xdotool({"type", "--delay", "20", Source().string()});
+    key("Return");
+    ASSERT_TRUE(desktop.WaitGone("Image file for drive A:", 20));
+  }
+  {
+    SCOPED_TRACE("Read");
+    ClickMain(1020);
+    EXPECT_TRUE(SettlesAtHundredInYellow(60)) << "the panel never reached 100";
+  }
+  const std::filesystem::path copy = folder.path() / "copy.img";
+  {
+    SCOPED_TRACE("Drive B: > New image file...");
+    ASSERT_TRUE(openMenu());
+    key("Down");
+    key("Down");
+    key("Right");
+    key("Down");
+    key("Return");
+    std::optional<Window> dialog = desktop.WaitForClient("New image file for drive B:", 20);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog";
+    desktop.WaitStill(desktop.Geometry(*dialog), 300, 10);
+    desktop.Xdotool({"type", "--delay", "20", copy.string()});
+    key("Return");
+    ASSERT_TRUE(desktop.WaitGone("New image file for drive B:", 20));
+    EXPECT_TRUE(e2e::WaitFor([&] { return std::filesystem::exists(copy); }, 10));
+    EXPECT_EQ(std::filesystem::file_size(copy), 0u) << "a new image is an empty file";
+  }
+  {
+    SCOPED_TRACE("Options: when needed; Write to B:");
+    ClickMain(510);
+    std::optional<Window> dialog = desktop.WaitForClient("Options", 20);
+    ASSERT_TRUE(dialog.has_value());
+    e2e::ScreenRect at = desktop.Geometry(*dialog);
+    int x, y;
+    ASSERT_TRUE(options->ScreenPoint(at.x, at.y, 1105, 6, options->Control(1105)->cy / 2, &x, &y));
+    desktop.Click(x, y);
+    ASSERT_TRUE(options->Centre(at.x, at.y, 1200, &x, &y));
+    desktop.Click(x, y);
+    EXPECT_TRUE(desktop.WaitGone("Options", 20));
+    ClickMain(506);
+    ClickMain(1021);
+    std::vector<char> source = Bytes(Source());
+    EXPECT_TRUE(e2e::WaitFor([&] { return Bytes(copy) == source; }, 120)) << "the new image never matched";
+    EXPECT_TRUE(SettlesAtHundredInYellow(60));
+    Shot("drives_2_written");
+    int status = 0;
+    std::string check = Shell("fsck.fat -n '" + copy.string() + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+  }
+  {
+    SCOPED_TRACE("the next start has both drives as they were left");
+    ClickMain(508);
+    ASSERT_TRUE(zarvix->WaitExit(20).has_value());
+    std::ifstream profile(folder.path() / "config" / "zarvix" / "profile.ini");
+    std::string text((std::istreambuf_iterator<char>(profile)), {});
+    auto hex = [](const std::string &path) {
+      std::string out;
+      char digits[3];
+      for (unsigned char c : path + std::string(1, '\0')) {
+        std::snprintf(digits, sizeof digits, "%02x", c);
+        out += digits;
+      }
+      return out;
+    };
+    EXPECT_NE(text.find(hex(Source().string())), std::string::npos) << text;
+    EXPECT_NE(text.find(hex(copy.string())), std::string::npos) << text;
+    // Started again, a read of A: and a write to B: work on the remembered images.
+    std::filesystem::resize_file(copy, 0);
+    Launch();
+    if (HasFatalFailure()) return;
+    ClickMain(1020);
+    EXPECT_TRUE(SettlesAtHundredInYellow(60));
+    ClickMain(506);
+    ClickMain(1021);
+    std::vector<char> source = Bytes(Source());
+    EXPECT_TRUE(e2e::WaitFor([&] { return Bytes(copy) == source; }, 120)) << "B: is not the remembered image";
+    ClickMain(508);
+    zarvix->WaitExit(20);
+  }
+}

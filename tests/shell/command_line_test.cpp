@@ -123,7 +123,11 @@ TEST(CommandLine, DrivesReachTheDriveTableAboveTheVariables) {
   temp.InsertBytes('B', bytes);
   ASSERT_EQ(std::rename(temp.ImagePath('B').c_str(), image.c_str()), 0);
 
-  COMMANDLINE line = {image.c_str(), folder.c_str()};
+  std::string words[] = {"zarvix", "-b", folder, image};  // a bare IMAGE is drive A:
+  char *argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data(), nullptr};
+  COMMANDLINE line;
+  int exitCode;
+  ASSERT_EQ(ParseCommandLine(4, argv, &line, &exitCode), ULONG(CMDLINE_START));
   ApplyCommandLineDrives(&line);
   DRIVEINFO info;
   ASSERT_EQ(DosQueryDrivePath("A:", &info), NO_ERROR);

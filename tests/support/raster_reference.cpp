@@ -42,8 +42,9 @@ void Walk(i64 from, i64 to, i64 d, i64 m, Put put) {
 void DrawLine(const Canvas &canvas, POINTL a, POINTL b, std::uint32_t rgb) {
   if (canvas.Empty()) return;
   i64 dx = i64{b.x} - a.x, dy = i64{b.y} - a.y;
-  if (dy == 0) {  // the common horizontal and vertical cases, without stepping
-    canvas.Span(a.y, std::min(a.x, b.x), std::max(a.x, b.x), rgb);
+  if (dy == 0) {  // level and upright lines, pel by pel without stepping
+    LONG x0 = std::max(std::min(a.x, b.x), canvas.clip.xLeft), x1 = std::min(std::max(a.x, b.x), canvas.clip.xRight - 1);
+    for (LONG x = x0; x <= x1; ++x) canvas.Put(x, a.y, rgb);
     return;
   }
   if (dx == 0) {

@@ -3,15 +3,12 @@
 // XPM picture given (the small sizes have drawings of their own), enlarged by a whole
 // factor so that its pels stay sharp.
 //   zarvix_icon_png OUTPUT.png SIZE [PICTURE.xpm]
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
-#include <vector>
 
+#include "driver/png_file.h"
 #include "palette.h"
 #include "resources/resources.h"
 #include "xpm_reader.h"
@@ -21,37 +18,16 @@ namespace {
 constexpr ULONG kIconId = 100;
 
 bool WriteRgbaPng(const char *path, const os2res::PointerResource &icon, int scale) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path, "wb"), std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(icon.width) * scale * 4);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, icon.width * scale, icon.height * scale, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < icon.height; ++y) {  // rows from the top, as the resource holds them
-    for (int x = 0; x < icon.width * scale; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * icon.width + x / scale;
+  return os2drv::WritePngFile(path, icon.width * scale, icon.height * scale, true, [&](int y, std::uint8_t *row) {
+    for (int x = 0; x < icon.width * scale; ++x) {  // rows from the top, as the resource holds them
+      const std::size_t at = static_cast<std::size_t>(y / scale) * icon.width + x / scale;
       const std::uint32_t rgb = icon.palette[icon.indices[at] & 0x0F];
-      row[x * 4] = static_cast<png_byte>(rgb >> 16);
-      row[x * 4 + 1] = static_cast<png_byte>(rgb >> 8);
-      row[x * 4 + 2] = static_cast<png_byte>(rgb);
+      row[x * 4] = static_cast<std::uint8_t>(rgb >> 16);
+      row[x * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+      row[x * 4 + 2] = static_cast<std::uint8_t>(rgb);
       row[x * 4 + 3] = icon.transparent[at] ? 0 : 255;
     }
-    for (int copy = 0; copy < scale; ++copy) png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  });
 }
 
 // An XPM drawing of the icon in the form of a pointer resource.

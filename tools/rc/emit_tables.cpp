@@ -86,6 +86,22 @@ void EmitDialog(std::ostream &out, const Dialog &d) {
   out << "};\n\n";
 }
 
+// A menu's items, each submenu's array first, named base_1, base_2, ...; returns the
+// array's name.
+std::string EmitMenuItems(std::ostream &out, const std::vector<MenuItem> &items, const std::string &name) {
+  std::vector<std::string> subs;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    subs.push_back(items[i].items.empty() ? "nullptr" : EmitMenuItems(out, items[i].items, name + "_" + std::to_string(i)));
+  out << "constexpr os2res::MenuItemTemplate " << name << "[] = {\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const MenuItem &m = items[i];
+    out << "    {" << Literal(m.text) << ", " << m.id << ", " << FlagsText(m.style) << ", " << FlagsText(m.attribute)
+        << ", " << subs[i] << ", " << m.items.size() << "},  // line " << m.line << "\n";
+  }
+  out << "};\n\n";
+  return name;
+}
+
 void EmitPicture(std::ostream &out, const Picture &p, const std::string &name) {
   out << "// " << p.path << ", " << p.width << " x " << p.height << "\n";
   out << "constexpr std::uint8_t " << name << "[] = {\n";
@@ -117,6 +133,11 @@ std::string EmitTables(const Script &script, const std::string &scriptName, cons
   for (const Picture &p : script.bitmaps) EmitPicture(out, p, "kBitmap" + std::to_string(p.id));
   for (const Picture &p : script.pointers) EmitPicture(out, p, "kPointer" + std::to_string(p.id));
   for (const Dialog &d : script.dialogs) EmitDialog(out, d);
+  for (const Menu &m : script.menus) EmitMenuItems(out, m.items, "kMenu" + std::to_string(m.id));
+  if (!script.menus.empty()) out << "constexpr os2res::MenuTemplate kMenus[] = {\n";
+  for (const Menu &m : script.menus)
+    out << "    {" << m.id << ", kMenu" << m.id << ", " << m.items.size() << "},  // line " << m.line << "\n";
+  if (!script.menus.empty()) out << "};\n\n";
 
   std::vector<std::string> dialogPp;
   for (const Dialog &d : script.dialogs)
@@ -144,7 +165,8 @@ std::string EmitTables(const Script &script, const std::string &scriptName, cons
   out << "extern \"C\" const os2res::ModuleResources " << symbol << " = {\n"
       << "    " << table(script.dialogs.empty(), "kDialogs") << ", " << script.dialogs.size() << ", "
       << table(script.bitmaps.empty(), "kBitmaps") << ", " << script.bitmaps.size() << ", "
-      << table(script.pointers.empty(), "kPointers") << ", " << script.pointers.size() << "};\n";
+      << table(script.pointers.empty(), "kPointers") << ", " << script.pointers.size() << ", "
+      << table(script.menus.empty(), "kMenus") << ", " << script.menus.size() << "};\n";
   return out.str();
 }
 

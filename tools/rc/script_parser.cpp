@@ -1,10 +1,12 @@
 #include "script_parser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "script_lexer.h"
 #include "style_checks.h"
@@ -37,6 +39,18 @@ struct Parser {
   }
   // A statement, or a word that starts a line, that is wrong: reported at its own line.
   bool FailFound(const std::string &message) { return Fail(Peek().line, message); }
+  // A fault in the token just read: where an operator ends the line before it (a '|' or a
+  // ',' whose next item is missing), the fault is that operator's, and on its line.
+  bool FailAfterOperator(const std::string &message) {
+    const Token &t = tokens[at - 1];
+    if (at >= 2) {
+      const Token &before = tokens[at - 2];
+      if ((before.kind == Token::Bar || before.kind == Token::Comma) && before.line < t.line)
+        return Fail(before.line, Describe(before) + " at the end of the line has no item after it (line " +
+                                     std::to_string(t.line) + ": " + message + ")");
+    }
+    return Fail(t.line, message);
+  }
   bool Fail(int line, std::string message) {
     *error = Diagnostic{file, line, std::move(message)};
     return false;
@@ -58,7 +72,7 @@ struct Parser {
     if (Peek().kind != Token::Number) return FailAtPeek("expected " + what + " (a number), found " + Describe(Peek()));
     const Token &t = Next();
     if (t.number < low || t.number > high)
-      return Fail(t.line, what + " " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+      return FailAfterOperator(what + " " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
     *value = t.number;
     return true;
   }
@@ -92,8 +106,9 @@ struct Parser {
       if (Peek().kind != Token::Word) return FailAtPeek("expected " + what + " (style names joined by '|'), found " + Describe(Peek()));
       const Token &t = Next();
       const Name *n = FindName(t.text);
-      if (!n || n->kind == NameKind::Class || n->kind == NameKind::ColorParam || n->kind == NameKind::TextParam)
-        return Fail(t.line, "unknown style name " + t.text);
+      if (!n || n->kind == NameKind::Class || n->kind == NameKind::ColorParam || n->kind == NameKind::TextParam ||
+          n->kind == NameKind::MenuStyle || n->kind == NameKind::MenuAttribute)
+        return FailAfterOperator("unknown style name " + t.text);
       flags->names.push_back(t.text);
       flags->value |= n->value;
       if (Peek().kind != Token::Bar) return true;
@@ -137,7 +152,7 @@ struct Parser {
     if (Peek().kind != Token::Word) return FailAtPeek("expected the class (WC_* or a quoted name), found " + Describe(Peek()));
     const Token &t = Next();
     const Name *n = FindName(t.text);
-    if (!n || n->kind != NameKind::Class) return Fail(t.line, "unknown class " + t.text);
+    if (!n || n->kind != NameKind::Class) return FailAfterOperator("unknown class " + t.text);
     c->className = t.text;
     c->classIsMacro = true;
     return true;
@@ -196,6 +211,92 @@ struct Parser {
     return true;
   }
 
+  // ---- Menus ----
+  // MIS_* | ... or MIA_* | ...: names of that kind only.
+  bool MenuFlags(NameKind kind, Flags *flags) {
+    const char *what = kind == NameKind::MenuStyle ? "the item's style (MIS_*)" : "the item's attributes (MIA_*)";
+    for (bool afterBar = false;; afterBar = true) {
+      // A '|' at the end of a line joins nothing: the next line's first word is no style.
+      if (Peek().kind != Token::Word || (afterBar && Peek().line != tokens[at - 1].line))
+        return FailAtPeek(std::string("expected ") + what + ", found " + Describe(Peek()));
+      const Token &t = Next();
+      const Name *n = FindName(t.text);
+      if (!n) return FailAfterOperator("unknown style name " + t.text);
+      if (n->kind != kind) return Fail(t.line, t.text + (kind == NameKind::MenuStyle ? " is no menu item style (MIS_*)" : " is no menu item attribute (MIA_*)"));
+      flags->names.push_back(t.text);
+      flags->value |= n->value;
+      if (Peek().kind != Token::Bar) return true;
+      Next();
+    }
+  }
+
+  // MENUITEM "text", id [, style [, attributes]], MENUITEM SEPARATOR, or SUBMENU ... BEGIN ... END.
+  bool MenuItemLine(std::vector<MenuItem> *items, std::vector<std::uint32_t> *ids) {
+    bool submenu = PeekWord("SUBMENU");
+    MenuItem item;
+    item.line = Next().line;
+    std::uint32_t separator = FindName("MIS_SEPARATOR")->value, sub = FindName("MIS_SUBMENU")->value;
+    if (!submenu && PeekWord("SEPARATOR")) {
+      Next();
+      item.id = kNoId;
+      item.style = {{"MIS_SEPARATOR"}, separator};
+      items->push_back(std::move(item));
+      return true;
+    }
+    if (!Text("the item's text", &item.text) || !Comma("the id") || !Id("item id", true, &item.id)) return false;
+    if (Peek().kind == Token::Comma) {
+      Next();
+      if (!MenuFlags(NameKind::MenuStyle, &item.style)) return false;
+      if (Peek().kind == Token::Comma) {
+        Next();
+        if (!MenuFlags(NameKind::MenuAttribute, &item.attribute)) return false;
+      }
+    } else {
+      item.style = {{"MIS_TEXT"}, FindName("MIS_TEXT")->value};
+    }
+    if (submenu && !(item.style.value & sub)) {
+      item.style.names.push_back("MIS_SUBMENU");
+      item.style.value |= sub;
+    }
+    if (!submenu && (item.style.value & sub))
+      return Fail(item.line, "MIS_SUBMENU belongs to a SUBMENU, with its items between BEGIN and END");
+    if (item.id != kNoId) {
+      for (std::uint32_t other : *ids)
+        if (other == item.id) return Fail(item.line, "item id " + std::to_string(item.id) + " used twice in the menu");
+      ids->push_back(item.id);
+    } else if (!(item.style.value & separator)) {
+      return Fail(item.line, "an item that is no separator needs an id");
+    }
+    if (submenu && !MenuBody("submenu \"" + item.text + "\"", &item.items, ids)) return false;
+    items->push_back(std::move(item));
+    return true;
+  }
+
+  // BEGIN items END.
+  bool MenuBody(const std::string &what, std::vector<MenuItem> *items, std::vector<std::uint32_t> *ids) {
+    if (!ExpectWord("BEGIN")) return false;
+    while (PeekWord("MENUITEM") || PeekWord("SUBMENU"))
+      if (!MenuItemLine(items, ids)) return false;
+    if (Peek().kind == Token::End) return Fail(Peek().line, what + " has no END");
+    if (!PeekWord("END")) return FailFound("expected MENUITEM, SUBMENU or END, found " + Describe(Peek()));
+    Next();
+    if (items->empty()) return Fail(tokens[at - 1].line, what + " has no items");
+    return true;
+  }
+
+  bool MenuTemplate() {
+    Menu m;
+    m.line = Next().line;  // MENU
+    if (!Id("menu id", false, &m.id)) return false;
+    std::vector<std::uint32_t> ids;
+    if (!MenuBody("menu " + std::to_string(m.id), &m.items, &ids)) return false;
+    for (const Menu &other : script->menus)
+      if (other.id == m.id)
+        return Fail(m.line, "menu " + std::to_string(m.id) + " defined twice (first at line " + std::to_string(other.line) + ")");
+    script->menus.push_back(std::move(m));
+    return true;
+  }
+
   bool PictureLine(bool pointer) {
     Picture p;
     p.line = Next().line;
@@ -207,8 +308,8 @@ struct Parser {
         return Fail(p.line, std::string(kind) + " " + std::to_string(p.id) + " defined twice (first at line " +
                                 std::to_string(other.line) + ")");
     std::filesystem::path file = folder / p.path;
-    std::string text;
-    if (!ReadFile(file, &text)) return Fail(p.line, "cannot read picture '" + p.path + "': " + std::strerror(errno));
+    std::string text, why;
+    if (!ReadFile(file, &text, &why)) return Fail(p.line, "cannot read picture '" + p.path + "': " + why);
     if (!ParseXpm(text, file.string(), pointer, &p, error)) return false;
     list.push_back(std::move(p));
     return true;
@@ -231,7 +332,8 @@ struct Parser {
       bool ok = PeekWord("BITMAP")        ? PictureLine(false)
                 : PeekWord("POINTER")     ? PictureLine(true)
                 : PeekWord("DLGTEMPLATE") ? DialogTemplate()
-                                          : FailFound("expected BITMAP, POINTER or DLGTEMPLATE, found " + Describe(Peek()));
+                : PeekWord("MENU")        ? MenuTemplate()
+                                          : FailFound("expected BITMAP, POINTER, DLGTEMPLATE or MENU, found " + Describe(Peek()));
       if (!ok) return false;
     }
     return IconsNamePointers();
@@ -240,16 +342,31 @@ struct Parser {
 
 }  // namespace
 
-bool ReadFile(const std::filesystem::path &path, std::string *text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno == 0) errno = ENOENT;
+bool ReadFile(const std::filesystem::path &path, std::string *text, std::string *why) {
+  // Opened without blocking, so that a FIFO is looked at rather than waited on.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    *why = std::strerror(errno);
     return false;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return true;
+  const std::string tooLarge = "larger than " + std::to_string(kMaxSourceBytes >> 20) + " MiB";
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) *why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) *why = "not a regular file", ok = false;
+  else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes) *why = tooLarge, ok = false;
+  text->clear();
+  char buffer[65536];
+  while (ok) {  // to the end, which may have moved since fstat
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) *why = std::strerror(errno), ok = false;
+    if (n <= 0) break;
+    text->append(buffer, static_cast<std::size_t>(n));
+    if (text->size() > kMaxSourceBytes) *why = tooLarge, ok = false;
+  }
+  close(fd);
+  return ok;
 }
 
 bool ParseScript(std::string_view text, const std::string &fileName, const std::filesystem::path &folder,
@@ -262,9 +379,9 @@ bool ParseScript(std::string_view text, const std::string &fileName, const std::
 }
 
 bool ReadScript(const std::filesystem::path &path, Script *script, Diagnostic *error) {
-  std::string text;
-  if (!ReadFile(path, &text)) {
-    *error = Diagnostic{path.string(), 0, std::string("cannot read the script: ") + std::strerror(errno)};
+  std::string text, why;
+  if (!ReadFile(path, &text, &why)) {
+    *error = Diagnostic{path.string(), 0, "cannot read the script: " + why};
     return false;
   }
   return ParseScript(text, path.string(), path.parent_path(), script, error);

@@ -13,7 +13,17 @@
 //     END
 //   END
 //
-// An id of -1 is a control without an id (0xFFFF).
+//   MENU 200
+//   BEGIN
+//     MENUITEM "~Read", 201, MIS_TEXT [, MIA_CHECKED | MIA_DISABLED]
+//     MENUITEM SEPARATOR
+//     SUBMENU "Drive ~A:", 210, MIS_TEXT | MIS_SUBMENU
+//     BEGIN
+//       MENUITEM "~Empty", 211, MIS_TEXT
+//     END
+//   END
+//
+// An id of -1 is a control or item without an id (0xFFFF).
 #pragma once
 
 #include <filesystem>
@@ -24,7 +34,11 @@
 
 namespace rc {
 
-bool ReadFile(const std::filesystem::path &path, std::string *text);
+// The whole of a source file: a regular file of at most kMaxSourceBytes. Anything else (a
+// device that never ends, a FIFO that may never be written, a folder) is refused without
+// waiting, with why it was refused.
+constexpr std::size_t kMaxSourceBytes = 4 << 20;
+bool ReadFile(const std::filesystem::path &path, std::string *text, std::string *why);
 
 // The script in text, named fileName in diagnostics; its pictures are read from folder.
 bool ParseScript(std::string_view text, const std::string &fileName, const std::filesystem::path &folder,

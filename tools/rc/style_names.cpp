@@ -52,6 +52,11 @@ constexpr Name kNames[] = {
     NAME(PP_BACKGROUNDCOLORINDEX, ColorParam), NAME(PP_HILITEFOREGROUNDCOLORINDEX, ColorParam),
     NAME(PP_HILITEBACKGROUNDCOLORINDEX, ColorParam), NAME(PP_BORDERCOLORINDEX, ColorParam),
     NAME(PP_FONTNAMESIZE, TextParam),
+
+    NAME(MIS_TEXT, MenuStyle),          NAME(MIS_SEPARATOR, MenuStyle),
+    NAME(MIS_SUBMENU, MenuStyle),       NAME(MIS_STATIC, MenuStyle),
+    NAME(MIA_CHECKED, MenuAttribute),   NAME(MIA_DISABLED, MenuAttribute),
+    NAME(MIA_NODISMISS, MenuAttribute),
 };
 
 #undef NAME

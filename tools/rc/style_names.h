@@ -22,6 +22,8 @@ enum class NameKind {
   Class,        // WC_*
   ColorParam,   // PP_* taking a colour (a number)
   TextParam,    // PP_* taking a text
+  MenuStyle,    // MIS_*: a menu item's kind
+  MenuAttribute,  // MIA_*: a menu item's state
 };
 
 struct Name {

@@ -71,6 +71,34 @@ bool DisketteCapacity(std::uint64_t bytes) {
   return bytes == 655360 || bytes == 1261568;
 }
 
+std::vector<std::string> DeviceAndPartitionNumbers(dev_t rdev) { return DeviceNumbers(rdev); }
+
+// The paths of the active swap areas, as /proc/swaps lists them (spaces and the like
+// written as octal escapes).
+std::vector<std::string> SwapPaths() {
+  std::vector<std::string> paths;
+  std::string text;
+  if (!sys::ReadTextFile(std::string(sys::ProcRoot()) + "/swaps", &text)) return paths;
+  std::istringstream swaps(text);
+  std::string line;
+  std::getline(swaps, line);  // the heading
+  while (std::getline(swaps, line)) {
+    std::istringstream fields(line);
+    std::string field, path;
+    if (!(fields >> field)) continue;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      if (field[i] == '\\' && i + 3 < field.size()) {
+        path += char(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
+        i += 3;
+      } else {
+        path += field[i];
+      }
+    }
+    paths.push_back(path);
+  }
+  return paths;
+}
+
 bool DeviceInUse(dev_t rdev) {
   std::vector<std::string> numbers = DeviceNumbers(rdev);
   auto ours = [&](const std::string &n) {
@@ -86,19 +114,11 @@ bool DeviceInUse(dev_t rdev) {
     std::string id, parent, number;
     if (fields >> id >> parent >> number && ours(number)) return true;
   }
-  if (sys::ReadTextFile(std::string(sys::ProcRoot()) + "/swaps", &text)) {
-    std::istringstream swaps(text);
-    std::string line;
-    std::getline(swaps, line);  // the heading
-    while (std::getline(swaps, line)) {
-      std::istringstream fields(line);
-      std::string path;
-      struct stat st;
-      if (fields >> path && sys::Stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
-        std::string n = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
-        if (ours(n)) return true;
-      }
-    }
+  for (const std::string &path : SwapPaths()) {
+    struct stat st;
+    if (sys::Stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&
+        ours(std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev))))
+      return true;
   }
   return HasHolders(rdev);
 }
@@ -118,6 +138,15 @@ bool FileBacksLoopDevice(dev_t dev, ino_t ino) {
   }
   closedir(d);
   return backs;
+}
+
+bool FileUsedAsSwap(dev_t dev, ino_t ino) {
+  for (const std::string &path : SwapPaths()) {
+    struct stat st;
+    if (sys::Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino)
+      return true;
+  }
+  return false;
 }
 
 APIRET CheckDisketteDevice(dev_t rdev) {

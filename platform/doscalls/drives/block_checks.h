@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "os2/base.h"
 
@@ -18,10 +20,16 @@ bool DisketteCapacity(std::uint64_t bytes);
 // device `rdev`. Looks only at sysfs and procfs: nothing of the device is opened.
 APIRET CheckDisketteDevice(dev_t rdev);
 
+// "major:minor" of the device and of each of its partitions, as sysfs lists them.
+std::vector<std::string> DeviceAndPartitionNumbers(dev_t rdev);
+
 // True when the device or one of its partitions is mounted or used as swap.
 bool DeviceInUse(dev_t rdev);
 
 // True when the file `dev`:`ino` is the backing file of a loop device.
 bool FileBacksLoopDevice(dev_t dev, ino_t ino);
+
+// True when the file `dev`:`ino` is an active swap file.
+bool FileUsedAsSwap(dev_t dev, ino_t ino);
 
 }  // namespace drives

@@ -13,11 +13,14 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "doscalls/drives/block_checks.h"
 #include "doscalls/drives/device_drive.h"
+#include "doscalls/drives/reasons.h"
 #include "doscalls/drives/sys.h"
 #include "os2/errors.h"
 
@@ -76,6 +79,18 @@ APIRET ErrorOfSense(std::uint8_t key, bool writing) {
 
 enum class Medium { Present, Unformatted, Absent, Unknown };
 
+// A capacity as diskettes are named: "1.44 MB" for 1440 KB, "720 KB".
+std::string CapacityText(std::uint64_t bytes) {
+  std::uint64_t kib = bytes / 1024;
+  char text[32];
+  if (kib >= 1000) std::snprintf(text, sizeof text, "%.2f MB", double(kib) / 1000.0);
+  else std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>(kib));
+  std::string s = text;
+  // 1.20 MB reads as 1.2 MB.
+  if (s.find('.') != std::string::npos && s[s.size() - 4] == '0') s.erase(s.size() - 4, 1);
+  return s;
+}
+
 class BlockDrive final : public DeviceDrive {
  public:
   BlockDrive(int fd, const std::string &path, dev_t rdev, bool writeProtected, bool direct, int flags)
@@ -83,6 +98,15 @@ class BlockDrive final : public DeviceDrive {
 
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
   APIRET Format(const TrackShape &t) override;
+  // The capacity and the kernel's count of media in the drive.
+  APIRET Identity(MediumId *id) override {
+    std::uint64_t bytes = 0;
+    if (sys::Ioctl(fd_, BLKGETSIZE64, &bytes) != 0) return ErrorFromErrno(errno, Op::Query);
+    if (bytes == 0) return ERROR_NOT_READY;
+    std::uint64_t rdev = rdev_, sequence = DiskSequence();
+    *id = MakeMediumId(rdev, bytes, sequence);
+    return NO_ERROR;
+  }
   void SetWriteProtected() { writeProtected_ = true; }
   // Takes the medium now in the drive as the one the transfers are for.
   APIRET Base();
@@ -159,12 +183,16 @@ APIRET BlockDrive::CheckFormattable(const UfiFormat &f) {
   const unsigned char capacities[12] = {0x23, 0, 0, 0, 0, 0, 0, 0, sizeof list, 0, 0, 0};
   if (APIRET rc = Command(capacities, SG_DXFER_FROM_DEV, list, sizeof list, kCommandTimeoutMs).rc) return rc;
   unsigned length = list[3];
+  std::string offered;
   for (unsigned at = 4 + 8; at + 8 <= 4 + length && at + 8 <= sizeof list; at += 8) {
     std::uint32_t blocks = std::uint32_t(list[at] << 24 | list[at + 1] << 16 | list[at + 2] << 8 | list[at + 3]);
     std::uint32_t blockBytes = std::uint32_t(list[at + 5] << 16 | list[at + 6] << 8 | list[at + 7]);
     if (blocks == f.Blocks() && blockBytes == f.sectorBytes) return NO_ERROR;
+    offered += (offered.empty() ? "" : ", ") + CapacityText(std::uint64_t{blocks} * blockBytes);
   }
-  return ERROR_FORMAT_WHOLE_DISK;
+  if (offered.empty()) return ERROR_FORMAT_WHOLE_DISK;
+  SetReasonDetails({offered});
+  return ERROR_FORMAT_CAPACITIES;
 }
 
 std::uint64_t BlockDrive::DiskSequence() {

@@ -31,6 +31,12 @@ struct TrackShape {
   std::uint16_t sectorBytes = 0;
 };
 
+// What tells one medium from another (DSK_MEDIUMID): opaque bytes, the same while the same
+// diskette stays in the drive untouched.
+struct MediumId {
+  std::uint8_t bytes[32];
+};
+
 // The byte a freshly formatted sector holds, as the Linux floppy driver writes it.
 constexpr std::uint8_t kFillerByte = 0xF6;
 // The highest cylinder count any diskette drive reaches.
@@ -49,6 +55,7 @@ class Drive {
   // Moves the heads to cylinder 0 and back, so that the next transfer seeks afresh; only a
   // drive whose heads this process moves does anything.
   virtual APIRET Recalibrate() { return 0; }
+  virtual APIRET Identity(MediumId *id) = 0;
 
   // Reads the sectors back from the medium (past any cache) and compares them with
   // `expected`: ERROR_CRC when they differ.
@@ -64,6 +71,21 @@ class Drive {
  private:
   std::vector<std::uint8_t> scratch_;
 };
+
+// Packs the values into an identity, in order, as many as fit.
+template <typename... T>
+MediumId MakeMediumId(const T &...values) {
+  MediumId id{};
+  std::size_t at = 0;
+  auto put = [&](const auto &value) {
+    std::size_t n = sizeof value < sizeof id.bytes - at ? sizeof value : sizeof id.bytes - at;
+    const auto *p = reinterpret_cast<const std::uint8_t *>(&value);
+    for (std::size_t i = 0; i < n; ++i) id.bytes[at + i] = p[i];
+    at += n;
+  };
+  (put(values), ...);
+  return id;
+}
 
 // Checks an extent against a medium of geometry `g`: ERROR_SECTOR_NOT_FOUND when a sector
 // of it is not on the medium (cylinders up to `cylinderLimit`).

@@ -15,6 +15,7 @@
 #include "doscalls/drives/errno_map.h"
 #include "doscalls/drives/floppy_drive.h"
 #include "doscalls/drives/image_drive.h"
+#include "doscalls/drives/reasons.h"
 #include "doscalls/drives/sys.h"
 #include "os2/errors.h"
 
@@ -70,15 +71,32 @@ std::string DrivePath(char letter) {
   return folder + "/" + letter + ".img";
 }
 
-APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
-  struct stat st;
-  if (sys::Stat(path.c_str(), &st) != 0) {
-    // No file: the drive is empty. Anything else that hides the path is reported as is.
-    return ErrorFromErrno(errno, Op::Open);
+namespace {
+
+// /dev/fd0 .. /dev/fd7, the nodes of the floppy driver.
+bool FloppyNode(const std::string &path) {
+  return path.size() == 8 && path.rfind("/dev/fd", 0) == 0 && path[7] >= '0' && path[7] <= '7';
+}
+
+// What Linux's refusal of a device means for the user: whose group may use it, where it is
+// mounted.
+APIRET ExplainDeviceRefusal(const std::string &path, const struct stat &st, APIRET rc) {
+  if (rc == ERROR_ACCESS_DENIED) {
+    std::string group = GroupName(st.st_gid);
+    SetReasonDetails({path, group});
+    return group == "disk" ? ERROR_DEVICE_GROUP_DISK : ERROR_DEVICE_GROUP;
   }
-  if (S_ISREG(st.st_mode)) return OpenImageDrive(path, write, out);
-  if (S_ISDIR(st.st_mode)) return ERROR_DRIVE_IS_FOLDER;
-  if (!S_ISBLK(st.st_mode)) return ERROR_DRIVE_NOT_DISKETTE;
+  if (rc == ERROR_DRIVE_MOUNTED) {
+    std::string point = MountPointOf(st.st_rdev);
+    if (!point.empty()) {
+      SetReasonDetails({path, point});
+      return ERROR_DRIVE_MOUNTED_AT;
+    }
+  }
+  return rc;
+}
+
+APIRET OpenDevice(const std::string &path, const struct stat &st, bool write, std::unique_ptr<Drive> *out) {
   if (major(st.st_rdev) == kFloppyMajor) {
     // A floppy drive is removable and of diskette size, but may be mounted all the same.
     if (DeviceInUse(st.st_rdev)) return ERROR_DRIVE_MOUNTED;
@@ -86,6 +104,26 @@ APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive>
   }
   if (APIRET rc = CheckDisketteDevice(st.st_rdev)) return rc;
   return OpenBlockDrive(path, st.st_rdev, write, out);
+}
+
+}  // namespace
+
+APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
+  struct stat st;
+  if (sys::Stat(path.c_str(), &st) != 0) {
+    int error = errno;
+    // The machine has the controller, but its driver never made the node.
+    if (error == ENOENT && FloppyNode(path) && FloppyControllerPresent()) {
+      SetReasonDetails({path});
+      return ERROR_FLOPPY_MODULE;
+    }
+    // No file: the drive is empty. Anything else that hides the path is reported as is.
+    return ErrorFromErrno(error, Op::Open);
+  }
+  if (S_ISREG(st.st_mode)) return OpenImageDrive(path, write, out);
+  if (S_ISDIR(st.st_mode)) return ERROR_DRIVE_IS_FOLDER;
+  if (!S_ISBLK(st.st_mode)) return ERROR_DRIVE_NOT_DISKETTE;
+  return ExplainDeviceRefusal(path, st, OpenDevice(path, st, write, out));
 }
 
 void ChooseDrivePath(char letter, const std::string &path) {
@@ -103,7 +141,7 @@ void ForgetDriveChoices() {
   for (Choice &choice : choices) choice = Choice{};
 }
 
-bool IsRefusal(APIRET rc) { return rc >= ERROR_DRIVE_IS_FOLDER && rc <= ERROR_FORMAT_WHOLE_DISK; }
+bool IsRefusal(APIRET rc) { return rc >= ERROR_DRIVE_IS_FOLDER && rc <= ERROR_FORMAT_CAPACITIES; }
 
 void NoteRefusal(char letter, const std::string &path, APIRET error) {
   std::lock_guard lock(refusalsMutex);

@@ -32,6 +32,14 @@ class FloppyDrive final : public DeviceDrive {
   APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
   APIRET Recalibrate() override;
+  // The driver counts the diskette changes it sees; an open looks at the change line.
+  APIRET Identity(MediumId *id) override {
+    floppy_drive_struct state{};
+    if (APIRET rc = Cached(&state)) return rc;
+    if (state.flags & FD_DISK_CHANGED) return ERROR_NOT_READY;
+    *id = MakeMediumId(state.generation);
+    return NO_ERROR;
+  }
   // True when the drive has no diskette in it: its change line stays active.
   bool Empty() {
     floppy_drive_struct state{};

@@ -3,8 +3,9 @@
 // comes from the boot sector's BPB where it is valid, else from the size. Tracks are laid
 // out cylinder by cylinder, head by head, and a sector past the end of the file does not
 // exist (a short image never reads as zeros). The file at the drive's path is the diskette:
-// once it is deleted or another file is renamed over it, the diskette has left the drive,
-// and nothing more is written to the old one.
+// once it is deleted or another file is renamed over it, cut short, grown or written by
+// another program, the diskette has left the drive (or was changed), and no transfer of
+// a track is reported done over it.
 #include "doscalls/drives/image_drive.h"
 
 #include <fcntl.h>
@@ -14,12 +15,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "doscalls/drives/block_checks.h"
 #include "doscalls/drives/errno_map.h"
+#include "doscalls/drives/image_identity.h"
 #include "doscalls/drives/sys.h"
 #include "os2/errors.h"
 
@@ -28,19 +32,30 @@ namespace {
 
 // File systems whose files are the kernel's settings and controls, not stored data: their
 // files are regular and often empty, and whatever is written to them changes the system.
-bool KernelInterfaceFile(int fd) {
+bool KernelInterfaceType(const struct statfs &fs) {
   constexpr unsigned long kConfigfsMagic = 0x62656570, kFusectlMagic = 0x65735543;
   static constexpr unsigned long kTypes[] = {
       PROC_SUPER_MAGIC, SYSFS_MAGIC,          DEBUGFS_MAGIC,      TRACEFS_MAGIC,
       SECURITYFS_MAGIC, BPF_FS_MAGIC,         CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
       EFIVARFS_MAGIC,   PSTOREFS_MAGIC,       BINFMTFS_MAGIC,     SELINUX_MAGIC,
-      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic};
-  struct statfs fs;
-  // A file system that cannot say what it is is not trusted with a diskette either.
-  if (sys::Fstatfs(fd, &fs) != 0) return true;
+      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic,
+      NSFS_MAGIC,       PIPEFS_MAGIC,         SOCKFS_MAGIC,       ANON_INODE_FS_MAGIC};
   for (unsigned long type : kTypes)
     if (static_cast<unsigned long>(fs.f_type) == type) return true;
   return false;
+}
+
+// A file system that cannot say what it is is not trusted with a diskette either.
+bool KernelInterfaceFile(int fd) {
+  struct statfs fs;
+  return sys::Fstatfs(fd, &fs) != 0 || KernelInterfaceType(fs);
+}
+
+// Looked at before any open: opening some of these files (for writing above all) is
+// already an act on the system. A path that cannot be looked at is left to the open.
+bool KernelInterfacePath(const std::string &path) {
+  struct statfs fs;
+  return sys::Statfs(path.c_str(), &fs) == 0 && KernelInterfaceType(fs);
 }
 
 // A file of nothing but the filler is what a format that failed before the first track was
@@ -71,22 +86,36 @@ class ImageDrive final : public Drive {
   ~ImageDrive() override {
     if (unsynced_) sys::Fdatasync(fd_);
     sys::Close(fd_);  // also drops the lock
+    std::free(direct_);
   }
 
   APIRET Detect(BIOSPARAMETERBLOCK *block);
   // The last Detect found an unformatted diskette: an empty file, or one of only filler.
   bool Blank() const { return blank_; }
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
-  APIRET Read(const Extent &e, void *buf) override { return Transfer(e, buf, Op::Read); }
+  APIRET Read(const Extent &e, void *buf) override;
   APIRET Write(const Extent &e, const void *buf) override;
   APIRET Format(const TrackShape &t) override;
+  // The file and its last change, as the checks of a job see them: replaced, cut or written
+  // by anyone, it is another diskette.
+  APIRET Identity(MediumId *id) override {
+    ImageIdentity now;
+    if (APIRET rc = LookAtOpenFile(fd_, &now)) return rc;
+    std::uint64_t device = now.device, inode = now.inode;
+    std::int64_t modified = now.modifiedSeconds * 1000000000LL + now.modifiedNanoseconds;
+    *id = MakeMediumId(device, inode, now.bytes, modified);
+    return NO_ERROR;
+  }
 
  protected:
-  APIRET ReadBack(const Extent &e, void *buf) override { return Transfer(e, buf, Op::Verify); }
+  APIRET ReadBack(const Extent &e, void *buf) override;
 
  private:
   APIRET Transfer(const Extent &e, void *buf, Op op);
-  APIRET StillInDrive() const;
+  APIRET ReadFromStorage(std::uint64_t at, std::uint32_t bytes, void *buf);
+  APIRET StillInDrive();
+  APIRET BeforeChange(std::uint16_t cylinder, std::uint16_t head);
+  void Changed() { changedSinceLook_ = true; }
   APIRET StartMedium(const TrackShape &t);
   APIRET PlaceTrack(const TrackShape &t);
   APIRET WriteFiller(std::uint64_t from, std::uint64_t to);
@@ -94,9 +123,16 @@ class ImageDrive final : public Drive {
 
   int fd_;
   std::string path_;
-  dev_t device_ = 0;  // the open file, which the path must still name
-  ino_t inode_ = 0;
+  // The open file, which the path must still name, with its size and modification time as of
+  // the last look (fileBytes_ is its size as this drive made it).
+  ImageIdentity known_;
+  bool changedSinceLook_ = false;  // written by this drive since the last look
+  static constexpr std::uint32_t kNoTrack = ~0u;
+  std::uint32_t track_ = kNoTrack;  // the track step changed since the last look
   bool writeProtected_;
+  std::uint8_t *direct_ = nullptr;  // an aligned buffer for reads past the page cache
+  std::size_t directBytes_ = 0;
+  bool directRefused_ = false;  // the file system takes no O_DIRECT
   std::uint64_t fileBytes_ = 0;
   Geometry geometry_;        // the medium's shape; invalid while unformatted
   bool formatting_ = false;  // a new medium was started by formatting track 0
@@ -110,8 +146,10 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
   struct stat st;
   if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
   fileBytes_ = std::uint64_t(st.st_size);
-  device_ = st.st_dev;
-  inode_ = st.st_ino;
+  known_ = ImageIdentity{st.st_dev, st.st_ino, fileBytes_, st.st_mtim.tv_sec,
+                         std::uint32_t(st.st_mtim.tv_nsec)};
+  changedSinceLook_ = false;
+  track_ = kNoTrack;
   blank_ = false;
   if (!formatting_ && fileBytes_ > kMaxImageBytes) {
     geometry_ = Geometry{};
@@ -178,19 +216,86 @@ APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
   return std::uint32_t(got) == e.Bytes() ? NO_ERROR : ERROR_SECTOR_NOT_FOUND;
 }
 
-// Compares the file the path names now with the open one. Checked before every change of
-// the medium and after every write: a write that went to a file no longer at the path has
-// not reached the diskette in the drive. Only the file's identity is asked for: a look at
-// the change time would make the kernel stamp the next write with a fine-grained time
-// (which dirties the inode), and that costs each track's sync a journal commit.
-APIRET ImageDrive::StillInDrive() const {
-  struct statx st;
-  if (sys::Statx(AT_FDCWD, path_.c_str(), 0, STATX_INO, &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : ErrorFromErrno(errno, Op::Open);
-  // The device is always filled in; the inode number only when the file system has one.
-  if (!(st.stx_mask & STATX_INO)) return ERROR_WRONG_DISK;
-  dev_t device = makedev(st.stx_dev_major, st.stx_dev_minor);
-  return device == device_ && st.stx_ino == inode_ ? NO_ERROR : ERROR_WRONG_DISK;
+// The looks at the path: before the first change of each track, after each write's sync,
+// after each read and each read-back. Each compares the file the path names now with the
+// open one, its size with the size this drive gave it, and (unless this drive wrote since
+// the last look) its modification time with the last look's, so a file swapped in, removed, cut
+// short, grown or written by another program fails the track step. Another program's
+// write during this drive's own write and sync of a track (between the look before it
+// and the one after) cannot be told from this drive's. Asking for the time makes
+// the kernel stamp the next write with a fine-grained time, which costs that write's sync
+// an inode update: the price of seeing another program's write to the same file. (The
+// modification time, not the change time: a rename or a new link is no new diskette.)
+APIRET ImageDrive::StillInDrive() {
+  ImageIdentity now;
+  if (APIRET rc = LookAtPath(path_, &now)) return rc;
+  ImageIdentity expected = known_;
+  expected.bytes = fileBytes_;
+  if (APIRET rc = CompareImages(expected, now, !changedSinceLook_)) return rc;
+  known_ = now;
+  changedSinceLook_ = false;
+  track_ = kNoTrack;
+  return NO_ERROR;
+}
+
+// Before the first change of a track step (its format, or its write).
+APIRET ImageDrive::BeforeChange(std::uint16_t cylinder, std::uint16_t head) {
+  std::uint32_t track = std::uint32_t{cylinder} << 8 | head;
+  if (track == track_ && changedSinceLook_) return NO_ERROR;
+  if (APIRET rc = StillInDrive()) return rc;
+  track_ = track;
+  return NO_ERROR;
+}
+
+// A read that fails because the file changed fails as "changed", not as a bad sector.
+APIRET ImageDrive::Read(const Extent &e, void *buf) {
+  APIRET rc = Transfer(e, buf, Op::Read);
+  APIRET look = StillInDrive();
+  return look != NO_ERROR ? look : rc;
+}
+
+// Reads from the storage itself: with O_DIRECT where the file system takes it (an aligned
+// span around the sectors), else after dropping the range from the page cache (the data
+// was synced, so every page of it is clean and can go).
+APIRET ImageDrive::ReadFromStorage(std::uint64_t at, std::uint32_t bytes, void *buf) {
+  constexpr std::uint64_t kAlign = 4096;
+  if (!directRefused_) {
+    std::uint64_t from = at / kAlign * kAlign, to = (at + bytes + kAlign - 1) / kAlign * kAlign;
+    std::size_t span = std::size_t(to - from);
+    if (directBytes_ < span) {
+      std::free(direct_);
+      direct_ = static_cast<std::uint8_t *>(std::aligned_alloc(kAlign, span));
+      directBytes_ = direct_ ? span : 0;
+    }
+    int flags = sys::Fcntl(fd_, F_GETFL, 0);
+    if (direct_ && flags >= 0 && sys::Fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0) {
+      ssize_t got = sys::PreadAll(fd_, direct_, span, off_t(from));
+      int error = errno;
+      sys::Fcntl(fd_, F_SETFL, flags);
+      if (got >= 0) {
+        if (std::uint64_t(got) < at + bytes - from) return ERROR_SECTOR_NOT_FOUND;
+        std::memcpy(buf, direct_ + (at - from), bytes);
+        return NO_ERROR;
+      }
+      if (error != EINVAL) return ErrorFromErrno(error, Op::Verify);
+    }
+    directRefused_ = true;  // this file system or this file does not read around the cache
+  }
+  if (unsynced_)
+    if (APIRET rc = Sync()) return rc;
+  sys::Fadvise(fd_, off_t(at), off_t(bytes), POSIX_FADV_DONTNEED);
+  ssize_t got = sys::PreadAll(fd_, buf, bytes, off_t(at));
+  if (got < 0) return ErrorFromErrno(errno, Op::Verify);
+  return std::uint32_t(got) == bytes ? NO_ERROR : ERROR_SECTOR_NOT_FOUND;
+}
+
+APIRET ImageDrive::ReadBack(const Extent &e, void *buf) {
+  if (APIRET rc = CheckExtent(geometry_, geometry_.cylinders, e)) return rc;
+  std::uint64_t at = ExtentOffset(geometry_, e);
+  if (at + e.Bytes() > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
+  APIRET rc = ReadFromStorage(at, e.Bytes(), buf);
+  APIRET look = StillInDrive();
+  return look != NO_ERROR ? look : rc;
 }
 
 APIRET ImageDrive::Sync() {
@@ -205,7 +310,8 @@ APIRET ImageDrive::Write(const Extent &e, const void *buf) {
   std::uint64_t at = ExtentOffset(geometry_, e);
   // Writing past a gap would leave a hole that reads as zeros: those tracks do not exist.
   if (at > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
-  if (APIRET rc = StillInDrive()) return rc;
+  if (APIRET rc = BeforeChange(e.cylinder, e.head)) return rc;
+  Changed();
   if (sys::PwriteAll(fd_, buf, e.Bytes(), off_t(at)) < 0) return ErrorFromErrno(errno, Op::Write);
   fileBytes_ = std::max(fileBytes_, at + e.Bytes());
   if (APIRET rc = Sync()) return rc;
@@ -213,6 +319,7 @@ APIRET ImageDrive::Write(const Extent &e, const void *buf) {
 }
 
 APIRET ImageDrive::WriteFiller(std::uint64_t from, std::uint64_t to) {
+  if (from < to) Changed();
   while (from < to) {
     std::size_t n = std::size_t(std::min<std::uint64_t>(to - from, filler_.size()));
     if (sys::PwriteAll(fd_, filler_.data(), n, off_t(from)) < 0)
@@ -226,6 +333,7 @@ APIRET ImageDrive::WriteFiller(std::uint64_t from, std::uint64_t to) {
 // Formatting the first track starts a new, blank medium of the table's shape: one head
 // until a track of head 1 is formatted on the first cylinder.
 APIRET ImageDrive::StartMedium(const TrackShape &t) {
+  Changed();
   if (sys::Ftruncate(fd_, 0) != 0) return ErrorFromErrno(errno, Op::Format);
   fileBytes_ = 0;
   formatting_ = true;
@@ -252,7 +360,7 @@ APIRET ImageDrive::PlaceTrack(const TrackShape &t) {
 
 APIRET ImageDrive::Format(const TrackShape &t) {
   if (writeProtected_) return ERROR_WRITE_PROTECT;
-  if (APIRET rc = StillInDrive()) return rc;
+  if (APIRET rc = BeforeChange(t.cylinder, t.head)) return rc;
   Geometry before = geometry_;
   bool wasFormatting = formatting_, wasDecided = headsDecided_;
   APIRET rc = t.cylinder == 0 && t.head == 0 ? StartMedium(t) : NO_ERROR;
@@ -273,11 +381,14 @@ APIRET ImageDrive::Format(const TrackShape &t) {
   // part of the file reads as zeros.
   if ((rc = WriteFiller(std::min(at, fileBytes_), at + trackBytes))) return rc;
   // The filler need not reach the disk on its own: the track's data is written over it
-  // next, and that write's sync carries both. A format with no write after it is synced
-  // when the drive is closed.
+  // next, and that write's sync carries both (and its read-back reads the storage). So
+  // the format's own check reads what the file now holds, and a format with no write
+  // after it is synced when the drive is closed.
   unsynced_ = true;
   Extent whole{t.cylinder, t.head, 1, t.sectors, t.sectorBytes};
-  return Verify(whole, filler_.data());
+  std::uint8_t *back = Scratch(whole.Bytes());
+  if ((rc = Transfer(whole, back, Op::Verify))) return rc;
+  return std::memcmp(back, filler_.data(), whole.Bytes()) == 0 ? NO_ERROR : ERROR_CRC;
 }
 
 }  // namespace
@@ -285,6 +396,7 @@ APIRET ImageDrive::Format(const TrackShape &t) {
 APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
   struct stat st;
   if (sys::Stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, Op::Open);
+  if (KernelInterfacePath(path)) return ERROR_DRIVE_NOT_DISKETTE;
   bool writeProtected = !write || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   int fd = sys::Open(path.c_str(), (writeProtected ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
   // Refused writing (by permissions, a read-only file system, an immutable file): the
@@ -299,7 +411,8 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;
   if (KernelInterfaceFile(fd)) return ERROR_DRIVE_NOT_DISKETTE;
-  if (FileBacksLoopDevice(st.st_dev, st.st_ino)) return ERROR_DRIVE_MOUNTED;
+  if (FileBacksLoopDevice(st.st_dev, st.st_ino) || FileUsedAsSwap(st.st_dev, st.st_ino))
+    return ERROR_DRIVE_MOUNTED;
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);

@@ -24,9 +24,11 @@ int HostFadvise(int fd, off_t off, off_t len, int advice) {
   return 0;
 }
 
+int HostFcntl(int fd, int cmd, long arg) { return ::fcntl(fd, cmd, arg); }
+
 const Table kHost = {HostOpen,   ::close,      ::pread,       ::pwrite,    ::fdatasync, ::fstat,
                      ::stat,     ::ftruncate,  ::flock,       HostIoctl,   HostFadvise, ::mkdir,
-                     ::fstatfs,  ::statx};
+                     ::fstatfs,  ::statx,      HostFcntl,     ::statfs};
 
 std::atomic<const Table *> current{&kHost};
 
@@ -163,6 +165,12 @@ int Fstatfs(int fd, struct statfs *st) {
 }
 int Statx(int dirfd, const char *path, int flags, unsigned mask, struct statx *st) {
   return Through<int>(Call::Statx, [&](const Table &t) { return t.statx(dirfd, path, flags, mask, st); });
+}
+int Fcntl(int fd, int cmd, long arg) {
+  return Through<int>(Call::Fcntl, [&](const Table &t) { return t.fcntl(fd, cmd, arg); });
+}
+int Statfs(const char *path, struct statfs *st) {
+  return Through<int>(Call::Statfs, [&](const Table &t) { return t.statfs(path, st); });
 }
 
 ssize_t PreadAll(int fd, void *buf, size_t n, off_t off) {

@@ -27,11 +27,13 @@ struct Table {
   int (*mkdir)(const char *path, mode_t mode);
   int (*fstatfs)(int fd, struct statfs *st);
   int (*statx)(int dirfd, const char *path, int flags, unsigned mask, struct statx *st);
+  int (*fcntl)(int fd, int cmd, long arg);
+  int (*statfs)(const char *path, struct statfs *st);
 };
 
 // The calls a fault can target.
 enum class Call { Open, Close, Pread, Pwrite, Fdatasync, Fstat, Stat, Ftruncate, Flock, Ioctl,
-                  Fadvise, Mkdir, Fstatfs, Statx, kCount };
+                  Fadvise, Mkdir, Fstatfs, Statx, Fcntl, Statfs, kCount };
 
 const Table &HostTable();
 // Replaces the table (nullptr restores the host's); returns the one in force before.
@@ -59,6 +61,8 @@ int Fadvise(int fd, off_t off, off_t len, int advice);
 int Mkdir(const char *path, mode_t mode);
 int Fstatfs(int fd, struct statfs *st);
 int Statx(int dirfd, const char *path, int flags, unsigned mask, struct statx *st);
+int Fcntl(int fd, int cmd, long arg);
+int Statfs(const char *path, struct statfs *st);
 
 // Where sysfs and procfs are; tests point them at trees of their own.
 const char *SysfsRoot();

@@ -86,7 +86,12 @@ bool X11Driver::Translate(XEvent &xevent, Event *event) {
   }
   if (selections_.Handle(xevent)) return false;
   Surface *surface = FindByWindow(xevent.xany.window);
-  if (!surface) return false;
+  if (!surface) {
+    // A key let go over a window since destroyed is up all the same: its next press is
+    // no repeat.
+    if (xevent.type == KeyRelease) pressedKeys_[xevent.xkey.keycode & 0xFF] = kNoKey;
+    return false;
+  }
   *event = Event{};
   event->surface = surface->id;
   event->time = NowMs();

@@ -6,6 +6,7 @@
 #include "pmwin/controls/control_state.h"
 #include "pmwin/controls/entry_field.h"
 #include "pmwin/controls/frame.h"
+#include "pmwin/controls/menu_state.h"
 #include "pmwin/controls/list_box.h"
 #include "pmwin/controls/scroll_bar.h"
 
@@ -19,6 +20,7 @@ const ControlClass kStandardClasses[] = {
     {WC_STATIC, StaticProc, CS_PUBLIC, 0, nullptr},
     // A user button's owner may keep a pointer in the window words (index 0).
     {WC_BUTTON, ButtonProc, CS_PUBLIC, sizeof(PVOID), KindOf<ButtonState>()},
+    {WC_MENU, MenuProc, CS_PUBLIC | CS_SAVEBITS, 0, KindOf<MenuState>()},
     {WC_ENTRYFIELD, EntryFieldProc, CS_PUBLIC, 0, KindOf<EntryFieldState>()},
     {WC_LISTBOX, ListBoxProc, CS_PUBLIC, 0, KindOf<ListBoxState>()},
     {WC_SCROLLBAR, ScrollBarProc, CS_PUBLIC, 0, KindOf<ScrollBarState>()},

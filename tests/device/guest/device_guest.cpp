@@ -4,16 +4,24 @@
 // console for the host script:
 //   @@ JOB read A rc=0 ms=2013 tracks_ms=1990 at=79/1 text=...
 // (ms: the whole job; tracks_ms: from its first track transfer on; at: the track of its last
-// progress message)
+// progress message), and before each job's first track the block devices it has open:
+//   @@ OPEN /dev/fd0 major=2 direct=1
 // Commands:
 //   read DRIVE [IMAGE]          read DRIVE: and save the memory image to IMAGE
 //   copy FROM TO OPTION         read FROM:, then write TO: (OPTION: always, needed, never)
+//   series FROM TO OPTION       copy, then wait for another diskette in TO: ("@@ PAUSE" when
+//                               the wait starts) and write that one too
+// --read-past before a command reads past bad sectors and prints "@@ LOST n" after a read.
 //   time PROGRAM ARGS...        run a program, print "@@ TIME ms=..."
 // --pause-at C before a command stops the job before the first track of cylinder C, prints
 // "@@ PAUSE", and goes on when a line arrives on standard input (the host has changed the
 // diskette through the qemu monitor by then).
 #include "os2.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +36,9 @@
 #include "engine/error_report.h"
 #include "engine/geometry.h"
 #include "engine/jobs.h"
+#include "engine/sector_rescue.h"
+#include "engine/write_series.h"
+#include "shell/more_options.h"
 #include "shell/settings.h"
 #include "tests/support/job_window.h"
 
@@ -54,13 +65,45 @@ void PauseAt(ULONG function, USHORT cylinder, USHORT head) {
   if (!std::fgets(line, sizeof line, stdin)) std::printf("@@ PAUSE no answer\n");
 }
 
+// Which block devices the job has open, and how: "@@ OPEN /dev/fd0 major=2 direct=1", so
+// the host can tell that a scenario really went through the kernel's driver, past its cache.
+void ReportOpenDevices() {
+  DIR *fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (dirent *entry = readdir(fds)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string fd = std::string("/proc/self/fd/") + entry->d_name;
+    char target[256];
+    ssize_t n = readlink(fd.c_str(), target, sizeof target - 1);
+    struct stat st;
+    if (n <= 0 || stat(fd.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) continue;
+    target[n] = '\0';
+    unsigned long flags = 0;
+    if (FILE *info = std::fopen((std::string("/proc/self/fdinfo/") + entry->d_name).c_str(), "r")) {
+      char line[128];
+      while (std::fgets(line, sizeof line, info))
+        if (std::sscanf(line, "flags: %lo", &flags) == 1) break;
+      std::fclose(info);
+    }
+    std::printf("@@ OPEN %s major=%u direct=%d\n", target, major(st.st_rdev), (flags & O_DIRECT) ? 1 : 0);
+  }
+  closedir(fds);
+  std::fflush(stdout);
+}
+
 APIRET PausingRead(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
-  if (firstTrackAt.load() == 0) firstTrackAt = NowMs();
+  if (firstTrackAt.load() == 0) {
+    firstTrackAt = NowMs();
+    ReportOpenDevices();
+  }
   PauseAt(DSK_READTRACK, l->usCylinder, l->usHead);
   return SystemDiskOps.readTrack(h, l, d, n);
 }
 APIRET PausingWrite(HFILE h, PTRACKLAYOUT l, PBYTE d, ULONG n) {
-  if (firstTrackAt.load() == 0) firstTrackAt = NowMs();
+  if (firstTrackAt.load() == 0) {
+    firstTrackAt = NowMs();
+    ReportOpenDevices();
+  }
   PauseAt(DSK_WRITETRACK, l->usCylinder, l->usHead);
   return SystemDiskOps.writeTrack(h, l, d, n);
 }
@@ -116,6 +159,19 @@ USHORT FormatOption(const char *name) {
   return FORMAT_NEVER;
 }
 
+// Waits (handling messages) for the wait's WM_NEXT_DISKETTE; false after a minute.
+bool AwaitNextDiskette(ULONG wait) {
+  for (int i = 0; i < 6000; i++) {
+    QMSG qmsg;
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+      if (qmsg.msg == WM_NEXT_DISKETTE && LONGFROMMP(qmsg.mp1) == (LONG)wait) return true;
+      WinDispatchMsg(hab, &qmsg);
+    }
+    DosSleep(10);
+  }
+  return false;
+}
+
 int TimeProgram(char **argv) {
   double start = NowMs();
   pid_t pid = fork();
@@ -138,6 +194,10 @@ int main(int argc, char **argv) {
     pauseCylinder = std::atoi(argv[at + 1]);
     at += 2;
   }
+  if (at < argc && !std::strcmp(argv[at], "--read-past")) {
+    MoreOptions.readPastBadSectors = 1;
+    at += 1;
+  }
   if (at >= argc) {
     std::fprintf(stderr, "usage: device_guest [--pause-at C] read|copy|time ...\n");
     return 2;
@@ -154,7 +214,26 @@ int main(int argc, char **argv) {
   if (!std::strcmp(command, "read") && at + 1 < argc) {
     pauseFunction = DSK_READTRACK;
     ULONG rc = RunJob(JOB_READING, argv[at + 1][0], 0);
+    if (MoreOptions.readPastBadSectors) std::printf("@@ LOST %lu\n", (unsigned long)JobRescue[0].badCount);
     if (rc == NO_ERROR && at + 2 < argc && !SaveImage(argv[at + 2])) std::printf("@@ ERROR saving the image\n");
+    return 0;
+  }
+  if (!std::strcmp(command, "series") && at + 3 < argc) {
+    MoreOptions.writeAgain = 1;
+    CHAR to = argv[at + 2][0];
+    USHORT option = FormatOption(argv[at + 3]);
+    if (RunJob(JOB_READING, argv[at + 1][0], 0) != NO_ERROR || RunJob(JOB_WRITING, to, option) != NO_ERROR) return 0;
+    ULONG wait = StartDisketteWait(to, 0);
+    std::printf("@@ PAUSE\n");
+    std::fflush(stdout);
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) std::printf("@@ PAUSE no answer\n");
+    if (!AwaitNextDiskette(wait)) {
+      std::printf("@@ ERROR no next diskette seen\n");
+      return 0;
+    }
+    StopDisketteWait();
+    RunJob(JOB_WRITING, to, option);
     return 0;
   }
   if (!std::strcmp(command, "copy") && at + 3 < argc) {

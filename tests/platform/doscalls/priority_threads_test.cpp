@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "os2.h"
@@ -144,3 +146,56 @@ TEST_F(Priority, AThreadThatHasEndedIsNoError) {
 }
 
 }  // namespace
+
+// Without the right to real-time scheduling, time-critical still ranks the worker no lower
+// than a regular thread (never nice 19), and says once why it is not real-time. Run in a
+// child that has given up its privileges.
+namespace {
+
+std::atomic<pid_t> unprivilegedTid{0};
+std::atomic<bool> unprivilegedRelease{false};
+
+VOID ParkUnprivileged(ULONG) {
+  unprivilegedTid = gettid();
+  while (!unprivilegedRelease.load()) sched_yield();
+}
+
+}  // namespace
+
+TEST(PriorityUnprivileged, TimeCriticalFallsBackNoLowerThanRegularAndSaysSo) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  int before = getpriority(PRIO_PROCESS, 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(pipeFds[1], 2);
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_RTPRIO, &none);
+    setrlimit(RLIMIT_NICE, &none);
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    TID tid = 0;
+    if (DosCreateThread(&tid, ParkUnprivileged, 0, 0, 4096) != NO_ERROR) _exit(11);
+    while (unprivilegedTid.load() == 0) sched_yield();
+    for (int i = 0; i < 2; ++i)
+      if (DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, tid) != NO_ERROR) _exit(12);
+    int policy = sched_getscheduler(unprivilegedTid.load());
+    int nice = getpriority(PRIO_PROCESS, unprivilegedTid.load());
+    unprivilegedRelease = true;
+    DosWaitThread(&tid, DCWW_WAIT);
+    if (policy != SCHED_OTHER) _exit(13);
+    _exit(nice <= before ? 0 : 14);
+  }
+  close(pipeFds[1]);
+  std::string said;
+  char chunk[256];
+  for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) said.append(chunk, std::size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no drop, 12 a call failed, 13 real-time, 14 below regular";
+  EXPECT_NE(said.find("time-critical priority needs"), std::string::npos) << said;
+  EXPECT_EQ(said.find("time-critical priority needs"), said.rfind("time-critical priority needs"))
+      << "said more than once: " << said;
+}

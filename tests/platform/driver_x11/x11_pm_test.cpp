@@ -10,7 +10,10 @@
 #include <utility>
 
 #include "os2.h"
+#include "resources/resources.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
+#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -220,8 +223,13 @@ TEST_F(X11PmTest, ActivationChosenByPmReachesTheDisplay) {
     XGetInputFocus(probe_, &focus, &revert);
     return focus;
   };
-  for (auto [hwnd, x] : {std::pair{a, xa}, std::pair{b, xb}, std::pair{a, xa}}) {
-    WinSetFocus(HWND_DESKTOP, hwnd);
+  // Each step activates the window PM does not have active, as the focus events of the
+  // maps may still be coming in.
+  for (int step = 0; step < 3; ++step) {
+    pmtest::PumpMessages(hab_);
+    HWND to = WinQueryFocus(HWND_DESKTOP) == a ? b : a;
+    Window x = to == a ? xa : xb;
+    WinSetFocus(HWND_DESKTOP, to);
     EXPECT_TRUE(PumpUntil([&] { return xFocus() == x; })) << "no window manager, X focus to " << x;
   }
   // The probe stands in for a window manager: it redirects the root's structure requests.
@@ -313,3 +321,84 @@ TEST_F(X11PmTest, ThePictureStaysWholeThroughRepaintsResizesAndExposes) {
 }
 
 }  // namespace
+
+// A pop-up menu on X: a window of its own that the window manager leaves alone, shown on
+// top where PM put it, whose items take a click and whose Escape comes through the window
+// that has the X focus; at scale 1 and 2, with a picture of each for a person to look at.
+TEST_F(X11PmTest, APopupMenuIsAnOverrideRedirectWindowThatTakesClicksAndKeys) {
+  static const os2res::MenuItemTemplate kSub[] = {{"~Image file...", 11, MIS_TEXT, 0, nullptr, 0},
+                                                  {"~Empty", 12, MIS_TEXT, MIA_CHECKED, nullptr, 0}};
+  static const os2res::MenuItemTemplate kItems[] = {{"Drive ~A:", 10, MIS_TEXT | MIS_SUBMENU, 0, kSub, 2},
+                                                    {"", 0xFFFF, MIS_SEPARATOR, 0, nullptr, 0},
+                                                    {"~Read", 20, MIS_TEXT, 0, nullptr, 0},
+                                                    {"~Gone", 21, MIS_TEXT, MIA_DISABLED, nullptr, 0}};
+  static const os2res::MenuTemplate kMenus[] = {{7, kItems, 4}};
+  static const os2res::ModuleResources kResources{nullptr, 0, nullptr, 0, nullptr, 0, kMenus, 1};
+  constexpr HMODULE kModule = 0x4D4E;
+  os2res::RegisterModule(kModule, &kResources);
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    setenv("ZARVIX_DRIVER", "x11", 1);
+    setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
+    hab_ = WinInitialize(0);
+    ASSERT_NE(hab_, NULLHANDLE);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    pmtest::ResetLog();
+    fillColor = CLR_BLUE;
+    HWND owner = pmtest::MakeWindow(hab_, HWND_DESKTOP, 50, 100, 300, 200);
+    HWND menu = WinLoadMenu(owner, kModule, 7);
+    ASSERT_NE(menu, NULLHANDLE);
+    ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 40, 30, 0, PU_KEYBOARD | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2));
+    WinSendMsg(menu, MM_SELECTITEM, MPFROM2SHORT(20, FALSE), MPVOID);
+    SWP swp;
+    WinQueryWindowPos(menu, &swp);
+    int left = swp.x * scale, top = (768 / scale - swp.y - swp.cy) * scale;
+    EXPECT_TRUE(PumpUntil([&] { return ScreenPelAt(left, top) == 0xFFFFFFu; }));  // its raised edge
+    EXPECT_EQ(ScreenPelAt(left + swp.cx * scale - 1, top + swp.cy * scale - 1), 0x000000u);
+    // The X window there is override-redirect.
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(probe_, DefaultRootWindow(probe_), &root, &parent, &children, &count);
+    int overrides = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      XGetWindowAttributes(probe_, children[i], &a);
+      if (a.map_state == IsViewable && a.override_redirect) {
+        ++overrides;
+        EXPECT_EQ(a.x, left);
+        EXPECT_EQ(a.width, swp.cx * scale);
+      }
+    }
+    if (children) XFree(children);
+    EXPECT_EQ(overrides, 1);
+    XImage *image = XGetImage(probe_, DefaultRootWindow(probe_), 0, 0, 1024, 768, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    std::vector<std::uint32_t> pels;
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1024; ++x) pels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    test_png::WritePng(test_png::PicturePath("popup_menu_x11_scale" + std::to_string(scale) + ".png"), pels.data(),
+                       1024, 768, 1024);
+    // Escape through the owner's X window closes it; a second pop-up takes a click on "Read".
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(PumpUntil([&] { return !WinIsWindowVisible(menu); }));
+    ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 40, 30, 0, PU_KEYBOARD | PU_MOUSEBUTTON1));
+    // Three text items of one height and a separator of 6 inside the frame and padding (3 pels
+    // each side): Read is the third row, below the separator.
+    LONG itemHeight = (swp.cy - 6 - 6) / 3;
+    int sx, sy;
+    pmtest::ScreenPoint(menu, swp.cx / 2, swp.cy - 3 - itemHeight - 6 - itemHeight / 2, &sx, &sy);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(sx * scale + scale / 2), std::to_string(sy * scale + scale / 2)}));
+    EXPECT_TRUE(PumpUntil([&] { return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPVOID, MPVOID)) == 20; }));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(PumpUntil([&] { return !pmtest::Messages(owner, WM_COMMAND, WM_COMMAND).empty(); }));
+    EXPECT_FALSE(WinIsWindowVisible(menu));
+    pmtest::ResetLog();
+    WinDestroyWindow(owner);
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+    hab_ = NULLHANDLE;
+    hmq_ = NULLHANDLE;
+  }
+  os2res::UnregisterModule(kModule);
+}

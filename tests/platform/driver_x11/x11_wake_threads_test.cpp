@@ -31,6 +31,21 @@ TEST_F(X11WakeTest, WakeFromAnotherThreadEndsTheWait) {
   EXPECT_FALSE(driver->WaitEvent(&event, 0));  // no wake-up left over
 }
 
+// A look without waiting (the main loop's, whenever it finds no message) answers a wake-up
+// that came before it, once.
+TEST_F(X11WakeTest, ALookAnswersAWakeFromAnotherThreadOnce) {
+  auto driver = os2drv::CreateX11Driver();
+  ASSERT_TRUE(driver->Open());
+  for (int round = 0; round < 100; ++round) {
+    std::thread waker([&] { driver->Wake(); });
+    waker.join();
+    Event event;
+    ASSERT_TRUE(driver->WaitEvent(&event, 0)) << "round " << round;
+    EXPECT_EQ(event.kind, EventKind::Wake);
+    EXPECT_FALSE(driver->WaitEvent(&event, 0)) << "round " << round;
+  }
+}
+
 TEST_F(X11WakeTest, ManyWakesWhileBlockedCoalesce) {
   auto driver = os2drv::CreateX11Driver();
   ASSERT_TRUE(driver->Open());

@@ -113,7 +113,7 @@ TEST(Areas, LinesInsideAnAreaDrawNothingUntilItEnds) {
 
 TEST(Areas, ClippedAtTheClipRectangle) {
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(6, 6);
+  buffer.ResizeKeepingTopLeft(6, 6);
   HPS hps = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{2, 2, 4, 5});
   UseRgb(hps);
   GpiSetColor(hps, 0xFFFFFF);

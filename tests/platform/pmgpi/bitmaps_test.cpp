@@ -69,7 +69,7 @@ TEST(Bitmaps, DrawingFollowsTheSelection) {
   a.Fill(RECTL{0, 0, 4, 4}, 0);
   b.Fill(RECTL{0, 0, 4, 4}, 0);
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(4, 4);
+  buffer.ResizeKeepingTopLeft(4, 4);
   HPS window = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 4, 4});
   auto reds = [&](HPS from) {
     POINTL points[3] = {{0, 0}, {3, 3}, {0, 0}};
@@ -166,7 +166,7 @@ TEST(BitBlt, SourcePositionAndTargetClip) {
   surface.Fill(RECTL{0, 0, 20, 20}, 0);
   surface.Fill(RECTL{12, 12, 14, 14}, 0xFF0000);
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(10, 10);
+  buffer.ResizeKeepingTopLeft(10, 10);
   HPS window = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 2, 10});
   // Three points: the source's lower left only; copy (11, 11)-(15, 15) to (0, 0).
   POINTL points[3] = {{0, 0}, {4, 4}, {11, 11}};
@@ -190,6 +190,14 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmapReadsThePictureBefore) {
   GpiBitBlt(window.hps, s.hps, 3, copy, ROP_SRCCOPY, BBO_IGNORE);
   const std::uint32_t expected[] = {1, 2, 1, 2, 3, 4, 5, 6};
   for (int x = 0; x < 8; ++x) EXPECT_EQ(window.At(x, 0), expected[x]) << x;
+
+  // Stretched within one bitmap: pels 0..3 over 2..7, each read as it was before the copy.
+  for (LONG x = 0; x < 8; ++x) s.Fill(RECTL{x, 0, x + 1, 1}, x + 1);
+  POINTL stretch[4] = {{2, 0}, {8, 1}, {0, 0}, {4, 1}};
+  ASSERT_EQ(GpiBitBlt(s.hps, s.hps, 4, stretch, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  GpiBitBlt(window.hps, s.hps, 3, copy, ROP_SRCCOPY, BBO_IGNORE);
+  const std::uint32_t stretched[] = {1, 2, 1, 1, 2, 3, 3, 4};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(window.At(x, 0), stretched[x]) << x;
 }
 
 TEST(BitBlt, RasterOperationsWithoutASource) {

@@ -73,8 +73,8 @@ TEST(Lines, SamePelsInEitherDirection) {
 
 TEST(Lines, ClippingRemovesPelsWithoutMovingOthers) {
   os2gpi::PixelBuffer whole, clipped;
-  whole.Resize(20, 20);
-  clipped.Resize(20, 20);
+  whole.ResizeKeepingTopLeft(20, 20);
+  clipped.ResizeKeepingTopLeft(20, 20);
   HPS a = os2gpi::CreateWindowPS(&whole, 0, 0, RECTL{0, 0, 20, 20});
   HPS b = os2gpi::CreateWindowPS(&clipped, 0, 0, RECTL{5, 3, 14, 11});
   for (HPS hps : {a, b}) {

@@ -19,7 +19,7 @@ struct Surface {
 
   // A window covering the whole buffer, its clip the whole window.
   Surface(int width, int height, std::uint32_t fill = kBlack) {
-    buffer.Resize(width, height);
+    buffer.ResizeKeepingTopLeft(width, height);
     buffer.pels.assign(buffer.pels.size(), fill);
     hps = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, width, height});
   }

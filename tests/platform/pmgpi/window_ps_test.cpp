@@ -8,7 +8,7 @@ using namespace pmgpi_test;
 
 TEST(WindowPS, OriginIsTheWindowsBottomLeftInTheBuffer) {
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(8, 6);
+  buffer.ResizeKeepingTopLeft(8, 6);
   HPS hps = os2gpi::CreateWindowPS(&buffer, 2, 1, RECTL{0, 0, 4, 3});
   ASSERT_NE(hps, NULLHANDLE);
   EXPECT_TRUE(os2gpi::FillRectRgb(hps, RECTL{0, 0, 1, 1}, 0xFF0000));
@@ -22,7 +22,7 @@ TEST(WindowPS, OriginIsTheWindowsBottomLeftInTheBuffer) {
 
 TEST(WindowPS, DrawingStaysInsideClipAndBuffer) {
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(6, 4);
+  buffer.ResizeKeepingTopLeft(6, 4);
   // The window reaches past the buffer's left edge; the clip past its top.
   HPS hps = os2gpi::CreateWindowPS(&buffer, -2, 0, RECTL{1, 1, 6, 10});
   os2gpi::FillRectRgb(hps, RECTL{-100, -100, 100, 100}, 0xFFFFFF);
@@ -39,9 +39,9 @@ TEST(WindowPS, DrawingStaysInsideClipAndBuffer) {
 
 TEST(WindowPS, PlaceCanMoveAndTheBufferCanGrow) {
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(2, 2);
+  buffer.ResizeKeepingTopLeft(2, 2);
   HPS hps = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 100, 100});
-  buffer.Resize(4, 4);
+  buffer.ResizeKeepingTopLeft(4, 4);
   ASSERT_TRUE(os2gpi::SetWindowPSPlace(hps, 3, 3, RECTL{0, 0, 1, 1}));
   os2gpi::FillRectRgb(hps, RECTL{0, 0, 5, 5}, 0x0000FF);
   EXPECT_EQ(buffer.pels[3], 0x0000FFu);  // top right
@@ -51,9 +51,9 @@ TEST(WindowPS, PlaceCanMoveAndTheBufferCanGrow) {
 
 TEST(WindowPS, ResizeKeepsTheOverlap) {
   os2gpi::PixelBuffer buffer;
-  buffer.Resize(2, 2);
+  buffer.ResizeKeepingTopLeft(2, 2);
   buffer.pels = {1, 2, 3, 4};
-  buffer.Resize(3, 1);
+  buffer.ResizeKeepingTopLeft(3, 1);
   EXPECT_EQ(buffer.pels, (std::vector<std::uint32_t>{1, 2, 0}));
 }
 

@@ -31,31 +31,31 @@ class ResourceTable : public ::testing::Test {
 TEST_F(ResourceTable, ARegisteredModuleAnswersByTypeAndId) {
   os2res::RegisterModule(7, &kModule);
   EXPECT_EQ(os2res::FindDialog(7, 100), &kDialog);
-  EXPECT_EQ(os2res::FindBitmap(7, 500), &kBitmap);
+  EXPECT_EQ(os2res::FindBitmapResource(7, 500), &kBitmap);
   EXPECT_EQ(os2res::FindPointer(7, 100), &kPointer);
   // Each type has ids of its own: dialog 100 is no pointer 100's stand-in, nor the reverse.
-  EXPECT_EQ(os2res::FindBitmap(7, 100), nullptr);
+  EXPECT_EQ(os2res::FindBitmapResource(7, 100), nullptr);
   EXPECT_EQ(os2res::FindDialog(7, 500), nullptr);
-  EXPECT_EQ(os2res::FindBitmap(8, 500), nullptr);  // a module nobody registered
+  EXPECT_EQ(os2res::FindBitmapResource(8, 500), nullptr);  // a module nobody registered
   os2res::UnregisterModule(7);
-  EXPECT_EQ(os2res::FindBitmap(7, 500), nullptr);  // another module has no compiled tables
+  EXPECT_EQ(os2res::FindBitmapResource(7, 500), nullptr);  // another module has no compiled tables
 }
 
 TEST_F(ResourceTable, TheProgramsModuleFallsBackToTheCompiledTables) {
   ASSERT_NE(&os2resProgramResources, nullptr) << "the tests link the compiled resources";
-  const os2res::BitmapResource *compiled = os2res::FindBitmap(NULLHANDLE, 500);
+  const os2res::BitmapResource *compiled = os2res::FindBitmapResource(NULLHANDLE, 500);
   ASSERT_NE(compiled, nullptr);
   EXPECT_EQ(compiled->width, 13);
 
   os2res::RegisterModule(NULLHANDLE, &kModule);
-  EXPECT_EQ(os2res::FindBitmap(NULLHANDLE, 500), &kBitmap);
-  EXPECT_EQ(os2res::FindBitmap(NULLHANDLE, 501), nullptr) << "a registration replaces, never merges";
+  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 500), &kBitmap);
+  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 501), nullptr) << "a registration replaces, never merges";
   os2res::RegisterModule(NULLHANDLE, nullptr);
-  EXPECT_EQ(os2res::FindBitmap(NULLHANDLE, 500), nullptr) << "null registers a module without resources";
+  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 500), nullptr) << "null registers a module without resources";
   EXPECT_EQ(os2res::FindDialog(NULLHANDLE, 100), nullptr);
 
   os2res::UnregisterModule(NULLHANDLE);
-  EXPECT_EQ(os2res::FindBitmap(NULLHANDLE, 500), compiled);
+  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 500), compiled);
   EXPECT_NE(os2res::FindDialog(NULLHANDLE, 300), nullptr);
   EXPECT_NE(os2res::FindPointer(NULLHANDLE, 100), nullptr);
 }

@@ -58,8 +58,10 @@ TEST_F(DriveChoice, TheStatusLineNamesTheNewContentUntilTheNextJob) {
   EXPECT_EQ(Chosen("A:"), Path("dos622-1.img"));
   ASSERT_TRUE(ChooseDrive('B', ""));
   EXPECT_STREQ(DisplayState.statusText, "B: empty");
-  ASSERT_TRUE(ChooseDrive('B', "/dev/null-not-there"));
-  EXPECT_STREQ(DisplayState.statusText, "B: null-not-there");
+  ASSERT_TRUE(ChooseDrive('B', Path("not-yet.img").c_str()));
+  EXPECT_STREQ(DisplayState.statusText, "B: not-yet.img") << "a missing image is an empty drive";
+  ASSERT_TRUE(ChooseDrive('B', "/dev/fd7"));
+  EXPECT_STREQ(DisplayState.statusText, "B: /dev/fd7") << "a device by its path, plugged in or not";
   EXPECT_TRUE(headless::Boxes().empty());
 
   WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_READ), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));

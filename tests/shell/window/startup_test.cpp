@@ -2,6 +2,7 @@
 // box, and the 44 bytes that the close writes to the profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/panel.h"
@@ -50,22 +51,35 @@ TEST_F(StartUp, FirstRunIsCentredWithDriveAOnBothSidesAndNoOption) {
   }
 }
 
-TEST_F(StartUp, AStoredPositionIsUsedUnchangedAndItsSizeIsNot) {
+// A stored place is kept while the whole window is on the screen there; otherwise the
+// window moves the least distance that puts it wholly on the screen (as after a change of
+// the display scale, which changes what the stored pels mean).
+TEST_F(StartUp, AStoredPositionIsKeptWhereTheWindowFitsAndItsSizeIsNot) {
   Start();
   const SWP natural = Position(hwndMain);
   CloseMainWindow();
   started = false;
+  const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const LONG right = cxScreen - natural.cx, top = cyScreen - natural.cy;
   const struct {
-    LONG x, y;
-  } places[] = {{17, 33}, {-500, 40}, {900, 5000}, {-2000, -2000}};  // on, partly and wholly off the screen
+    LONG x, y, placedX, placedY;
+  } places[] = {
+      {17, 33, 17, 33},                 // on the screen
+      {right, top, right, top},         // touching the top right corner
+      {-500, 40, 0, 40},                // partly off to the left
+      {right + 1, 40, right, 40},       // one pel off to the right
+      {900, 5000, std::min<LONG>(900, right), top},  // above the screen
+      {-2000, -2000, 0, 0},             // wholly off below and to the left
+  };
   for (const auto &place : places) {
     SCOPED_TRACE(testing::Message() << place.x << "," << place.y);
     AppSettingsRecord stored = {place.x, place.y, natural.cx + 77, natural.cy / 2, 0, 1, 0, 1, 1, 0, 0};
     Store(stored);
     Start();
     SWP main = Position(hwndMain);
-    EXPECT_EQ(main.x, place.x);
-    EXPECT_EQ(main.y, place.y);
+    EXPECT_EQ(main.x, place.placedX);
+    EXPECT_EQ(main.y, place.placedY);
     EXPECT_EQ(main.cx, natural.cx);
     EXPECT_EQ(main.cy, natural.cy);
     EXPECT_EQ(std::memcmp(&AppSettings, &stored, sizeof stored), 0) << "the options come back too";

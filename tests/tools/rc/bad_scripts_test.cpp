@@ -2,6 +2,7 @@
 // what is wrong, and the build stops on it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -38,7 +39,7 @@ std::string Xpm(const std::string &values, const std::string &colours, const std
 
 const std::vector<BadCase> kCases = {
     {"unknown statement", "BITMAP 1 \"p.xpm\"\nICON 2 \"p.xpm\"\n", kGoodXpm,
-     "bad.rc:2: expected BITMAP, POINTER or DLGTEMPLATE, found 'ICON'"},
+     "bad.rc:2: expected BITMAP, POINTER, DLGTEMPLATE or MENU, found 'ICON'"},
     {"misspelt style", WithControl("CONTROL \"\", 1, 0, 0, 5, 5, WC_STATIC, SS_TEXT | WS_VISIBEL"), "",
      "bad.rc:5: unknown style name WS_VISIBEL"},
     {"style of another class", WithControl("CONTROL \"\", 1, 0, 0, 5, 5, WC_STATIC, BS_PUSHBUTTON"), "",
@@ -106,6 +107,18 @@ const std::vector<BadCase> kCases = {
      "p.xpm:5: row of 2 pels where the width is 3"},
     {"rows missing", "BITMAP 1 \"p.xpm\"\n", Xpm("1 2 1 1", "\". c #000000\",\n", "\".\"\n"),
      "p.xpm:5: 1 rows of pels where the values line gives 2"},
+    {"a '|' that ends the line with no style after it",
+     WithControl("CONTROL \"\", 1, 0, 0, 5, 5, WC_STATIC, SS_TEXT |\n    CONTROL \"\", 2, 0, 0, 5, 5, WC_STATIC, SS_TEXT"),
+     "", "bad.rc:5: '|' at the end of the line has no item after it (line 6: unknown style name CONTROL)"},
+    {"a ',' that ends the line with no class after it",
+     WithControl("CONTROL \"\", 1, 0, 0, 5, 5,\n    CONTROL \"\", 2, 0, 0, 5, 5, WC_STATIC, SS_TEXT"), "",
+     "bad.rc:5: ',' at the end of the line has no item after it (line 6: unknown class CONTROL)"},
+    {"a ',' that ends the line with no size after it",
+     WithControl("CONTROL \"\", 1, 0, 0,\n    -5, 5, WC_STATIC, SS_TEXT"), "",
+     "bad.rc:5: ',' at the end of the line has no item after it (line 6: cx -5 is out of range (0 to 32767))"},
+    {"a picture that is a device", "BITMAP 1 \"/dev/zero\"\n", "",
+     "bad.rc:1: cannot read picture '/dev/zero': not a regular file"},
+    {"a picture that is a folder", "BITMAP 1 \".\"\n", "", "bad.rc:1: cannot read picture '.': not a regular file"},
     {"bad values line", "BITMAP 1 \"p.xpm\"\n", Xpm("1 x 1 1", "\". c #000000\",\n", "\".\"\n"),
      "p.xpm:3: bad values line \"1 x 1 1\" (width and height 1 to 1024, 1 to 64 colours, 1 or 2 characters per pel)"},
 };
@@ -143,6 +156,49 @@ TEST(BadScripts, AGoodScriptBecomesTablesWithTheMacrosOfItsNames) {
             std::string::npos)
       << tables;
   EXPECT_NE(tables.find("os2resProgramResources"), std::string::npos);
+}
+
+TEST(BadScripts, AStyleGoesOnAfterABarThatEndsTheLine) {
+  rc::Script script;
+  rc::Diagnostic error;
+  EXPECT_TRUE(rc::ParseScript(WithControl("CONTROL \"\", 1, 0, 0, 5, 5, WC_STATIC, SS_TEXT |\n      WS_VISIBLE"),
+                              "good.rc", ".", &script, &error))
+      << error.Text();
+}
+
+// A picture is read only when it is a regular file of a source's size: a FIFO is refused
+// at once rather than waited on, a file past the limit without reading it all.
+TEST(BadScripts, APictureThatIsNoRegularFileOfReasonableSizeIsRefused) {
+  zarvix_test::TempFolder folder;
+  ASSERT_EQ(mkfifo((folder.path() / "fifo.xpm").c_str(), 0600), 0);
+  std::filesystem::path large = folder.Write("large.xpm", "/* XPM */\n");
+  std::filesystem::resize_file(large, rc::kMaxSourceBytes + 1);
+  const std::pair<const char *, const char *> cases[] = {
+      {"BITMAP 1 \"fifo.xpm\"\n", "cannot read picture 'fifo.xpm': not a regular file"},
+      {"BITMAP 1 \"large.xpm\"\n", "cannot read picture 'large.xpm': larger than 4 MiB"},
+  };
+  for (const auto &[text, expected] : cases) {
+    rc::Script script;
+    rc::Diagnostic error;
+    EXPECT_FALSE(rc::ParseScript(text, "bad.rc", folder.path(), &script, &error));
+    EXPECT_EQ(error.message, expected);
+  }
+}
+
+// A message is one line, whole: what the script holds of newlines and NULs shows escaped.
+TEST(BadScripts, AMessageIsOneLineWithItsControlCharactersEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\"two\\nlines\"\n", "bad.rc:1: expected BITMAP, POINTER, DLGTEMPLATE or MENU, found \"two\\nlines\""},
+      {std::string("\0BITMAP\n", 8), "bad.rc:1: unexpected character '\\x00'"},
+      {"BITMAP 1 \"tab\there.xpm\"\n", "bad.rc:1: cannot read picture 'tab\\there.xpm': No such file or directory"},
+  };
+  for (const auto &[text, expected] : cases) {
+    zarvix_test::TempFolder folder;
+    rc::Script script;
+    rc::Diagnostic error;
+    ASSERT_FALSE(rc::ParseScript(text, "bad.rc", folder.path(), &script, &error)) << expected;
+    EXPECT_EQ(error.Text(), expected);
+  }
 }
 
 // The compiler as the build runs it: a faulty script fails the step with the message and

@@ -157,7 +157,7 @@ TEST(CompiledResources, OptionsDialogTemplate) {
 
 TEST(CompiledResources, BitmapsAreSixteenColourPicturesOfTheirSizes) {
   for (ULONG id = 500; id <= 515; ++id) {
-    const os2res::BitmapResource *b = os2res::FindBitmap(NULLHANDLE, id);
+    const os2res::BitmapResource *b = os2res::FindBitmapResource(NULLHANDLE, id);
     ASSERT_NE(b, nullptr) << id;
     EXPECT_EQ(b->width, id < 508 ? 13 : 48) << id;
     EXPECT_EQ(b->height, id < 508 ? 13 : 24) << id;
@@ -165,12 +165,12 @@ TEST(CompiledResources, BitmapsAreSixteenColourPicturesOfTheirSizes) {
     EXPECT_EQ(b->palette[8], 0xCCCCCCu);
     for (int i = 0; i < b->width * b->height; ++i) ASSERT_LT(b->indices[i], 16) << id;
   }
-  EXPECT_EQ(os2res::FindBitmap(NULLHANDLE, 516), nullptr);
+  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 516), nullptr);
 }
 
 TEST(CompiledResources, LampsAreDarkRedUnlitAndRedLitInAPaleGreySquare) {
   for (ULONG id = 500; id < 508; ++id) {
-    const os2res::BitmapResource *b = os2res::FindBitmap(NULLHANDLE, id);
+    const os2res::BitmapResource *b = os2res::FindBitmapResource(NULLHANDLE, id);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Pel(b, 6, 6), (id & 1) ? 0xFF0000u : 0x800000u) << id;
     EXPECT_EQ(Pel(b, 0, 0), 0xCCCCCCu) << id;
@@ -180,8 +180,8 @@ TEST(CompiledResources, LampsAreDarkRedUnlitAndRedLitInAPaleGreySquare) {
 }
 
 TEST(CompiledResources, PowerPlateLampBarIsBrightThenDarkGreen) {
-  const os2res::BitmapResource *lit = os2res::FindBitmap(NULLHANDLE, 508);
-  const os2res::BitmapResource *dark = os2res::FindBitmap(NULLHANDLE, 509);
+  const os2res::BitmapResource *lit = os2res::FindBitmapResource(NULLHANDLE, 508);
+  const os2res::BitmapResource *dark = os2res::FindBitmapResource(NULLHANDLE, 509);
   ASSERT_TRUE(lit && dark);
   EXPECT_EQ(Pel(lit, 24, 17), 0x00FF00u);
   EXPECT_EQ(Pel(dark, 24, 17), 0x008000u);
@@ -198,7 +198,7 @@ TEST(CompiledResources, PowerPlateLampBarIsBrightThenDarkGreen) {
 // The bar's left edge, read from the pels of the middle row: x = 7, 11, ..., 27.
 TEST(CompiledResources, AnimationBarStepsFourPelsAFrame) {
   for (ULONG id = 510; id <= 515; ++id) {
-    const os2res::BitmapResource *b = os2res::FindBitmap(NULLHANDLE, id);
+    const os2res::BitmapResource *b = os2res::FindBitmapResource(NULLHANDLE, id);
     ASSERT_NE(b, nullptr);
     std::vector<int> black;
     for (int x = 2; x < 46; ++x)

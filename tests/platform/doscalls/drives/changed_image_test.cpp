@@ -1,6 +1,7 @@
-// An image file taken out from under an open drive: deleted, renamed away, or another file
-// renamed over it. The diskette has left the drive then, so writing and formatting fail,
-// and neither the old file nor the one now at the path is touched.
+// An image file taken out from under an open drive: deleted, renamed away, another file
+// renamed over it, cut short, or written by another program. The diskette has left the
+// drive (or was changed) then: the track in progress fails, the file now at the path is
+// never written, and the file that left gets at most that one track.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,15 +71,118 @@ TEST(DriveImageChanged, WritesAndFormatsStopWhenTheFileLeavesThePath) {
 
       c.make(image, other);
       std::vector<std::uint8_t> atPath = FileBytes(image), atOther = FileBytes(other);
-      APIRET rc = step == Step::Write ? TrackAt(h, DSK_WRITETRACK, 3, 1, 18, 512, track.data())
-                                      : FormatAt(h, 0, 0, 18, 512);
+      // A track step: its format (when formatting), then its write.
+      APIRET rc = step == Step::Format ? FormatAt(h, 3, 1, 18, 512) : NO_ERROR;
+      if (rc == NO_ERROR) rc = TrackAt(h, DSK_WRITETRACK, 3, 1, 18, 512, track.data());
       EXPECT_EQ(rc, c.rc);
       DosClose(h);
       if (c.rc != NO_ERROR) {
         EXPECT_TRUE(FileBytes(image) == atPath) << "the file now at the path was written";
-        EXPECT_TRUE(FileBytes(other) == atOther) << "the file that left the path was written";
+        std::vector<std::uint8_t> left = FileBytes(other);
+        if (left.size() == atOther.size()) {
+          // Only the track in progress (cylinder 3, head 1) may have reached it.
+          const std::size_t from = (3 * 2 + 1) * 9216, to = from + 9216;
+          for (std::size_t i = 0; i < left.size(); ++i)
+            if ((i < from || i >= to) && left[i] != atOther[i]) {
+              ADD_FAILURE() << "the file that left the path was written outside the track in progress";
+              break;
+            }
+        }
       }
     }
+  }
+}
+
+// Another program changes the image between two track steps: cuts it short (to nothing,
+// which a user may do to blank a diskette, or to part of its size), grows it, or writes
+// into it in place. The next step fails with "diskette changed", for a write job's
+// write and its verify, and for a read job's read; nothing more is written to the file.
+TEST(DriveImageChanged, AFileCutGrownOrOverwrittenByAnotherProgramFailsTheNextStep) {
+  enum class Next { Write, Verify, Read };
+  const struct {
+    const char *what;
+    void (*make)(const std::string &image);
+  } changes[] = {
+      {"emptied", [](const std::string &image) { ASSERT_EQ(truncate(image.c_str(), 0), 0); }},
+      {"cut to 100K", [](const std::string &image) { ASSERT_EQ(truncate(image.c_str(), 102400), 0); }},
+      {"grown", [](const std::string &image) { ASSERT_EQ(truncate(image.c_str(), 1474560 + 512), 0); }},
+      {"overwritten in place",
+       [](const std::string &image) {
+         std::FILE *f = std::fopen(image.c_str(), "r+b");
+         ASSERT_NE(f, nullptr);
+         std::fseek(f, 512 * 100, SEEK_SET);
+         std::fputs("another program's data", f);
+         std::fclose(f);
+       }},
+  };
+  for (Next next : {Next::Write, Next::Verify, Next::Read}) {
+    for (const auto &c : changes) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (next == Next::Write ? ", then a write" : next == Next::Verify ? ", then a verify" : ", then a read"));
+      zarvix_test::TempDrives drives;
+      const std::string image = drives.ImagePath('B');
+      drives.InsertFormatted('B', 1440);
+      HFILE h = 0;
+      ASSERT_EQ(Open("B:", &h), NO_ERROR);
+      BIOSPARAMETERBLOCK block;
+      ASSERT_EQ(Query(h, &block), NO_ERROR);
+      std::vector<std::uint8_t> track(9216, 0x5A);
+      ULONG first = next == Next::Read ? DSK_READTRACK : DSK_WRITETRACK;
+      ASSERT_EQ(TrackAt(h, first, 0, 0, 18, 512, track.data()), NO_ERROR);
+
+      c.make(image);
+      std::vector<std::uint8_t> changed = FileBytes(image);
+      ULONG function = next == Next::Write ? DSK_WRITETRACK : next == Next::Verify ? DSK_VERIFYTRACK : DSK_READTRACK;
+      unsigned cylinder = next == Next::Verify ? 0 : 1;
+      EXPECT_EQ(TrackAt(h, function, cylinder, 0, 18, 512, track.data()), ERROR_WRONG_DISK);
+      DosClose(h);
+      EXPECT_TRUE(FileBytes(image) == changed) << "the changed file was written";
+    }
+  }
+}
+
+// The file at the path replaced or removed while a track is read, or renamed over between
+// a track's write and its verify: the step fails as a real drive's would.
+TEST(DriveImageChanged, ASourceOrTargetReplacedMidStepFails) {
+  const struct {
+    const char *what;
+    bool remove;
+    ULONG function;
+    APIRET rc;
+  } cases[] = {
+      {"source replaced during a read", false, DSK_READTRACK, ERROR_WRONG_DISK},
+      {"source removed during a read", true, DSK_READTRACK, ERROR_NOT_READY},
+      {"target renamed over before its verify", false, DSK_VERIFYTRACK, ERROR_WRONG_DISK},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    zarvix_test::TempDrives drives;
+    const std::string image = drives.ImagePath('A'), other = drives.Folder() + "/other.img";
+    drives.InsertFormatted('A', 720);
+    PutFile(other, zarvix_test::TempDrives::FormattedImage(720));
+    HFILE h = 0;
+    ASSERT_EQ(Open("A:", &h), NO_ERROR);
+    std::vector<std::uint8_t> track(4608, 0x33);
+    if (c.function == DSK_VERIFYTRACK) {
+      ASSERT_EQ(TrackAt(h, DSK_WRITETRACK, 1, 0, 9, 512, track.data()), NO_ERROR);
+    }
+    static std::string from, to;
+    static bool remove;
+    from = other, to = image, remove = c.remove;
+    // The moment the track is read from the file, another program swaps it.
+    static drives::sys::Table table;
+    table = drives::sys::HostTable();
+    table.pread = [](int fd, void *buf, size_t n, off_t off) {
+      if (remove)
+        std::remove(to.c_str());
+      else
+        std::rename(from.c_str(), to.c_str());
+      return ::pread(fd, buf, n, off);
+    };
+    const drives::sys::Table *before = drives::sys::SetTable(&table);
+    EXPECT_EQ(TrackAt(h, c.function, 1, 0, 9, 512, track.data()), c.rc);
+    drives::sys::SetTable(before);
+    DosClose(h);
   }
 }
 

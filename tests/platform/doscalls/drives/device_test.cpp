@@ -386,7 +386,7 @@ TEST_F(FakeDevices, AMountedFloppyIsRefusedBeforeItIsOpened) {
   std::ofstream(proc + "/swaps") << "Filename Type Size Used Priority\n";
   drives::sys::SetRoots((drives.Folder() + "/sys").c_str(), proc.c_str());
   HFILE h = 0;
-  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED);
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED_AT) << "mounted, and where is known";
   EXPECT_EQ(device.lastOpenFlags, 0) << "never opened";
 }
 
@@ -717,7 +717,7 @@ TEST_F(FakeDevices, AUsbFormatIsAskedOfTheDriveAndItsRefusalsReportedAsTheDrives
     APIRET want;
     std::size_t wantFormatUnits;
   } cases[] = {
-      {"1.44M not among the medium's capacities", {1440}, 0, 0, ERROR_FORMAT_WHOLE_DISK, 0},
+      {"1.44M not among the medium's capacities, which are named", {1440}, 0, 0, ERROR_FORMAT_CAPACITIES, 0},
       {"no SCSI commands through this device", {2880}, EINVAL, 0, ERROR_NOT_SUPPORTED, 0},
       {"the reset refused", {2880}, 0, EPERM, ERROR_ACCESS_DENIED, 160},
   };
@@ -734,6 +734,14 @@ TEST_F(FakeDevices, AUsbFormatIsAskedOfTheDriveAndItsRefusalsReportedAsTheDrives
     ASSERT_EQ(Open("A:", &h), NO_ERROR);
     EXPECT_EQ(FormatAt(h, 0, 0, 18, 512), c.want);
     EXPECT_EQ(device.formatUnits.size(), c.wantFormatUnits);
+    if (c.want == ERROR_FORMAT_CAPACITIES) {
+      CHAR details[64];
+      PCHAR table[9] = {};
+      ULONG count = 0;
+      ASSERT_EQ(DosQueryDriveReason('A', c.want, details, sizeof details, table, 9, &count), NO_ERROR);
+      ASSERT_EQ(count, 1u);
+      EXPECT_STREQ(table[0], "720 KB") << "what the drive offers for this medium";
+    }
     DosClose(h);
   }
 }

@@ -186,11 +186,11 @@ TEST(DriveRefusal, RemovableMountedAndOversizedDevices) {
   setup("1\n", "2000\n", "");
   EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_TOO_LARGE) << "no diskette's size";
   setup("1\n", "2880\n", "30 22 8:16 / /media/floppy rw - vfat /dev/sdb rw\n");
-  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED);
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED_AT);
   setup("1\n", "2880\n", "30 22 8:17 / /media/part rw - vfat /dev/sdb1 rw\n");
   WriteFile(dev + "/sdb1/partition", "1\n");
   WriteFile(dev + "/sdb1/dev", "8:17\n");
-  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED) << "a mounted partition of it";
+  EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_MOUNTED_AT) << "a mounted partition of it";
   setup("1\n", "2880\n", "");
   WriteFile(sys + "/dev/block/8:17/partition", "1\n");
   drives.MapDrive('A', "/fake/sdb1");
@@ -209,4 +209,40 @@ TEST(DriveRefusal, RemovableMountedAndOversizedDevices) {
   APIRET rc = Open("A:", &h);
   EXPECT_TRUE(recording.Opened("/fake/sdb"));
   EXPECT_NE(rc, NO_ERROR) << "there is no such device to open";
+}
+
+// The kernel's own files (proc, sysfs, namespace files) are no diskettes, and are refused
+// before anything opens them; an active swap file of diskette size is in use by the system.
+TEST(DriveRefusal, KernelFilesUnopenedAndSwapFilesInUse) {
+  zarvix_test::TempDrives drives;
+  {
+    Recording recording;
+    for (const char *path : {"/proc/self/comm", "/proc/self/ns/net", "/proc/sys/kernel/hostname", "/sys/kernel/uevent_helper"}) {
+      if (!fs::exists(path)) continue;
+      SCOPED_TRACE(path);
+      drives.MapDrive('A', path);
+      HFILE h = 0;
+      EXPECT_EQ(Open("A:", &h), ERROR_DRIVE_NOT_DISKETTE);
+      EXPECT_FALSE(recording.Opened(path)) << "opened before it was refused";
+    }
+  }
+  // A swap file named in a /proc/swaps of the test's own, under a name with a space.
+  const std::string folder = drives.Folder() + "/a folder";
+  fs::create_directories(folder);
+  const std::string image = folder + "/swap.img";
+  std::vector<std::uint8_t> bytes = zarvix_test::TempDrives::FormattedImage(1440);
+  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string root = drives.Folder() + "/fakeroot";
+  fs::create_directories(root + "/sys/block");
+  std::string escaped = image;
+  escaped.replace(escaped.find(' '), 1, "\\040");
+  WriteFile(root + "/proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n" + escaped + "\tfile\t1436\t0\t-2\n");
+  drives::sys::SetRoots((root + "/sys").c_str(), (root + "/proc").c_str());
+  drives.MapDrive('B', image);
+  HFILE h = 0;
+  EXPECT_EQ(Open("B:", &h), ERROR_DRIVE_MOUNTED);
+  WriteFile(root + "/proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n");
+  EXPECT_EQ(Open("B:", &h), NO_ERROR) << "free once swapped off";
+  DosClose(h);
+  drives::sys::SetRoots(nullptr, nullptr);
 }

@@ -1,0 +1,3 @@
+#include "engine/app_settings.h"
+
+AppSettingsRecord AppSettings;

@@ -1,0 +1,3 @@
+#include "engine/more_options.h"
+
+MoreOptionsRecord MoreOptions;
