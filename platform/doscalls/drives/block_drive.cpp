@@ -22,74 +22,17 @@
 #include "doscalls/drives/device_drive.h"
 #include "doscalls/drives/reasons.h"
 #include "doscalls/drives/sys.h"
+#include "doscalls/drives/ufi_replies.h"
 #include "os2/errors.h"
 
 namespace drives {
 namespace {
 
-// The capacities a UFI drive formats, by track shape; all have two heads.
-struct UfiFormat {
-  std::uint16_t sectorsPerTrack, sectorBytes, cylinders;
-  std::uint32_t Blocks() const { return std::uint32_t{cylinders} * 2 * sectorsPerTrack; }
-};
-constexpr UfiFormat kUfiFormats[] = {
-    {18, 512, 80}, {15, 512, 80}, {9, 512, 80}, {8, 1024, 77}, {8, 512, 80}};
-
 constexpr unsigned kUfiSubclass = 0x04;
 constexpr unsigned kFormatTimeoutMs = 100000;
 constexpr unsigned kCommandTimeoutMs = 20000;
 
-// Sense keys of the replies that matter here.
-constexpr std::uint8_t kNotReady = 0x2, kMediumError = 0x3, kIllegalRequest = 0x5, kUnitAttention = 0x6,
-                       kDataProtect = 0x7;
-// Additional sense codes.
-constexpr std::uint8_t kMediumChanged = 0x28, kMediumNotPresent = 0x3A;
-
-// What a drive made of a SCSI command: done (rc 0), refused with a sense key, or not sent.
-struct ScsiReply {
-  APIRET rc = NO_ERROR;
-  std::uint8_t key = 0, asc = 0;
-};
-
-// The ioctl itself failed: the device takes no SCSI commands from us.
-APIRET ErrorOfSgCall(int error) {
-  switch (error) {
-    case EPERM:
-    case EACCES:
-      return ERROR_ACCESS_DENIED;
-    case ENOMEDIUM:
-      return ERROR_NOT_READY;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_NOT_SUPPORTED;  // EINVAL, ENOTTY, EOPNOTSUPP: no SG_IO on this device
-  }
-}
-
-// The drive refused the command: what its sense key says.
-APIRET ErrorOfSense(std::uint8_t key, bool writing) {
-  switch (key) {
-    case kNotReady: return ERROR_NOT_READY;
-    case kDataProtect: return ERROR_WRITE_PROTECT;
-    case kIllegalRequest: return ERROR_NOT_SUPPORTED;
-    case kMediumError: return writing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
-    default: return ERROR_GEN_FAILURE;
-  }
-}
-
 enum class Medium { Present, Unformatted, Absent, Unknown };
-
-// A capacity as diskettes are named: "1.44 MB" for 1440 KB, "720 KB".
-std::string CapacityText(std::uint64_t bytes) {
-  std::uint64_t kib = bytes / 1024;
-  char text[32];
-  if (kib >= 1000) std::snprintf(text, sizeof text, "%.2f MB", double(kib) / 1000.0);
-  else std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>(kib));
-  std::string s = text;
-  // 1.20 MB reads as 1.2 MB.
-  if (s.find('.') != std::string::npos && s[s.size() - 4] == '0') s.erase(s.size() - 4, 1);
-  return s;
-}
 
 class BlockDrive final : public DeviceDrive {
  public:

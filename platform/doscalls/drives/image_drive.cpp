@@ -9,13 +9,11 @@
 #include "doscalls/drives/image_drive.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -23,61 +21,14 @@
 
 #include "doscalls/drives/block_checks.h"
 #include "doscalls/drives/errno_map.h"
+#include "doscalls/drives/image_file_checks.h"
 #include "doscalls/drives/image_identity.h"
+#include "doscalls/drives/storage_read.h"
 #include "doscalls/drives/sys.h"
 #include "os2/errors.h"
 
 namespace drives {
 namespace {
-
-// File systems whose files are the kernel's settings and controls, not stored data: their
-// files are regular and often empty, and whatever is written to them changes the system.
-bool KernelInterfaceType(const struct statfs &fs) {
-  constexpr unsigned long kConfigfsMagic = 0x62656570, kFusectlMagic = 0x65735543;
-  static constexpr unsigned long kTypes[] = {
-      PROC_SUPER_MAGIC, SYSFS_MAGIC,          DEBUGFS_MAGIC,      TRACEFS_MAGIC,
-      SECURITYFS_MAGIC, BPF_FS_MAGIC,         CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
-      EFIVARFS_MAGIC,   PSTOREFS_MAGIC,       BINFMTFS_MAGIC,     SELINUX_MAGIC,
-      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic,
-      NSFS_MAGIC,       PIPEFS_MAGIC,         SOCKFS_MAGIC,       ANON_INODE_FS_MAGIC};
-  for (unsigned long type : kTypes)
-    if (static_cast<unsigned long>(fs.f_type) == type) return true;
-  return false;
-}
-
-// A file system that cannot say what it is is not trusted with a diskette either.
-bool KernelInterfaceFile(int fd) {
-  struct statfs fs;
-  return sys::Fstatfs(fd, &fs) != 0 || KernelInterfaceType(fs);
-}
-
-// Looked at before any open: opening some of these files (for writing above all) is
-// already an act on the system. A path that cannot be looked at is left to the open.
-bool KernelInterfacePath(const std::string &path) {
-  struct statfs fs;
-  return sys::Statfs(path.c_str(), &fs) == 0 && KernelInterfaceType(fs);
-}
-
-// A file of nothing but the filler is what a format that failed before the first track was
-// written leaves behind: a diskette being formatted, not a file of someone's data.
-bool OnlyFiller(int fd, std::uint64_t bytes) {
-  std::vector<std::uint8_t> chunk(64 * 1024);
-  for (std::uint64_t at = 0; at < bytes;) {
-    std::size_t n = std::size_t(std::min<std::uint64_t>(chunk.size(), bytes - at));
-    ssize_t got = sys::PreadAll(fd, chunk.data(), n, off_t(at));
-    if (got <= 0) return false;
-    for (ssize_t i = 0; i < got; ++i)
-      if (chunk[std::size_t(i)] != kFillerByte) return false;
-    at += std::uint64_t(got);
-  }
-  return true;
-}
-
-// A boot sector that names more cylinders than any diskette drive reaches describes no
-// diskette, whatever else it holds: such a medium could be read but never formatted.
-bool DriveCanReach(const BIOSPARAMETERBLOCK &block) {
-  return GeometryOfBlock(block).cylinders <= kMaxCylinders;
-}
 
 class ImageDrive final : public Drive {
  public:
@@ -86,7 +37,6 @@ class ImageDrive final : public Drive {
   ~ImageDrive() override {
     if (unsynced_) sys::Fdatasync(fd_);
     sys::Close(fd_);  // also drops the lock
-    std::free(direct_);
   }
 
   APIRET Detect(BIOSPARAMETERBLOCK *block);
@@ -98,14 +48,7 @@ class ImageDrive final : public Drive {
   APIRET Format(const TrackShape &t) override;
   // The file and its last change, as the checks of a job see them: replaced, cut or written
   // by anyone, it is another diskette.
-  APIRET Identity(MediumId *id) override {
-    ImageIdentity now;
-    if (APIRET rc = LookAtOpenFile(fd_, &now)) return rc;
-    std::uint64_t device = now.device, inode = now.inode;
-    std::int64_t modified = now.modifiedSeconds * 1000000000LL + now.modifiedNanoseconds;
-    *id = MakeMediumId(device, inode, now.bytes, modified);
-    return NO_ERROR;
-  }
+  APIRET Identity(MediumId *id) override { return MediumIdOfOpenFile(fd_, id); }
 
  protected:
   APIRET ReadBack(const Extent &e, void *buf) override;
@@ -130,9 +73,7 @@ class ImageDrive final : public Drive {
   static constexpr std::uint32_t kNoTrack = ~0u;
   std::uint32_t track_ = kNoTrack;  // the track step changed since the last look
   bool writeProtected_;
-  std::uint8_t *direct_ = nullptr;  // an aligned buffer for reads past the page cache
-  std::size_t directBytes_ = 0;
-  bool directRefused_ = false;  // the file system takes no O_DIRECT
+  DirectReader direct_;  // reads past the page cache
   std::uint64_t fileBytes_ = 0;
   Geometry geometry_;        // the medium's shape; invalid while unformatted
   bool formatting_ = false;  // a new medium was started by formatting track 0
@@ -254,33 +195,12 @@ APIRET ImageDrive::Read(const Extent &e, void *buf) {
   return look != NO_ERROR ? look : rc;
 }
 
-// Reads from the storage itself: with O_DIRECT where the file system takes it (an aligned
-// span around the sectors), else after dropping the range from the page cache (the data
-// was synced, so every page of it is clean and can go).
+// Reads from the storage itself: with O_DIRECT where the file system takes it, else after
+// dropping the range from the page cache (the data was synced, so every page of it is clean
+// and can go).
 APIRET ImageDrive::ReadFromStorage(std::uint64_t at, std::uint32_t bytes, void *buf) {
-  constexpr std::uint64_t kAlign = 4096;
-  if (!directRefused_) {
-    std::uint64_t from = at / kAlign * kAlign, to = (at + bytes + kAlign - 1) / kAlign * kAlign;
-    std::size_t span = std::size_t(to - from);
-    if (directBytes_ < span) {
-      std::free(direct_);
-      direct_ = static_cast<std::uint8_t *>(std::aligned_alloc(kAlign, span));
-      directBytes_ = direct_ ? span : 0;
-    }
-    int flags = sys::Fcntl(fd_, F_GETFL, 0);
-    if (direct_ && flags >= 0 && sys::Fcntl(fd_, F_SETFL, flags | O_DIRECT) == 0) {
-      ssize_t got = sys::PreadAll(fd_, direct_, span, off_t(from));
-      int error = errno;
-      sys::Fcntl(fd_, F_SETFL, flags);
-      if (got >= 0) {
-        if (std::uint64_t(got) < at + bytes - from) return ERROR_SECTOR_NOT_FOUND;
-        std::memcpy(buf, direct_ + (at - from), bytes);
-        return NO_ERROR;
-      }
-      if (error != EINVAL) return ErrorFromErrno(error, Op::Verify);
-    }
-    directRefused_ = true;  // this file system or this file does not read around the cache
-  }
+  bool done = false;
+  if (APIRET rc = direct_.Read(fd_, at, bytes, buf, &done); rc != NO_ERROR || done) return rc;
   if (unsynced_)
     if (APIRET rc = Sync()) return rc;
   sys::Fadvise(fd_, off_t(at), off_t(bytes), POSIX_FADV_DONTNEED);

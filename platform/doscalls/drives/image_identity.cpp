@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "doscalls/drives/drive.h"
 #include "doscalls/drives/errno_map.h"
 #include "doscalls/drives/sys.h"
 #include "os2/errors.h"
@@ -44,6 +45,15 @@ APIRET CompareImages(const ImageIdentity &known, const ImageIdentity &now, bool 
   if (sameChange && (now.modifiedSeconds != known.modifiedSeconds ||
                      now.modifiedNanoseconds != known.modifiedNanoseconds))
     return ERROR_WRONG_DISK;
+  return NO_ERROR;
+}
+
+APIRET MediumIdOfOpenFile(int fd, MediumId *id) {
+  ImageIdentity now;
+  if (APIRET rc = LookAtOpenFile(fd, &now)) return rc;
+  std::uint64_t device = now.device, inode = now.inode;
+  std::int64_t modified = now.modifiedSeconds * 1000000000LL + now.modifiedNanoseconds;
+  *id = MakeMediumId(device, inode, now.bytes, modified);
   return NO_ERROR;
 }
 

@@ -12,6 +12,8 @@
 
 namespace drives {
 
+struct MediumId;  // drive.h
+
 struct ImageIdentity {
   dev_t device = 0;
   ino_t inode = 0;
@@ -31,5 +33,9 @@ APIRET LookAtOpenFile(int fd, ImageIdentity *now);
 // How `now` differs from `known`: NO_ERROR when it is the same file of the same size and,
 // with `sameChange`, not written since; ERROR_WRONG_DISK otherwise.
 APIRET CompareImages(const ImageIdentity &known, const ImageIdentity &now, bool sameChange);
+
+// The open file and its last change as a medium's identity: replaced, cut or written by
+// anyone, it is another diskette.
+APIRET MediumIdOfOpenFile(int fd, MediumId *id);
 
 }  // namespace drives

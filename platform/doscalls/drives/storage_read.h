@@ -1,0 +1,30 @@
+// Reads of a file from its storage, around the page cache, for a verify that must see what
+// the disk holds rather than what this process or the kernel remembers writing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "os2/base.h"
+
+namespace drives {
+
+class DirectReader {
+ public:
+  DirectReader() = default;
+  DirectReader(const DirectReader &) = delete;
+  DirectReader &operator=(const DirectReader &) = delete;
+  ~DirectReader();
+
+  // Reads bytes at `at` with O_DIRECT through an aligned span around them. *done is false
+  // when the file system takes no O_DIRECT for this file (it is not asked again), and then
+  // the caller reads some other way.
+  APIRET Read(int fd, std::uint64_t at, std::uint32_t bytes, void *buf, bool *done);
+
+ private:
+  std::uint8_t *buffer_ = nullptr;
+  std::size_t bufferBytes_ = 0;
+  bool refused_ = false;
+};
+
+}  // namespace drives
