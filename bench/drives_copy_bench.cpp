@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/goal_report.h"
@@ -116,7 +116,8 @@ void BM_Copy(benchmark::State &state) {
   MakeImages(s);
   std::vector<std::uint8_t> image(std::size_t(s.kib) * 1024), back(s.sectors * 512);
   // One untimed round of each first, so that neither pays for a cold page cache.
-  if (!IoctlCopy(s, verify, image) || !PlainCopy(s, verify, image, back)) state.SkipWithError("the copy failed");
+  if (!IoctlCopy(s, verify, image) || !PlainCopy(s, verify, image, back))
+    state.SkipWithError("the copy failed");
   double drive = 0, plain = 0;
   bool driveFirst = true;
   for (auto _ : state) {
@@ -182,7 +183,8 @@ int main(int argc, char **argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const RatioReporter::Summary &s : reporter.summaries)
-    bench::ReportRatioGoal(("drive calls vs plain loop, " + s.name).c_str(), s.driveMs, s.plainMs, "ms", 1.10);
+    bench::ReportRatioGoal(("drive calls vs plain loop, " + s.name).c_str(), s.driveMs, s.plainMs, "ms",
+                           1.10);
   std::filesystem::remove_all(folder);
   benchmark::Shutdown();
   return 0;

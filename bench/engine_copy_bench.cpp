@@ -94,9 +94,14 @@ bool StartPm() {
   return jobwindow::CreateJobWindow(hab);
 }
 
-ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) { return jobwindow::RunJob(hab, kind, drive, formatOption); }
+ULONG RunJob(ULONG kind, CHAR drive, USHORT formatOption) {
+  return jobwindow::RunJob(hab, kind, drive, formatOption);
+}
 
-double Now() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double Now() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Where each copy spends its time: the read of the source, the write of the target.
 struct Phases {
@@ -135,7 +140,8 @@ bool PlainCopy(bool format, int writes, Phases *phases) {
   std::memset(filler, 0xF6, n);  // what a freshly formatted sector holds
   int in = open(PathOf("A.img").c_str(), O_RDONLY);
   bool ok = in >= 0;
-  for (std::size_t t = 0; ok && t < disk->tracks; ++t) ok = pread(in, bytes + t * n, n, off_t(t * n)) == ssize_t(n);
+  for (std::size_t t = 0; ok && t < disk->tracks; ++t)
+    ok = pread(in, bytes + t * n, n, off_t(t * n)) == ssize_t(n);
   if (in >= 0) close(in);
   double read = Now();
   for (int w = 0; ok && w < writes; ++w) {
@@ -143,9 +149,9 @@ bool PlainCopy(bool format, int writes, Phases *phases) {
     ok = out >= 0;
     for (std::size_t t = 0; ok && t < disk->tracks; ++t) {
       const std::uint8_t *track = bytes + t * n;
-      ok = (!format || PlainFormat(out, t, filler, back)) && pwrite(out, track, n, off_t(t * n)) == ssize_t(n) &&
-           fdatasync(out) == 0 && pread(out, back, n, off_t(t * n)) == ssize_t(n) &&
-           std::memcmp(back, track, n) == 0;
+      ok = (!format || PlainFormat(out, t, filler, back)) &&
+           pwrite(out, track, n, off_t(t * n)) == ssize_t(n) && fdatasync(out) == 0 &&
+           pread(out, back, n, off_t(t * n)) == ssize_t(n) && std::memcmp(back, track, n) == 0;
     }
     if (out >= 0) close(out);
   }
@@ -170,8 +176,11 @@ bool Run(std::vector<std::string> argv) {
 // dd's writes overwrite the target in place when it holds a diskette already, as the
 // engine's do; onto an empty target both allocate as they go.
 bool DdAndCmp(bool overwrite) {
-  std::vector<std::string> dd{"dd", "if=" + PathOf("A.img"), "of=" + PathOf("B.img"),
-                              "bs=" + std::to_string(disk->trackBytes), "oflag=dsync",
+  std::vector<std::string> dd{"dd",
+                              "if=" + PathOf("A.img"),
+                              "of=" + PathOf("B.img"),
+                              "bs=" + std::to_string(disk->trackBytes),
+                              "oflag=dsync",
                               "status=none"};
   if (overwrite) dd.push_back("conv=notrunc");
   return Run(dd) && Run({"cmp", "-s", PathOf("A.img"), PathOf("B.img")});
@@ -211,7 +220,8 @@ enum Contender { kEngine, kPlain, kDd };
 
 // Runs the contenders in turns for every iteration, a copy of one read and `writes` writes
 // each (dd and cmp only when withDd, for one write); false after a skip.
-bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, bool measurePeak, Figures *f) {
+bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, bool measurePeak,
+               Figures *f) {
   static bool started = StartPm();
   if (!started) {
     state.SkipWithError("the headless driver did not start");
@@ -235,8 +245,9 @@ bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, 
                                 : DdAndCmp(overwrite);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (!ok) {
-        state.SkipWithError(who == kEngine ? "the engine's copy failed" : who == kPlain ? "the plain loop failed"
-                                                                                        : "dd or cmp failed");
+        state.SkipWithError(who == kEngine  ? "the engine's copy failed"
+                            : who == kPlain ? "the plain loop failed"
+                                            : "dd or cmp failed");
         return false;
       }
       (who == kEngine ? f->engine : who == kPlain ? f->plain : f->dd).push_back(ms);
@@ -268,16 +279,18 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
   double engine = Median(f.engine), plain = Median(f.plain), dd = Median(f.dd);
   state.counters["resident_after_MB"] = StatusKilobytes("VmRSS:") / 1024.0;  // PM up, no copy running
   if (option == FORMAT_ALWAYS) {
-    bench::ReportRatioGoal("engine copy with format, verify vs plain loop, 2.88 MB on disk (median)", engine, plain,
-                           "ms", 1.05);
+    bench::ReportRatioGoal("engine copy with format, verify vs plain loop, 2.88 MB on disk (median)", engine,
+                           plain, "ms", 1.05);
     bench::ReportRatioGoal("engine copy with format, verify vs dd + cmp (median)", engine, dd, "ms", 1.2);
   } else {
-    bench::ReportRatioGoal("engine copy onto a formatted target vs plain loop (median)", engine, plain, "ms", 1.05);
-    bench::ReportRatioGoal("engine copy onto a formatted target vs dd notrunc + cmp (median)", engine, dd, "ms", 1.2);
+    bench::ReportRatioGoal("engine copy onto a formatted target vs plain loop (median)", engine, plain, "ms",
+                           1.05);
+    bench::ReportRatioGoal("engine copy onto a formatted target vs dd notrunc + cmp (median)", engine, dd,
+                           "ms", 1.2);
     // The last case: the peak of every copy of both.
     double limitMb = (onDisk.ImageBytes() + 8.0 * 1048576) / 1048576;
-    bench::ReportLimitGoal("peak RSS of the process during the engine's copies (2.88 MB image)", peakKb / 1024.0,
-                           "MB", limitMb);
+    bench::ReportLimitGoal("peak RSS of the process during the engine's copies (2.88 MB image)",
+                           peakKb / 1024.0, "MB", limitMb);
   }
 }
 // With formatting (the goal's case) and straight onto a formatted target.
@@ -297,8 +310,8 @@ void BM_CopyOf160KOnTmpfs(benchmark::State &state) {
   Figures f;
   if (!RunCopies(state, option, 1, false, false, &f)) return;
   if (option == FORMAT_ALWAYS) {
-    bench::ReportRatioGoal("engine copy 160K with format, verify vs plain loop, tmpfs (median)", Median(f.engine),
-                           Median(f.plain), "ms", 2.0);
+    bench::ReportRatioGoal("engine copy 160K with format, verify vs plain loop, tmpfs (median)",
+                           Median(f.engine), Median(f.plain), "ms", 2.0);
   } else {
     double perJob = Median(f.engineOverPlain) / 2;
     state.counters["per_job_ms"] = perJob;
@@ -320,9 +333,10 @@ void BM_ReadThenFourWrites(benchmark::State &state) {
   Figures f;
   if (!RunCopies(state, FORMAT_ALWAYS, 4, false, false, &f)) return;
   double engine = Median(f.engine), plain = Median(f.plain);
-  std::printf("one read and four writes with format and verify, 2.88 MB on disk: engine %.1f ms, plain loop %.1f ms,"
-              " ratio %.3f\n",
-              engine, plain, plain > 0 ? engine / plain : 0);
+  std::printf(
+      "one read and four writes with format and verify, 2.88 MB on disk: engine %.1f ms, plain loop %.1f ms,"
+      " ratio %.3f\n",
+      engine, plain, plain > 0 ? engine / plain : 0);
 }
 BENCHMARK(BM_ReadThenFourWrites)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -18,8 +18,8 @@ inline void ReportRatioGoal(const char *name, double figure, double baseline, co
 
 // A goal on an absolute figure: met when figure <= limit.
 inline void ReportLimitGoal(const char *name, double figure, const char *unit, double limit) {
-  std::printf("goal: %s | %.4g %s | baseline - | ratio - | goal <= %.4g %s | %s\n", name, figure, unit,
-              limit, unit, figure <= limit ? "met" : "missed");
+  std::printf("goal: %s | %.4g %s | baseline - | ratio - | goal <= %.4g %s | %s\n", name, figure, unit, limit,
+              unit, figure <= limit ? "met" : "missed");
   std::fflush(stdout);
 }
 

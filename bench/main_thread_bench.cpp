@@ -71,7 +71,8 @@ struct JobState {
 };
 
 double NowUs() {
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 bool WriteSource(const fs::path &path) {
@@ -203,10 +204,11 @@ void PrintSteps(const std::string &driver) {
   double message = StepCpuUs([] { WinSendMsg(hwndMain, WM_JOB_PROGRESS, MPFROMLONG(0), MPVOID); });
   WinReleasePS(hps);
   WorkerSlots[0].jobIndex = NO_JOB;
-  std::printf("%s driver, main-thread CPU a step (median, us): GpiLoadBitmap + GpiDeleteBitmap %.1f; button 510 "
-              "repainted (its new control data) %.1f; panel repainted %.1f; ShowJobStatus %.1f; WM_JOB_PROGRESS to "
-              "the main window %.1f\n",
-              driver.c_str(), load, buttonParams, panel, status, message);
+  std::printf(
+      "%s driver, main-thread CPU a step (median, us): GpiLoadBitmap + GpiDeleteBitmap %.1f; button 510 "
+      "repainted (its new control data) %.1f; panel repainted %.1f; ShowJobStatus %.1f; WM_JOB_PROGRESS to "
+      "the main window %.1f\n",
+      driver.c_str(), load, buttonParams, panel, status, message);
 }
 
 int Measure(const std::string &driver) {
@@ -277,17 +279,18 @@ int Measure(const std::string &driver) {
   if (!allSame) std::printf("main_thread_bench: a copy left a target that differs from its source\n");
   std::printf("%s driver: main-thread CPU per copy (ms):", driver.c_str());
   for (double c : copies) std::printf(" %.1f", c);
-  std::printf("\n%s driver: %zu progress messages a write; main-thread CPU per message: median %.1f us, "
-              "90th percentile %.1f us; of which handling the message (median) %.1f us\n",
-              driver.c_str(), writeStates.size(), Median(perMessage), Percentile(perMessage, 0.9),
-              Median(handling));
+  std::printf(
+      "\n%s driver: %zu progress messages a write; main-thread CPU per message: median %.1f us, "
+      "90th percentile %.1f us; of which handling the message (median) %.1f us\n",
+      driver.c_str(), writeStates.size(), Median(perMessage), Percentile(perMessage, 0.9), Median(handling));
   // The goals are the program's own mode's; the headless figures show what the driver adds.
   if (driver != "x11") return 0;
-  bench::ReportLimitGoal("main-thread CPU per progress message, x11 driver (median)", Median(perMessage), "us",
-                         20);
-  bench::ReportLimitGoal("main-thread CPU, 2.88 MB Read + Write with format and verify through the window, "
-                         "x11 driver (median of 5)",
-                         allSame ? Median(copies) : 1e9, "ms", 20);
+  bench::ReportLimitGoal("main-thread CPU per progress message, x11 driver (median)", Median(perMessage),
+                         "us", 20);
+  bench::ReportLimitGoal(
+      "main-thread CPU, 2.88 MB Read + Write with format and verify through the window, "
+      "x11 driver (median of 5)",
+      allSame ? Median(copies) : 1e9, "ms", 20);
   return 0;
 }
 

@@ -55,7 +55,8 @@ struct BigFolder {
 MRESULT EXPENTRY FinishProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   HWND dialog = WinQueryFocus(HWND_DESKTOP);
-  while (dialog != NULLHANDLE && WinQueryWindow(dialog, QW_PARENT) != HWND_DESKTOP) dialog = WinQueryWindow(dialog, QW_PARENT);
+  while (dialog != NULLHANDLE && WinQueryWindow(dialog, QW_PARENT) != HWND_DESKTOP)
+    dialog = WinQueryWindow(dialog, QW_PARENT);
   WinUpdateWindow(dialog);
   WinDismissDlg(dialog, DID_CANCEL);
   return 0;
@@ -69,9 +70,10 @@ void BM_FileDialogToFirstPaint10000Files(benchmark::State &state) {
     return;
   }
   WinRegisterClass(pm.hab, "BenchFinish", FinishProc, 0, 0);
-  HWND finisher = WinCreateWindow(HWND_DESKTOP, "BenchFinish", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
-  PSZ types[] = {const_cast<PSZ>("Diskette images (*.img *.ima *.vfd *.flp *.dsk *.bin *.xdf)"), const_cast<PSZ>("All files"),
-                 nullptr};
+  HWND finisher = WinCreateWindow(HWND_DESKTOP, "BenchFinish", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
+                                  nullptr, nullptr);
+  PSZ types[] = {const_cast<PSZ>("Diskette images (*.img *.ima *.vfd *.flp *.dsk *.bin *.xdf)"),
+                 const_cast<PSZ>("All files"), nullptr};
   for (auto _ : state) {
     FILEDLG fd{};
     fd.cbSize = sizeof fd;
@@ -96,11 +98,13 @@ void BM_TypeALetterInAListOf10000(benchmark::State &state) {
     state.SkipWithError("PM did not start");
     return;
   }
-  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 400, 300, NULLHANDLE, HWND_TOP, 1,
-                               nullptr, nullptr);
-  HWND list = WinCreateWindow(frame, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 300, 250, frame, HWND_TOP, 2, nullptr, nullptr);
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 400, 300, NULLHANDLE,
+                               HWND_TOP, 1, nullptr, nullptr);
+  HWND list = WinCreateWindow(frame, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 300, 250, frame, HWND_TOP, 2,
+                              nullptr, nullptr);
   for (int i = 0; i < 10000; ++i) {
-    std::string name = std::string(1, static_cast<char>('a' + i * 26 / 10000)) + "file" + std::to_string(i) + ".img";
+    std::string name =
+        std::string(1, static_cast<char>('a' + i * 26 / 10000)) + "file" + std::to_string(i) + ".img";
     WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(name.c_str()));
   }
   WinSetFocus(HWND_DESKTOP, list);
@@ -138,7 +142,8 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  Report(reporter, "BM_FileDialogToFirstPaint10000Files/real_time", "WinFileDlg in 10,000 files to its first paint", 50.0);
+  Report(reporter, "BM_FileDialogToFirstPaint10000Files/real_time",
+         "WinFileDlg in 10,000 files to its first paint", 50.0);
   Report(reporter, "BM_TypeALetterInAListOf10000/real_time", "a letter typed in a list of 10,000 items", 1.0);
   benchmark::Shutdown();
   return 0;

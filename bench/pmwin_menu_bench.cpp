@@ -68,8 +68,8 @@ void BM_PopupMenuToFirstPaint(benchmark::State &state) {
   }
   os2res::RegisterModule(kModule, &kResources);
   WinRegisterClass(hab, "BenchOwner", OwnerProc, 0, 0);
-  HWND owner = WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 100, 100, 300, 200, NULLHANDLE, HWND_TOP, 1,
-                               nullptr, nullptr);
+  HWND owner = WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 100, 100, 300, 200, NULLHANDLE,
+                               HWND_TOP, 1, nullptr, nullptr);
   HWND menu = WinLoadMenu(owner, kModule, 1);
   DispatchReady(hab);
   firstPaints.clear();

@@ -44,7 +44,8 @@ void BM_PostFromWorkerDispatchOnMain(benchmark::State &state) {
     return;
   }
   WinRegisterClass(pm.hab, "Count", CountProc, 0, 0);
-  HWND w = WinCreateWindow(HWND_DESKTOP, "Count", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  HWND w =
+      WinCreateWindow(HWND_DESKTOP, "Count", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
   const long batch = state.range(0);
   for (auto _ : state) {
     received = 0;
@@ -85,8 +86,8 @@ void RunPanelPaint(benchmark::State &state, const Pm &pm, AfterPaint after) {
   }
   WinRegisterClass(pm.hab, "Frame", WinDefWindowProc, 0, 0);
   WinRegisterClass(pm.hab, "TextWindow", PanelProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
-  HWND main = WinCreateWindow(HWND_DESKTOP, "Frame", "", WS_VISIBLE, 100, 100, 240, 200, NULLHANDLE, HWND_TOP, 0,
-                              nullptr, nullptr);
+  HWND main = WinCreateWindow(HWND_DESKTOP, "Frame", "", WS_VISIBLE, 100, 100, 240, 200, NULLHANDLE, HWND_TOP,
+                              0, nullptr, nullptr);
   HWND panel = WinCreateWindow(main, "TextWindow", "", WS_VISIBLE, 13, 103, 214, 85, main, HWND_TOP, 111,
                                nullptr, nullptr);
   for (auto _ : state) {

@@ -93,9 +93,7 @@ struct Scratch {
   fs::path dir;
 };
 
-fs::path ProgramPath() {
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "zarvix";
-}
+fs::path ProgramPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "zarvix"; }
 
 // ---- Process start to the first painted frame ------------------------------------------
 
@@ -103,7 +101,9 @@ fs::path ProgramPath() {
 bool StartProgram(e2e::Process &zarvix, e2e::Desktop &desktop, const fs::path &folder,
                   const fs::path &config) {
   return zarvix.Start({ProgramPath().string()},
-                      {{"DISPLAY", desktop.display()}, {"ZARVIX_DRIVER", "x11"}, {"ZARVIX_SCALE", "1"},
+                      {{"DISPLAY", desktop.display()},
+                       {"ZARVIX_DRIVER", "x11"},
+                       {"ZARVIX_SCALE", "1"},
                        {"XDG_CONFIG_HOME", config.string()},
                        {"ZARVIX_DRIVE_A", (folder / "A.img").string()},
                        {"ZARVIX_DRIVE_B", (folder / "B.img").string()}},
@@ -120,23 +120,25 @@ double FirstFrameMs(e2e::Desktop &desktop, const e2e::DialogLayout &main, const 
   std::optional<Window> window;
   std::vector<std::uint32_t> last;
   double lastChangeMs = -1;
-  bool still = e2e::WaitFor([&] {
-    if (!window) {
-      auto list = desktop.ClientsNamed("Zarvix");
-      if (list.empty()) return false;
-      window = list[0];
-    }
-    e2e::ScreenRect place = desktop.Geometry(*window);
-    if (place.width != main.width() || !desktop.Viewable(*window)) return false;
-    std::vector<std::uint32_t> pels = desktop.Pels(place);
-    double now = MsSince(start);
-    if (pels != last) {
-      last = std::move(pels);
-      lastChangeMs = now;
-      return false;
-    }
-    return now - lastChangeMs > 300;
-  }, 20);
+  bool still = e2e::WaitFor(
+      [&] {
+        if (!window) {
+          auto list = desktop.ClientsNamed("Zarvix");
+          if (list.empty()) return false;
+          window = list[0];
+        }
+        e2e::ScreenRect place = desktop.Geometry(*window);
+        if (place.width != main.width() || !desktop.Viewable(*window)) return false;
+        std::vector<std::uint32_t> pels = desktop.Pels(place);
+        double now = MsSince(start);
+        if (pels != last) {
+          last = std::move(pels);
+          lastChangeMs = now;
+          return false;
+        }
+        return now - lastChangeMs > 300;
+      },
+      20);
   zarvix.Kill();
   return still ? lastChangeMs : -1;
 }
@@ -161,8 +163,8 @@ LoopFigures RunJobLoop(HAB hab, ULONG doneMessage) {
   while (busy() && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
     WinDispatchMsg(hab, &qmsg);
     if (qmsg.msg < WM_JOB_FAILED || qmsg.msg > WM_WRITE_DONE) continue;
-    ULONG now = (ULONG)std::chrono::duration_cast<std::chrono::milliseconds>(
-                    Clock::now().time_since_epoch()).count();
+    ULONG now =
+        (ULONG)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
     double lag = (double)(LONG)(now - qmsg.time);
     figures.maxLagMs = std::max(figures.maxLagMs, lag);
     if (qmsg.msg == doneMessage) figures.doneLagMs = lag;
@@ -189,16 +191,18 @@ double DdAndCmpMs(const fs::path &source, const fs::path &target, int trackBytes
 double LastChangeMs(e2e::Desktop &desktop, const e2e::ScreenRect &r, std::vector<std::uint32_t> last,
                     Clock::time_point start, int quietMs, double seconds) {
   double lastChange = 0;
-  bool still = e2e::WaitFor([&] {
-    std::vector<std::uint32_t> pels = desktop.Pels(r);
-    double now = MsSince(start);
-    if (pels != last) {
-      last = std::move(pels);
-      lastChange = now;
-      return false;
-    }
-    return now - lastChange > quietMs;
-  }, seconds);
+  bool still = e2e::WaitFor(
+      [&] {
+        std::vector<std::uint32_t> pels = desktop.Pels(r);
+        double now = MsSince(start);
+        if (pels != last) {
+          last = std::move(pels);
+          lastChange = now;
+          return false;
+        }
+        return now - lastChange > quietMs;
+      },
+      seconds);
   return still ? lastChange : -1;
 }
 
@@ -274,7 +278,8 @@ int main() {
   std::printf("first frame (ms):");
   for (double f : frames) std::printf(" %.1f", f);
   std::printf("\n");
-  bench::ReportLimitGoal("process start to first complete frame, Xvfb + openbox (median of 5)", Median(frames), "ms", 150);
+  bench::ReportLimitGoal("process start to first complete frame, Xvfb + openbox (median of 5)",
+                         Median(frames), "ms", 150);
 
   // The copy pressed on the built program, against dd and cmp, alternating.
   if (!MakeDiskette(folder.path() / "A.img", 2880, folder.path())) return 1;
@@ -283,15 +288,17 @@ int main() {
     std::ofstream(folder.path() / "B.img", std::ios::binary | std::ios::trunc);
     pressed.push_back(PressedCopyMs(desktop, *main, folder.path()));
     std::ofstream(folder.path() / "B.img", std::ios::binary | std::ios::trunc);
-    pressedBaselines.push_back(DdAndCmpMs(folder.path() / "A.img", folder.path() / "B.img", 18 * 2 * 512, 160));
+    pressedBaselines.push_back(
+        DdAndCmpMs(folder.path() / "A.img", folder.path() / "B.img", 18 * 2 * 512, 160));
   }
   std::printf("copy pressed on the program (ms):");
   for (double c : pressed) std::printf(" %.1f", c);
   std::printf("; dd and cmp (ms):");
   for (double d : pressedBaselines) std::printf(" %.1f", d);
   std::printf("\n");
-  bench::ReportRatioGoal("2.88 MB copy pressed on the built program (Read, Write with format and verify) vs dd and cmp",
-                         Median(pressed), Median(pressedBaselines), "ms", 1.3);
+  bench::ReportRatioGoal(
+      "2.88 MB copy pressed on the built program (Read, Write with format and verify) vs dd and cmp",
+      Median(pressed), Median(pressedBaselines), "ms", 1.3);
 
   // The copy through the window, in this process on the x11 driver.
   fs::path a = folder.path() / "A.img", b = folder.path() / "B.img";

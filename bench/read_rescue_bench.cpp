@@ -88,7 +88,10 @@ void BM_CleanReadWithAndWithoutTheOption(benchmark::State &state) {
   bench::ReportRatioGoal("read of a clean 1.44 MB diskette, reading past bad sectors on vs off (median)",
                          Median(on), Median(off), "ms", 1.02);
 }
-BENCHMARK(BM_CleanReadWithAndWithoutTheOption)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(201);
+BENCHMARK(BM_CleanReadWithAndWithoutTheOption)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(201);
 
 void BM_CostOfEachLostSector(benchmark::State &state) {
   std::vector<double> clean, lossy;
@@ -107,9 +110,10 @@ void BM_CostOfEachLostSector(benchmark::State &state) {
   double perSector = lost ? (Median(lossy) - Median(clean)) / lost : 0;
   state.counters["lost_sectors"] = lost;
   state.counters["ms_per_lost_sector"] = perSector;
-  std::printf("measured: read past %lu lost sectors of an image: %.3f ms each (3 reads, 2 recalibrations; "
-              "clean read %.2f ms, with the losses %.2f ms, medians)\n",
-              (unsigned long)lost, perSector, Median(clean), Median(lossy));
+  std::printf(
+      "measured: read past %lu lost sectors of an image: %.3f ms each (3 reads, 2 recalibrations; "
+      "clean read %.2f ms, with the losses %.2f ms, medians)\n",
+      (unsigned long)lost, perSector, Median(clean), Median(lossy));
 }
 BENCHMARK(BM_CostOfEachLostSector)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
 
@@ -119,9 +123,9 @@ bool WriteSource() {
   std::vector<char> bytes(kImageBytes);
   for (char &b : bytes) b = char(random());
   // A boot sector of a 1.44M FAT diskette, so that the image is taken as one.
-  const unsigned char bpb[] = {0xEB, 0x3C, 0x90, 'B', 'E', 'N', 'C', 'H', ' ', ' ', ' ', 0x00, 0x02, 0x01,
-                               0x01, 0x00, 0x02, 0xE0, 0x00, 0x40, 0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00,
-                               0x02, 0x00};
+  const unsigned char bpb[] = {0xEB, 0x3C, 0x90, 'B',  'E',  'N',  'C',  'H',  ' ',  ' ',
+                               ' ',  0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00, 0x40,
+                               0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00, 0x02, 0x00};
   std::copy(std::begin(bpb), std::end(bpb), bytes.begin());
   bytes[510] = 0x55, bytes[511] = char(0xAA);
   source.write(bytes.data(), bytes.size());
@@ -143,7 +147,8 @@ int main(int argc, char **argv) {
   setenv("ZARVIX_DRIVE_B", (folder + "/B.img").c_str(), 1);
   int rc = 0;
   benchHab = WinInitialize(0);
-  if (!benchHab || !WinCreateMsgQueue(benchHab, 0) || !jobwindow::CreateJobWindow(benchHab) || !WriteSource()) {
+  if (!benchHab || !WinCreateMsgQueue(benchHab, 0) || !jobwindow::CreateJobWindow(benchHab) ||
+      !WriteSource()) {
     std::fprintf(stderr, "read_rescue_bench: cannot set up PM or the source image in %s\n", made);
     rc = 1;
   } else {

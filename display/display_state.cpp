@@ -55,8 +55,7 @@ static VOID RepaintOptionsButton(VOID) {
   params.fsStatus = WPM_CTLDATA;
   params.cbCtlData = sizeof(BTNCDATA);
   params.pCtlData = &ctlData;
-  WinSendMsg(WinWindowFromID(hwndMain, ID_OPTIONS_BUTTON), WM_SETWINDOWPARAMS, MPFROMP(&params),
-             MPVOID);
+  WinSendMsg(WinWindowFromID(hwndMain, ID_OPTIONS_BUTTON), WM_SETWINDOWPARAMS, MPFROMP(&params), MPVOID);
   if (hbm != NULLHANDLE) {
     GpiDeleteBitmap(hbm);
   }
@@ -81,8 +80,7 @@ VOID ShowJobStatus(ULONG slotIndex) {
   }
 
   USHORT progress = ReadShared(job->progress);
-  snprintf(DisplayState.percentText, sizeof DisplayState.percentText, progress < 10 ? "0%d" : "%d",
-           progress);
+  snprintf(DisplayState.percentText, sizeof DisplayState.percentText, progress < 10 ? "0%d" : "%d", progress);
   DisplayState.headNumber = ReadShared(job->head);
   DisplayState.trackNumber = ReadShared(job->tracksDone) / 2;
 
@@ -103,8 +101,7 @@ VOID ShowJobDoneNote(PCSZ message, ULONG slotIndex, PCSZ note, BOOL alert) {
                       (unsigned)WorkerSlots[slotIndex].elapsedSeconds);
   if (note != NULL && used > 0 && (size_t)used < sizeof DisplayState.statusText)
     snprintf(DisplayState.statusText + used, sizeof DisplayState.statusText - used, ", %s", note);
-  snprintf(DisplayState.percentText, sizeof DisplayState.percentText, "%d",
-           ReadShared(job->progress));
+  snprintf(DisplayState.percentText, sizeof DisplayState.percentText, "%d", ReadShared(job->progress));
   DisplayState.headNumber = ReadShared(job->head);
   // Only a completed job of that geometry gets here, but a zero never divides.
   USHORT sectorsPerTrack = job->deviceParams.usSectorsPerTrack;

@@ -12,7 +12,7 @@ struct DISPLAYSTATE {
   CHAR percentText[PERCENT_TEXT_SIZE];  // percent done as decimal digits
   LONG headNumber;
   LONG trackNumber;
-  ULONG textColor;                      // 0x00RRGGBB of the status line
+  ULONG textColor;  // 0x00RRGGBB of the status line
 };
 
 extern DISPLAYSTATE DisplayState;

@@ -14,8 +14,7 @@ FATTRS fontAttrs;
 #define FONT_BUFFER_LIMIT 65536
 
 // Stores the match number of every raster font of the face made for this resolution.
-static VOID RecordFaceFonts(LONG face, const FONTMETRICS *metrics, LONG count, SHORT xRes,
-                            SHORT yRes) {
+static VOID RecordFaceFonts(LONG face, const FONTMETRICS *metrics, LONG count, SHORT xRes, SHORT yRes) {
   for (LONG i = 0; i < count; i++) {
     const FONTMETRICS *fm = &metrics[i];
     if (fm->sXDeviceRes != xRes || fm->sYDeviceRes != yRes || (fm->fsDefn & FM_DEFN_OUTLINE)) {
@@ -50,8 +49,7 @@ BOOL QueryDisplayFonts(HPS hps) {
       return FALSE;
     }
     requested = count;
-    GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, fontFaces[face], &requested, sizeof(FONTMETRICS),
-                  metrics);
+    GpiQueryFonts(hps, QF_PUBLIC | QF_PRIVATE, fontFaces[face], &requested, sizeof(FONTMETRICS), metrics);
     if (requested > count) {
       requested = count;
     }

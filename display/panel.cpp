@@ -96,8 +96,10 @@ static VOID CopyToWindow(HWND hwnd) {
   RECTL update = {0, 0, 0, 0};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
   POINTL points[4] = {
-      {update.xLeft, update.yBottom}, {update.xRight, update.yTop},
-      {update.xLeft, update.yBottom}, {update.xRight, update.yTop},
+      {update.xLeft, update.yBottom},
+      {update.xRight, update.yTop},
+      {update.xLeft, update.yBottom},
+      {update.xRight, update.yTop},
   };
   GpiBitBlt(hps, hpsMem, 4, points, ROP_SRCCOPY, BBO_IGNORE);
   WinEndPaint(hps);

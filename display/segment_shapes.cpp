@@ -3,9 +3,7 @@
 // look; drawing them is figures.cpp's.
 #include "display/figures.h"
 
-static LONG AbsoluteValue(LONG value) {
-  return value < 0 ? -value : value;
-}
+static LONG AbsoluteValue(LONG value) { return value < 0 ? -value : value; }
 
 static VOID SetPoint(POINTL *point, LONG x, LONG y) {
   point->x = x;
@@ -73,9 +71,9 @@ LONG SegmentVertices(const FigureBox *box, LONG thickness, LONG segment, POINTL 
 }
 
 // Lit segments per digit, one bit per segment in drawing order (bit 0 = e ... bit 6 = g).
-#define LIT(e, d, c, b, a, f, g) \
-  ((e) << SEGMENT_E | (d) << SEGMENT_D | (c) << SEGMENT_C | (b) << SEGMENT_B | \
-   (a) << SEGMENT_A | (f) << SEGMENT_F | (g) << SEGMENT_G)
+#define LIT(e, d, c, b, a, f, g)                                                                  \
+  ((e) << SEGMENT_E | (d) << SEGMENT_D | (c) << SEGMENT_C | (b) << SEGMENT_B | (a) << SEGMENT_A | \
+   (f) << SEGMENT_F | (g) << SEGMENT_G)
 
 static const ULONG digitSegments[10] = {
     //   e  d  c  b  a  f  g

@@ -4,9 +4,9 @@
 #include "engine/disk_ops.h"
 
 #define TABLE_PARM_LENGTH 13
-#define DRIVE_OPEN_MODE                                                             \
-  (OPEN_FLAGS_DASD | OPEN_FLAGS_WRITE_THROUGH | OPEN_FLAGS_SEQUENTIAL |             \
-   OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE)
+#define DRIVE_OPEN_MODE                                                                            \
+  (OPEN_FLAGS_DASD | OPEN_FLAGS_WRITE_THROUGH | OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYREADWRITE | \
+   OPEN_ACCESS_READWRITE)
 static_assert(DRIVE_OPEN_MODE == 0xC112, "whole-medium access, denied to others");
 
 static APIRET SystemOpen(CHAR drive, PHFILE handle) {
@@ -17,8 +17,7 @@ static APIRET SystemOpen(CHAR drive, PHFILE handle) {
 }
 
 // A drive command with a one-byte parameter and an optional data area.
-static APIRET ByteCommand(HFILE handle, ULONG function, BYTE command, PVOID data,
-                          ULONG dataLength) {
+static APIRET ByteCommand(HFILE handle, ULONG function, BYTE command, PVOID data, ULONG dataLength) {
   ULONG parmLength = 1;
   ULONG dataLengthInOut = dataLength;
   return DosDevIOCtl(handle, IOCTL_DISK, function, &command, 1, &parmLength, data, dataLength,
@@ -26,21 +25,16 @@ static APIRET ByteCommand(HFILE handle, ULONG function, BYTE command, PVOID data
 }
 
 // A drive command with a track table as its parameter packet.
-static APIRET TableCommand(HFILE handle, ULONG function, PVOID table, PVOID data,
-                           ULONG dataLength) {
+static APIRET TableCommand(HFILE handle, ULONG function, PVOID table, PVOID data, ULONG dataLength) {
   ULONG parmLength = TABLE_PARM_LENGTH;
   ULONG dataLengthInOut = dataLength;
-  return DosDevIOCtl(handle, IOCTL_DISK, function, table, TABLE_PARM_LENGTH, &parmLength, data,
-                     dataLength, &dataLengthInOut);
+  return DosDevIOCtl(handle, IOCTL_DISK, function, table, TABLE_PARM_LENGTH, &parmLength, data, dataLength,
+                     &dataLengthInOut);
 }
 
-static APIRET SystemLock(HFILE handle) {
-  return ByteCommand(handle, DSK_LOCKDRIVE, 0, nullptr, 0);
-}
+static APIRET SystemLock(HFILE handle) { return ByteCommand(handle, DSK_LOCKDRIVE, 0, nullptr, 0); }
 
-static APIRET SystemUnlock(HFILE handle) {
-  return ByteCommand(handle, DSK_UNLOCKDRIVE, 0, nullptr, 0);
-}
+static APIRET SystemUnlock(HFILE handle) { return ByteCommand(handle, DSK_UNLOCKDRIVE, 0, nullptr, 0); }
 
 // Command byte 1: the medium now in the drive, not the drive's largest one.
 static APIRET SystemQueryParams(HFILE handle, PBIOSPARAMETERBLOCK params) {
@@ -66,15 +60,11 @@ static APIRET SystemVerifyTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, U
 
 static APIRET SystemClose(HFILE handle) { return DosClose(handle); }
 
-static APIRET SystemRecalibrate(HFILE handle) {
-  return ByteCommand(handle, DSK_RECALIBRATE, 0, nullptr, 0);
-}
+static APIRET SystemRecalibrate(HFILE handle) { return ByteCommand(handle, DSK_RECALIBRATE, 0, nullptr, 0); }
 
 const DiskOperations SystemDiskOps = {
-    SystemOpen,       SystemLock,        SystemUnlock,
-    SystemQueryParams, SystemReadTrack,  SystemWriteTrack,
-    SystemFormatTrack, SystemVerifyTrack, SystemClose,
-    SystemRecalibrate,
+    SystemOpen,       SystemLock,        SystemUnlock,      SystemQueryParams, SystemReadTrack,
+    SystemWriteTrack, SystemFormatTrack, SystemVerifyTrack, SystemClose,       SystemRecalibrate,
 };
 
 DiskOperations DiskOps = SystemDiskOps;
@@ -91,9 +81,7 @@ APIRET DiskReadTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG trackB
 APIRET DiskWriteTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG trackBytes) {
   return DiskOps.writeTrack(handle, layout, data, trackBytes);
 }
-APIRET DiskFormatTrack(HFILE handle, PTRACKFORMAT table) {
-  return DiskOps.formatTrack(handle, table);
-}
+APIRET DiskFormatTrack(HFILE handle, PTRACKFORMAT table) { return DiskOps.formatTrack(handle, table); }
 APIRET DiskVerifyTrack(HFILE handle, PTRACKLAYOUT layout, PBYTE data, ULONG trackBytes) {
   return DiskOps.verifyTrack(handle, layout, data, trackBytes);
 }

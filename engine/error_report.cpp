@@ -42,14 +42,12 @@ VOID JobErrorText(ULONG code, PCHAR text) {
     return;
   }
   ULONG length = 0;
-  if (DosGetMessage(nullptr, 0, text, MESSAGE_TEXT_SIZE, code, "oso001.msg", &length) ==
-          NO_ERROR &&
+  if (DosGetMessage(nullptr, 0, text, MESSAGE_TEXT_SIZE, code, "oso001.msg", &length) == NO_ERROR &&
       length <= MESSAGE_TEXT_SIZE) {
     text[length] = 0;
     return;
   }
-  std::snprintf(text, MESSAGE_TEXT_SIZE + 1, "SYS%04lu: error text unavailable",
-                (unsigned long)code);
+  std::snprintf(text, MESSAGE_TEXT_SIZE + 1, "SYS%04lu: error text unavailable", (unsigned long)code);
 }
 
 VOID ReportJobError(PCSZ caption, ULONG code) {
@@ -79,8 +77,10 @@ VOID ReportJobFailure(ULONG slot) {
   USHORT j = WorkerSlots[slot].jobIndex;
   ULONG code = WorkerSlots[slot].result;
   CHAR text[MESSAGE_TEXT_SIZE + 1];
-  if (j < JOB_COUNT) JobErrorTextOfDrive(code, JobTable[j].drive, text);
-  else JobErrorText(code, text);
+  if (j < JOB_COUNT)
+    JobErrorTextOfDrive(code, JobTable[j].drive, text);
+  else
+    JobErrorText(code, text);
   WinAlarm(HWND_DESKTOP, WA_ERROR);
   ShowMessage(caption, text);
 }

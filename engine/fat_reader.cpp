@@ -27,8 +27,8 @@ struct FATVOLUME {
   ULONG dataStart;
   ULONG clusters;  // data clusters, numbered 2 .. clusters + 1
   BOOL fat12;
-  BYTE *fat;       // the first FAT, its lost sectors taken from another copy
-  BYTE *seen;      // clusters already reached by the folder walk
+  BYTE *fat;   // the first FAT, its lost sectors taken from another copy
+  BYTE *seen;  // clusters already reached by the folder walk
   const ULONG *lost;
   ULONG lostCount;
 };
@@ -58,9 +58,8 @@ static BOOL PowerOfTwo(ULONG n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // The layout from a boot sector's fields (or the drive's block); FALSE when they do not
 // describe a FAT volume that fits in the image.
-static BOOL TakeLayout(FATVOLUME *v, ULONG imageSize, ULONG bytesPerSector, ULONG perCluster,
-                       ULONG reserved, ULONG fats, ULONG rootEntries, ULONG totalSectors,
-                       ULONG perFat) {
+static BOOL TakeLayout(FATVOLUME *v, ULONG imageSize, ULONG bytesPerSector, ULONG perCluster, ULONG reserved,
+                       ULONG fats, ULONG rootEntries, ULONG totalSectors, ULONG perFat) {
   if (bytesPerSector < 128 || bytesPerSector > 4096 || !PowerOfTwo(bytesPerSector)) return FALSE;
   if (!PowerOfTwo(perCluster) || perCluster > 128) return FALSE;
   if (reserved == 0 || fats == 0 || fats > 4 || rootEntries == 0 || perFat == 0) return FALSE;
@@ -96,8 +95,8 @@ static BOOL LayoutFromBootSector(FATVOLUME *v, ULONG imageSize) {
 static BOOL LayoutFromBlock(FATVOLUME *v, ULONG imageSize, const BIOSPARAMETERBLOCK *p) {
   if (p == nullptr) return FALSE;
   ULONG total = p->cSectors ? p->cSectors : p->cLargeSectors;
-  return TakeLayout(v, imageSize, p->usBytesPerSector, p->bSectorsPerCluster, p->usReservedSectors,
-                    p->cFATs, p->cRootEntries, total, p->usSectorsPerFAT);
+  return TakeLayout(v, imageSize, p->usBytesPerSector, p->bSectorsPerCluster, p->usReservedSectors, p->cFATs,
+                    p->cRootEntries, total, p->usSectorsPerFAT);
 }
 
 // The first FAT as it should read: each of its lost sectors from the first copy that has it.
@@ -136,9 +135,7 @@ static ULONG NextCluster(const FATVOLUME *v, ULONG cluster) {
   return DataCluster(v, next) ? next : 0;
 }
 
-static VOID SetOwner(CHAR *owner, PCSZ text) {
-  std::snprintf(owner, FAT_OWNER_SIZE, "%s", text);
-}
+static VOID SetOwner(CHAR *owner, PCSZ text) { std::snprintf(owner, FAT_OWNER_SIZE, "%s", text); }
 
 // Names every asked-for sector of the cluster after `path`.
 static VOID ClaimCluster(const FATVOLUME *v, FATQUERY *q, ULONG cluster, PCSZ path, BOOL folder) {
@@ -195,8 +192,7 @@ static VOID WalkEntry(const FATVOLUME *v, FATQUERY *q, const BYTE *entry, PCSZ p
 }
 
 // The entries of `count` sectors of a folder from `sector` on; FALSE at its end marker.
-static BOOL WalkEntries(const FATVOLUME *v, FATQUERY *q, ULONG sector, ULONG count, PCSZ path,
-                        ULONG depth) {
+static BOOL WalkEntries(const FATVOLUME *v, FATQUERY *q, ULONG sector, ULONG count, PCSZ path, ULONG depth) {
   for (ULONG s = 0; s < count; s++) {
     const BYTE *data = SectorAt(v, sector + s);
     if (data == nullptr) return FALSE;

@@ -23,8 +23,7 @@ USHORT TableSize(const BIOSPARAMETERBLOCK *params) {
 }
 
 BOOL GeometryWalkable(const BIOSPARAMETERBLOCK *params) {
-  if (params->usBytesPerSector == 0 || params->usSectorsPerTrack == 0 || params->cHeads == 0)
-    return FALSE;
+  if (params->usBytesPerSector == 0 || params->usSectorsPerTrack == 0 || params->cHeads == 0) return FALSE;
   if (params->usSectorsPerTrack > MAX_TABLE_SECTORS) return FALSE;
   USHORT tracks = TrackCount(params);
   return tracks != 0 && tracks % params->cHeads == 0;
@@ -71,10 +70,14 @@ VOID AimFormatTable(PTRACKFORMAT table, USHORT cylinder, USHORT head) {
 BYTE SectorSizeCode(USHORT bytesPerSector, ULONG slot) {
   WorkerSlots[slot].result = NO_ERROR;
   switch (bytesPerSector) {
-    case 128: return 0;
-    case 256: return 1;
-    case 512: return 2;
-    case 1024: return 3;
+    case 128:
+      return 0;
+    case 256:
+      return 1;
+    case 512:
+      return 2;
+    case 1024:
+      return 3;
   }
   WorkerSlots[slot].result = ERROR_BAD_FORMAT;
   return 0xFF;

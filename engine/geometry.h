@@ -3,8 +3,8 @@
 // size code, the geometry comparison and the order in which a job visits the tracks.
 #pragma once
 
-#include "os2.h"
 #include "engine/jobs.h"
+#include "os2.h"
 
 USHORT TrackCount(const BIOSPARAMETERBLOCK *params);
 ULONG TrackBytes(const BIOSPARAMETERBLOCK *params);

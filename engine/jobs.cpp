@@ -60,14 +60,13 @@ BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
   worker->jobIndex = j;
   WriteShared(SlotPostedLast[slot], FALSE);
   PFNTHREAD procedure = kind == JOB_READING ? ReadDisketteJob : WriteDisketteJob;
-  if (DosCreateThread(&worker->threadId, procedure, slot, CREATE_READY | STACK_SPARSE,
-                      WORKER_STACK_SIZE) != NO_ERROR) {
+  if (DosCreateThread(&worker->threadId, procedure, slot, CREATE_READY | STACK_SPARSE, WORKER_STACK_SIZE) !=
+      NO_ERROR) {
     worker->threadId = 0;
     ShowMessage(caption, "DosCreateThread failed.");
     return FALSE;
   }
-  if (priority & PRIORITY_IDLE)
-    SetWorkerPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
+  if (priority & PRIORITY_IDLE) SetWorkerPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, worker->threadId);
   if (priority & PRIORITY_TIME_CRITICAL)
     SetWorkerPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, worker->threadId);
   return TRUE;
@@ -111,8 +110,7 @@ VOID EndJob(HFILE handle) {
 }
 
 ULONG ClockValue(const DATETIME *time) {
-  return time->hours * 360000UL + time->minutes * 6000UL + time->seconds * 100UL +
-         time->hundredths;
+  return time->hours * 360000UL + time->minutes * 6000UL + time->seconds * 100UL + time->hundredths;
 }
 
 ULONG JobClock(VOID) {

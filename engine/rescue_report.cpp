@@ -12,8 +12,7 @@
 #define LINE_SIZE (FAT_OWNER_SIZE + 64)
 
 static ULONG SectorIndex(const BIOSPARAMETERBLOCK *params, const BADSECTOR *bad) {
-  return ((ULONG)bad->cylinder * params->cHeads + bad->head) * params->usSectorsPerTrack +
-         (bad->sector - 1);
+  return ((ULONG)bad->cylinder * params->cHeads + bad->head) * params->usSectorsPerTrack + (bad->sector - 1);
 }
 
 // How many of the lost sectors from `first` on lie one after the other on the same track
@@ -29,14 +28,14 @@ static ULONG RunLength(const RESCUERECORD *rescue, CHAR (*owners)[FAT_OWNER_SIZE
   return n;
 }
 
-static VOID RunLine(const RESCUERECORD *rescue, CHAR (*owners)[FAT_OWNER_SIZE], ULONG first,
-                    ULONG n, PCHAR line) {
+static VOID RunLine(const RESCUERECORD *rescue, CHAR (*owners)[FAT_OWNER_SIZE], ULONG first, ULONG n,
+                    PCHAR line) {
   const BADSECTOR *a = &rescue->bad[first];
   const BADSECTOR *z = &rescue->bad[first + n - 1];
-  int used = n == 1 ? std::snprintf(line, LINE_SIZE, "cylinder %u, head %u, sector %u", a->cylinder,
-                                    a->head, a->sector)
-                    : std::snprintf(line, LINE_SIZE, "cylinder %u, head %u, sectors %u-%u",
-                                    a->cylinder, a->head, a->sector, z->sector);
+  int used = n == 1 ? std::snprintf(line, LINE_SIZE, "cylinder %u, head %u, sector %u", a->cylinder, a->head,
+                                    a->sector)
+                    : std::snprintf(line, LINE_SIZE, "cylinder %u, head %u, sectors %u-%u", a->cylinder,
+                                    a->head, a->sector, z->sector);
   if (owners && owners[first][0] && used > 0 && used < LINE_SIZE)
     std::snprintf(line + used, LINE_SIZE - used, ": %s", owners[first]);
 }
@@ -58,8 +57,7 @@ VOID LostSectorsText(USHORT j, PCHAR text, ULONG size) {
   if (indexes && owners) {
     for (ULONG i = 0; i < count; i++) indexes[i] = SectorIndex(&job->deviceParams, &rescue->bad[i]);
     ULONG imageSize = (ULONG)job->deviceParams.usBytesPerSector * job->deviceParams.cSectors;
-    if (!FatSectorOwners(job->image, imageSize, &job->deviceParams, indexes, count, indexes, count,
-                         owners)) {
+    if (!FatSectorOwners(job->image, imageSize, &job->deviceParams, indexes, count, indexes, count, owners)) {
       std::free(owners);
       owners = nullptr;
     }

@@ -3,8 +3,8 @@
 // sector that never reads is left as zeros in the image and listed in the job's record.
 #pragma once
 
-#include "os2.h"
 #include "engine/jobs.h"
+#include "os2.h"
 
 #define RESCUE_TRIES 3
 

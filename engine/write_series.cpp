@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-
 #define WAIT_STACK_SIZE 4096
 #define STALE_WAITS 8
 #define NAP_MS 50

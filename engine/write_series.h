@@ -4,8 +4,8 @@
 // write. The main thread never waits for the diskette.
 #pragma once
 
-#include "os2.h"
 #include "engine/jobs.h"
+#include "os2.h"
 
 // mp1 = the number of the wait that saw the new diskette, mp2 = 0.
 #define WM_NEXT_DISKETTE 0x1005

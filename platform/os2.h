@@ -3,10 +3,10 @@
 #pragma once
 
 #include "os2/base.h"
-#include "os2/errors.h"
 #include "os2/doscalls.h"
-#include "os2/pmwin.h"
-#include "os2/pmwin_controls.h"
+#include "os2/errors.h"
 #include "os2/pmdrag.h"
 #include "os2/pmgpi.h"
 #include "os2/pmshapi.h"
+#include "os2/pmwin.h"
+#include "os2/pmwin_controls.h"

@@ -48,10 +48,10 @@ static const char HELP_TEXT[] =
     "Floppy drives need read and write permission: be a member of the group that\n"
     "owns the device (floppy for /dev/fd0, often disk for USB drives). See zarvix(1).\n";
 
-static const char VERSION_TEXT[] =
-    PROGRAM_NAME " " ZARVIX_VERSION "\n"
-    "Copyright (c) 2026 The Zarvix developers\n"
-    "License: MIT <https://opensource.org/licenses/MIT>\n";
+static const char VERSION_TEXT[] = PROGRAM_NAME " " ZARVIX_VERSION
+                                                "\n"
+                                                "Copyright (c) 2026 The Zarvix developers\n"
+                                                "License: MIT <https://opensource.org/licenses/MIT>\n";
 
 typedef enum { OPT_DRIVE_A, OPT_DRIVE_B, OPT_HELP, OPT_VERSION } OPTION_ID;
 
@@ -100,10 +100,18 @@ static const OPTION *FindShortOption(CHAR name) {
 // Does what one option says; TRUE when the program should then exit (help, version).
 static BOOL TakeOption(const OPTION *option, PCSZ path, COMMANDLINE *line) {
   switch (option->id) {
-    case OPT_DRIVE_A: line->driveA = path; return FALSE;
-    case OPT_DRIVE_B: line->driveB = path; return FALSE;
-    case OPT_HELP: std::fputs(HELP_TEXT, stdout); return TRUE;
-    case OPT_VERSION: std::fputs(VERSION_TEXT, stdout); return TRUE;
+    case OPT_DRIVE_A:
+      line->driveA = path;
+      return FALSE;
+    case OPT_DRIVE_B:
+      line->driveB = path;
+      return FALSE;
+    case OPT_HELP:
+      std::fputs(HELP_TEXT, stdout);
+      return TRUE;
+    case OPT_VERSION:
+      std::fputs(VERSION_TEXT, stdout);
+      return TRUE;
   }
   return FALSE;
 }
@@ -140,8 +148,10 @@ ULONG ParseCommandLine(int argc, char **argv, COMMANDLINE *line, int *exitCode) 
       }
       PCSZ path = NULL;
       if (option->takesPath) {
-        if (equals) path = equals + 1;
-        else if (i + 1 < argc) path = argv[++i];
+        if (equals)
+          path = equals + 1;
+        else if (i + 1 < argc)
+          path = argv[++i];
         else {
           *exitCode = UsageError("option '--%s' requires an argument", option->longName);
           return CMDLINE_EXIT;
@@ -164,8 +174,10 @@ ULONG ParseCommandLine(int argc, char **argv, COMMANDLINE *line, int *exitCode) 
       }
       PCSZ path = NULL;
       if (option->takesPath) {
-        if (c[1]) path = c + 1;
-        else if (i + 1 < argc) path = argv[++i];
+        if (c[1])
+          path = c + 1;
+        else if (i + 1 < argc)
+          path = argv[++i];
         else {
           *exitCode = UsageError("option requires an argument -- '%s'", letter);
           return CMDLINE_EXIT;

@@ -24,7 +24,8 @@ VOID OpenMainMenu(HWND hwnd, LONG x, LONG y) {
 }
 
 static VOID SetChecked(HWND menu, USHORT id, BOOL checked) {
-  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE), MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
+  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE),
+             MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
 }
 
 VOID InitDriveMenu(USHORT menuId, HWND menu) {

@@ -119,14 +119,26 @@ static MRESULT MainCommand(HWND hwnd, USHORT command) {
 
 static VOID PaintUserButton(USHORT id, PUSERBUTTON button) {
   switch (id) {
-    case ID_SOURCE_A: DrawStateButton(id, button, 0, sourceA, 0); break;
-    case ID_SOURCE_B: DrawStateButton(id, button, 0, sourceB, 0); break;
-    case ID_TARGET_A: DrawStateButton(id, button, 1, targetA, 0); break;
-    case ID_TARGET_B: DrawStateButton(id, button, 1, targetB, 0); break;
-    case ID_POWER: DrawStateButton(id, button, 1, 1, 1); break;
+    case ID_SOURCE_A:
+      DrawStateButton(id, button, 0, sourceA, 0);
+      break;
+    case ID_SOURCE_B:
+      DrawStateButton(id, button, 0, sourceB, 0);
+      break;
+    case ID_TARGET_A:
+      DrawStateButton(id, button, 1, targetA, 0);
+      break;
+    case ID_TARGET_B:
+      DrawStateButton(id, button, 1, targetB, 0);
+      break;
+    case ID_POWER:
+      DrawStateButton(id, button, 1, 1, 1);
+      break;
     case ID_OPTIONS:
-      if (readAnimating) DrawAnimatedButton(id, button, 1);
-      else DrawStateButton(id, button, 1, 1, 0);
+      if (readAnimating)
+        DrawAnimatedButton(id, button, 1);
+      else
+        DrawStateButton(id, button, 1, 1, 0);
       break;
   }
 }

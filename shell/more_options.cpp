@@ -21,8 +21,7 @@ static const StoredOption StoredOptions[] = {
 static LONG LoadOption(PCSZ key) {
   BYTE stored[OPTION_SIZE];
   ULONG size = 0;
-  if (!PrfQueryProfileSize(HINI_USERPROFILE, PROFILE_APP, key, &size) || size != OPTION_SIZE)
-    return 0;
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, PROFILE_APP, key, &size) || size != OPTION_SIZE) return 0;
   if (!PrfQueryProfileData(HINI_USERPROFILE, PROFILE_APP, key, stored, &size) || size != OPTION_SIZE)
     return 0;
   ULONG value = 0;
@@ -41,8 +40,7 @@ BOOL SaveMoreOptions(VOID) {
     ULONG value = (ULONG)(MoreOptions.*option.field);
     BYTE stored[OPTION_SIZE];
     for (int b = 0; b < OPTION_SIZE; b++) stored[b] = (BYTE)(value >> (8 * b));
-    if (!PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, option.key, stored, OPTION_SIZE))
-      saved = FALSE;
+    if (!PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, option.key, stored, OPTION_SIZE)) saved = FALSE;
   }
   return saved;
 }

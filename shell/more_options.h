@@ -2,8 +2,8 @@
 // own beside the settings record, which stays as it is.
 #pragma once
 
-#include "os2.h"
 #include "engine/more_options.h"
+#include "os2.h"
 
 // Fills MoreOptions from the user profile; an entry that is missing or not 4 bytes is 0.
 VOID LoadMoreOptions(VOID);

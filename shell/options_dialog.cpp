@@ -10,8 +10,8 @@ static VOID CentreDialog(HWND hwnd) {
   LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   RECTL rect;
   WinQueryWindowRect(hwnd, &rect);
-  WinSetWindowPos(hwnd, HWND_TOP, (screenWidth - rect.xRight) / 2, (screenHeight - rect.yTop) / 2,
-                  0, 0, SWP_MOVE | SWP_ACTIVATE);
+  WinSetWindowPos(hwnd, HWND_TOP, (screenWidth - rect.xRight) / 2, (screenHeight - rect.yTop) / 2, 0, 0,
+                  SWP_MOVE | SWP_ACTIVATE);
 }
 
 static VOID ShowCheckStates(HWND hwnd) {

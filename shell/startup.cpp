@@ -17,8 +17,8 @@
 
 static VOID CreatePanel(VOID) {
   WinRegisterClass(hab, PANEL_CLASS, TextWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
-  hwndPanel = WinCreateWindow(hwndMain, PANEL_CLASS, NULL, 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                              ID_PANEL, NULL, NULL);
+  hwndPanel =
+      WinCreateWindow(hwndMain, PANEL_CLASS, NULL, 0, 0, 0, 1, 1, hwndMain, HWND_TOP, ID_PANEL, NULL, NULL);
   // Inside the group box: 3 pels of it left free on three sides and 12 at the top.
   SWP group;
   WinQueryWindowPos(WinWindowFromID(hwndMain, ID_PANEL_GROUP), &group);
@@ -50,8 +50,8 @@ static VOID PlaceMainWindow(VOID) {
                     AppSettings.windowCy, SWP_MOVE | SWP_ACTIVATE);
     return;
   }
-  WinSetWindowPos(hwndMain, HWND_TOP, (screenWidth - rect.xRight) / 2, (screenHeight - rect.yTop) / 2,
-                  0, 0, SWP_MOVE | SWP_ACTIVATE);
+  WinSetWindowPos(hwndMain, HWND_TOP, (screenWidth - rect.xRight) / 2, (screenHeight - rect.yTop) / 2, 0, 0,
+                  SWP_MOVE | SWP_ACTIVATE);
 }
 
 static VOID AddSwitchEntry(VOID) {

@@ -16,9 +16,7 @@ constexpr ULONG kHeaderBytes = 9;  // TRACKLAYOUT and TRACKFORMAT before their t
 // No diskette has more sectors a track; table entries past this are never looked at.
 constexpr unsigned kMaxTableEntries = 63;
 
-bool ValidSectorSize(unsigned bytes) {
-  return bytes == 128 || bytes == 256 || bytes == 512 || bytes == 1024;
-}
+bool ValidSectorSize(unsigned bytes) { return bytes == 128 || bytes == 256 || bytes == 512 || bytes == 1024; }
 
 APIRET LockOrUnlock(drives::OpenDrive &open, bool lock, PVOID pParams, ULONG cbParm) {
   if (!pParams || cbParm < 1 || *static_cast<const BYTE *>(pParams) != 0) return ERROR_INVALID_PARAMETER;
@@ -26,8 +24,8 @@ APIRET LockOrUnlock(drives::OpenDrive &open, bool lock, PVOID pParams, ULONG cbP
   return NO_ERROR;
 }
 
-APIRET GetDeviceParams(drives::OpenDrive &open, PVOID pParams, ULONG cbParm, PVOID pData,
-                       ULONG cbData, PULONG pcbData) {
+APIRET GetDeviceParams(drives::OpenDrive &open, PVOID pParams, ULONG cbParm, PVOID pData, ULONG cbData,
+                       PULONG pcbData) {
   // 1 asks for the medium now in the drive; 0 for the drive's recommended block, which for
   // these drives is that of the medium too.
   if (!pParams || cbParm < 1 || *static_cast<const BYTE *>(pParams) > 1) return ERROR_INVALID_PARAMETER;
@@ -41,8 +39,8 @@ APIRET GetDeviceParams(drives::OpenDrive &open, PVOID pParams, ULONG cbParm, PVO
 
 // A track request: the layout's sectors from usFirstSector on, cSectors of them, split into
 // runs of consecutive sector numbers, each one call of the drive.
-APIRET TrackRequest(drives::OpenDrive &open, ULONG function, PVOID pParams, ULONG cbParm,
-                    PVOID pData, ULONG cbData, PULONG pcbData) {
+APIRET TrackRequest(drives::OpenDrive &open, ULONG function, PVOID pParams, ULONG cbParm, PVOID pData,
+                    ULONG cbData, PULONG pcbData) {
   if (!pParams || cbParm < sizeof(TRACKLAYOUT)) return ERROR_INVALID_PARAMETER;
   const auto *layout = static_cast<const TRACKLAYOUT *>(pParams);
   const BYTE command = layout->bCommand;
@@ -123,9 +121,8 @@ APIRET FormatVerify(drives::OpenDrive &open, PVOID pParams, ULONG cbParm, PVOID 
 
 }  // namespace
 
-APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
-                   ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
-                   PULONG pcbDataLen) {
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
+                   PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen) {
   std::shared_ptr<drives::OpenDrive> open = drives::FindOpenDrive(hDevice);
   if (!open) return ERROR_INVALID_HANDLE;
   if (category != IOCTL_DISK) return ERROR_INVALID_CATEGORY;

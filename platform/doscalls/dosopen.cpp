@@ -15,25 +15,35 @@ namespace {
 
 const char *RefusalReason(APIRET rc) {
   switch (rc) {
-    case ERROR_DRIVE_IS_FOLDER: return "is a folder";
-    case ERROR_DRIVE_NOT_DISKETTE: return "is neither a diskette image nor a diskette drive";
-    case ERROR_IMAGE_TOO_LARGE: return "is a file larger than any diskette";
-    case ERROR_IMAGE_UNKNOWN: return "is a file that holds no diskette image";
-    case ERROR_DRIVE_FIXED_DISK: return "is a disk that is not removable";
-    case ERROR_DRIVE_MOUNTED: return "is in use by the system";
-    case ERROR_DRIVE_TOO_LARGE: return "is a removable device that is not of diskette size";
+    case ERROR_DRIVE_IS_FOLDER:
+      return "is a folder";
+    case ERROR_DRIVE_NOT_DISKETTE:
+      return "is neither a diskette image nor a diskette drive";
+    case ERROR_IMAGE_TOO_LARGE:
+      return "is a file larger than any diskette";
+    case ERROR_IMAGE_UNKNOWN:
+      return "is a file that holds no diskette image";
+    case ERROR_DRIVE_FIXED_DISK:
+      return "is a disk that is not removable";
+    case ERROR_DRIVE_MOUNTED:
+      return "is in use by the system";
+    case ERROR_DRIVE_TOO_LARGE:
+      return "is a removable device that is not of diskette size";
     case ERROR_DEVICE_GROUP:
-    case ERROR_DEVICE_GROUP_DISK: return "may be used only by the members of its group";
-    case ERROR_FLOPPY_MODULE: return "does not exist: the floppy module is not loaded";
-    case ERROR_DRIVE_MOUNTED_AT: return "is mounted";
-    default: return "cannot be used";
+    case ERROR_DEVICE_GROUP_DISK:
+      return "may be used only by the members of its group";
+    case ERROR_FLOPPY_MODULE:
+      return "does not exist: the floppy module is not loaded";
+    case ERROR_DRIVE_MOUNTED_AT:
+      return "is mounted";
+    default:
+      return "cannot be used";
   }
 }
 
 // The name of a drive: one letter and a colon. Returns the upper-case letter or 0.
 char DriveLetter(PCSZ name) {
-  if (!name || !std::isalpha(static_cast<unsigned char>(name[0])) || name[1] != ':' || name[2])
-    return 0;
+  if (!name || !std::isalpha(static_cast<unsigned char>(name[0])) || name[1] != ':' || name[2]) return 0;
   return char(std::toupper(static_cast<unsigned char>(name[0])));
 }
 
@@ -65,8 +75,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
     drives::ReleaseLetter(letter);
     if (drives::IsRefusal(rc)) {
       drives::NoteRefusal(letter, path, rc);
-      std::fprintf(stderr, "zarvix: drive %c: %s %s; it is not used (error %lu)\n", letter,
-                   path.c_str(), RefusalReason(rc), static_cast<unsigned long>(rc));
+      std::fprintf(stderr, "zarvix: drive %c: %s %s; it is not used (error %lu)\n", letter, path.c_str(),
+                   RefusalReason(rc), static_cast<unsigned long>(rc));
     }
     return rc;
   }
@@ -76,8 +86,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULO
   return NO_ERROR;
 }
 
-APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table,
-                           ULONG cTable, PULONG count) {
+APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table, ULONG cTable,
+                           PULONG count) {
   if (!count || (cTable && !table) || (cbBuffer && !buffer)) return ERROR_INVALID_PARAMETER;
   *count = 0;
   std::vector<std::string> details;
@@ -96,6 +106,4 @@ APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffe
   return NO_ERROR;
 }
 
-APIRET DosClose(HFILE hFile) {
-  return drives::RemoveOpenDrive(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE;
-}
+APIRET DosClose(HFILE hFile) { return drives::RemoveOpenDrive(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE; }

@@ -83,8 +83,8 @@ APIRET DosPutMessage(HFILE hfile, ULONG cbMsg, PCHAR pBuf) {
   return NO_ERROR;
 }
 
-APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
-                     PCSZ pszFile, PULONG pcbMsg) {
+APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber, PCSZ pszFile,
+                     PULONG pcbMsg) {
   try {
     return GetMessage(pTable, cTable, pBuf, cbBuf, msgnumber, pszFile, pcbMsg);
   } catch (const std::bad_alloc &) {

@@ -74,7 +74,8 @@ std::string InsertStrings(std::string_view text, std::span<const char *const> st
   result.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (text[i] == '%' && next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < strings.size()) {
+    if (text[i] == '%' && next >= '1' && next <= '9' &&
+        static_cast<std::size_t>(next - '1') < strings.size()) {
       result += strings[next - '1'];
       ++i;
       continue;

@@ -48,9 +48,11 @@ bool SetPolicy(pid_t kernelTid, int policy, int rtPriority) {
 void NearestToTimeCritical(pid_t kernelTid) {
   static std::once_flag said;
   std::call_once(said, [] {
-    std::fputs("zarvix: time-critical priority needs the right to real-time scheduling "
-               "(CAP_SYS_NICE or RLIMIT_RTPRIO); the worker runs at the highest priority "
-               "this process may take\n", stderr);
+    std::fputs(
+        "zarvix: time-critical priority needs the right to real-time scheduling "
+        "(CAP_SYS_NICE or RLIMIT_RTPRIO); the worker runs at the highest priority "
+        "this process may take\n",
+        stderr);
   });
   SetPolicy(kernelTid, SCHED_OTHER, 0);
   SetNice(kernelTid, -20);

@@ -49,8 +49,8 @@ TID CurrentThreadId() {
 
 std::size_t StackSizeFor(ULONG requested) {
   const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
-  std::size_t size = std::max<std::size_t>({requested, kMinimumStack, HostDefaultStack(),
-                                                  static_cast<std::size_t>(PTHREAD_STACK_MIN)});
+  std::size_t size = std::max<std::size_t>(
+      {requested, kMinimumStack, HostDefaultStack(), static_cast<std::size_t>(PTHREAD_STACK_MIN)});
   return (size + page - 1) / page * page;
 }
 

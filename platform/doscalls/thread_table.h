@@ -26,10 +26,10 @@ struct ThreadRecord {
   PFNTHREAD procedure = nullptr;
   ULONG argument = 0;
   pthread_t handle{};
-  pid_t kernelTid = 0;    // set by the thread itself when it starts
-  bool created = false;   // handle is valid
-  bool started = false;   // the procedure is about to run
-  bool ended = false;     // the procedure has returned or called DosExit
+  pid_t kernelTid = 0;   // set by the thread itself when it starts
+  bool created = false;  // handle is valid
+  bool started = false;  // the procedure is about to run
+  bool ended = false;    // the procedure has returned or called DosExit
   ThreadPriority priority;
 };
 

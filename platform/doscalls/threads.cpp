@@ -29,7 +29,8 @@ struct EndMark {
 
 void *Trampoline(void *argument) {
   const std::shared_ptr<ThreadRecord> record = [argument] {
-    std::unique_ptr<std::shared_ptr<ThreadRecord>> start(static_cast<std::shared_ptr<ThreadRecord> *>(argument));
+    std::unique_ptr<std::shared_ptr<ThreadRecord>> start(
+        static_cast<std::shared_ptr<ThreadRecord> *>(argument));
     return std::move(*start);
   }();
   SetCurrentThread(record.get());
@@ -39,9 +40,7 @@ void *Trampoline(void *argument) {
   return nullptr;
 }
 
-APIRET CreateFailure(int error) {
-  return error == EAGAIN ? ERROR_MAX_THRD_REACHED : ERROR_NOT_ENOUGH_MEMORY;
-}
+APIRET CreateFailure(int error) { return error == EAGAIN ? ERROR_MAX_THRD_REACHED : ERROR_NOT_ENOUGH_MEMORY; }
 
 [[noreturn]] void EndProcess(ULONG result) {
   // Other threads may still run: leave without running static destructors under them.

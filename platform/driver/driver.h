@@ -50,19 +50,39 @@ struct SurfaceDesc {
 };
 
 enum class Key : std::uint32_t {
-  None, Enter, Escape, Space, Tab, BackTab, Backspace, Left, Right, Up, Down, Shift, Ctrl, Alt, Other,
-  Home, End, PageUp, PageDown, Insert, Delete,
-  F10, Menu,  // Menu: the keyboard's context-menu key
+  None,
+  Enter,
+  Escape,
+  Space,
+  Tab,
+  BackTab,
+  Backspace,
+  Left,
+  Right,
+  Up,
+  Down,
+  Shift,
+  Ctrl,
+  Alt,
+  Other,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F10,
+  Menu,  // Menu: the keyboard's context-menu key
 };
 
 enum class EventKind {
   None,
-  Wake,          // another thread called Wake()
-  ButtonDown,    // button: 1 left, 2 right, 3 middle (PM's numbering); 4 and 5 the wheel
-                 // turned up and down (a press alone)
+  Wake,        // another thread called Wake()
+  ButtonDown,  // button: 1 left, 2 right, 3 middle (PM's numbering); 4 and 5 the wheel
+               // turned up and down (a press alone)
   ButtonUp,
   Motion,
-  KeyDown,       // key and/or ch (a Unicode character, 0 for none)
+  KeyDown,  // key and/or ch (a Unicode character, 0 for none)
   KeyUp,
   Expose,        // rect of the surface needs presenting again
   CloseRequest,  // the window manager asked to close the surface
@@ -89,9 +109,9 @@ struct Event {
   Key key = Key::None;
   std::uint32_t ch = 0;
   std::uint32_t modifiers = 0;
-  bool repeat = false;           // KeyDown: the key was down already (held, repeating)
-  Rect rect;                     // Expose
-  std::uint32_t time = 0;        // milliseconds, monotonic
+  bool repeat = false;     // KeyDown: the key was down already (held, repeating)
+  Rect rect;               // Expose
+  std::uint32_t time = 0;  // milliseconds, monotonic
 };
 
 class Driver {

@@ -21,8 +21,10 @@ void SetActiveDriver(Driver *driver) { active = driver; }
 std::unique_ptr<Driver> CreateDriver(const char *name) {
   if (name == nullptr || *name == '\0' || std::strcmp(name, "x11") == 0) return CreateX11Driver();
   if (std::strcmp(name, "headless") == 0) return CreateHeadlessDriver();
-  std::fprintf(stderr, "zarvix: ZARVIX_DRIVER is \"%s\", which names no display driver; "
-               "the drivers are x11 (the default) and headless\n", name);
+  std::fprintf(stderr,
+               "zarvix: ZARVIX_DRIVER is \"%s\", which names no display driver; "
+               "the drivers are x11 (the default) and headless\n",
+               name);
   return nullptr;
 }
 

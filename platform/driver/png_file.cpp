@@ -12,7 +12,8 @@ namespace {
 
 // The libpng part, apart from the removal of a failed file: setjmp must not cross objects
 // with destructors that the jump would skip.
-bool WriteRows(std::FILE *file, int width, int height, bool alpha, const PngRowFn &row, std::vector<png_byte> &line) {
+bool WriteRows(std::FILE *file, int width, int height, bool alpha, const PngRowFn &row,
+               std::vector<png_byte> &line) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -24,8 +25,8 @@ bool WriteRows(std::FILE *file, int width, int height, bool alpha, const PngRowF
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     row(y, line.data());

@@ -82,8 +82,8 @@ typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define LONGFROMMR(mr) ((ULONG)(std::uintptr_t)(mr))
 #define SHORT1FROMMR(mr) ((USHORT)(std::uintptr_t)(mr))
 #define SHORT2FROMMR(mr) ((USHORT)(((std::uintptr_t)(mr)) >> 16))
-#define MRFROM2SHORT(s1, s2) ((MRESULT)(std::uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
-
+#define MRFROM2SHORT(s1, s2) \
+  ((MRESULT)(std::uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 
 struct POINTL {
   LONG x;

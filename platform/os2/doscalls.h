@@ -69,8 +69,8 @@ APIRET DosError(ULONG error);
 // ---- System messages -----------------------------------------------------------------
 // Writes cbMsg bytes of pBuf to the file handle (1: standard output, 2: standard error).
 APIRET DosPutMessage(HFILE hfile, ULONG cbMsg, PCHAR pBuf);
-APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber,
-                     PCSZ pszFile, PULONG pcbMsg);
+APIRET DosGetMessage(PCHAR *pTable, ULONG cTable, PCHAR pBuf, ULONG cbBuf, ULONG msgnumber, PCSZ pszFile,
+                     PULONG pcbMsg);
 
 // ---- Files and devices ---------------------------------------------------------------
 #define OPEN_ACTION_FAIL_IF_EXISTS 0x0000
@@ -101,17 +101,16 @@ typedef struct EAOP2 *PEAOP2;
 APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
                ULONG fsOpenFlags, ULONG fsOpenMode, PEAOP2 peaop2);
 APIRET DosClose(HFILE hFile);
-APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
-                   ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
-                   PULONG pcbDataLen);
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
+                   PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen);
 
 // The stand-in's own: the insertion strings (%1, %2, ...) of the text of `error`, where it
 // was the last error of drive `letter` with such details (a device's path and group, where
 // it is mounted, the capacities a drive can format). Copies them into buffer, NUL-terminated,
 // with table[i] pointing at each, and their number into *count: 0 when there are none, or
 // when they do not fit.
-APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table,
-                           ULONG cTable, PULONG count);
+APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffer, PCHAR *table, ULONG cTable,
+                           PULONG count);
 
 // ---- The disk device interface (category 8) ------------------------------------------
 #define IOCTL_DISK 8
@@ -136,15 +135,15 @@ APIRET DosQueryDriveReason(CHAR letter, ULONG error, PCHAR buffer, ULONG cbBuffe
 #define MEDIUM_ID_SIZE 32
 
 // Device types of the parameter block (bDeviceType).
-#define DEVTYPE_48TPI 0      // 5.25-inch 360 KB drive
-#define DEVTYPE_96TPI 1      // 5.25-inch 1.2 MB drive
-#define DEVTYPE_35 2         // 3.5-inch 720 KB drive
+#define DEVTYPE_48TPI 0  // 5.25-inch 360 KB drive
+#define DEVTYPE_96TPI 1  // 5.25-inch 1.2 MB drive
+#define DEVTYPE_35 2     // 3.5-inch 720 KB drive
 #define DEVTYPE_8SD 3
 #define DEVTYPE_8DD 4
 #define DEVTYPE_FIXED 5
 #define DEVTYPE_TAPE 6
-#define DEVTYPE_UNKNOWN 7    // 3.5-inch 1.44 MB drive
-#define DEVTYPE_35_288MB 9   // 3.5-inch 2.88 MB drive
+#define DEVTYPE_UNKNOWN 7   // 3.5-inch 1.44 MB drive
+#define DEVTYPE_35_288MB 9  // 3.5-inch 2.88 MB drive
 // Device attributes (fsDeviceAttr).
 #define DEVATTR_NONREMOVABLE 0x0001
 #define DEVATTR_CHANGELINE 0x0002
@@ -248,7 +247,6 @@ APIRET DosSetDrivePath(PCSZ pszDrive, PCSZ pszPath, ULONG flOptions);
 // The machine's floppy drives: /dev/fd0 and /dev/fd1 where the kernel has them, then the
 // USB floppy drives, up to cMax of them; *pcFound is how many there are in all.
 APIRET DosEnumFloppyDrives(PDRIVEINFO aInfo, ULONG cMax, PULONG pcFound);
-
 
 static_assert(sizeof(BIOSPARAMETERBLOCK) == 36, "the parameter block is 36 bytes");
 static_assert(sizeof(TRACKLAYOUT) == 13, "a one-entry track layout is 13 bytes");

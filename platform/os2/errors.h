@@ -47,18 +47,18 @@
 // The drives' own refusals, for paths and requests that no OS/2 number describes. They sit
 // in 65280..65295 (0xFF00..0xFF0F): above every system number and below the program's own
 // numbers from 0xFFBF on.
-#define ERROR_DRIVE_IS_FOLDER      65280  // 0xFF00, the drive's path names a folder
-#define ERROR_DRIVE_NOT_DISKETTE   65281  // 0xFF01, a FIFO, socket or character device
-#define ERROR_IMAGE_TOO_LARGE      65282  // 0xFF02, a file larger than any diskette image
-#define ERROR_IMAGE_UNKNOWN        65283  // 0xFF03, a file with no boot sector and no diskette size
-#define ERROR_DRIVE_FIXED_DISK     65284  // 0xFF04, a block device that is not removable
-#define ERROR_DRIVE_MOUNTED        65285  // 0xFF05, a block device in use by the system
-#define ERROR_DRIVE_TOO_LARGE      65286  // 0xFF06, a removable device of no diskette size
-#define ERROR_FORMAT_LAYOUT        65287  // 0xFF07, a track layout this drive cannot format
-#define ERROR_FORMAT_WHOLE_DISK    65288  // 0xFF08, a USB drive cannot format to this capacity
+#define ERROR_DRIVE_IS_FOLDER 65280     // 0xFF00, the drive's path names a folder
+#define ERROR_DRIVE_NOT_DISKETTE 65281  // 0xFF01, a FIFO, socket or character device
+#define ERROR_IMAGE_TOO_LARGE 65282     // 0xFF02, a file larger than any diskette image
+#define ERROR_IMAGE_UNKNOWN 65283       // 0xFF03, a file with no boot sector and no diskette size
+#define ERROR_DRIVE_FIXED_DISK 65284    // 0xFF04, a block device that is not removable
+#define ERROR_DRIVE_MOUNTED 65285       // 0xFF05, a block device in use by the system
+#define ERROR_DRIVE_TOO_LARGE 65286     // 0xFF06, a removable device of no diskette size
+#define ERROR_FORMAT_LAYOUT 65287       // 0xFF07, a track layout this drive cannot format
+#define ERROR_FORMAT_WHOLE_DISK 65288   // 0xFF08, a USB drive cannot format to this capacity
 // Refusals whose texts name what Linux said, through insertion strings (DosQueryDriveReason).
-#define ERROR_DEVICE_GROUP         65289  // 0xFF09, %1 the device, %2 the group it belongs to
-#define ERROR_DEVICE_GROUP_DISK    65290  // 0xFF0A, %1 the device, of the group disk
-#define ERROR_FLOPPY_MODULE        65291  // 0xFF0B, %1 the floppy device that does not exist
-#define ERROR_DRIVE_MOUNTED_AT     65292  // 0xFF0C, %1 the device, %2 where it is mounted
-#define ERROR_FORMAT_CAPACITIES    65293  // 0xFF0D, %1 the capacities the drive can format
+#define ERROR_DEVICE_GROUP 65289       // 0xFF09, %1 the device, %2 the group it belongs to
+#define ERROR_DEVICE_GROUP_DISK 65290  // 0xFF0A, %1 the device, of the group disk
+#define ERROR_FLOPPY_MODULE 65291      // 0xFF0B, %1 the floppy device that does not exist
+#define ERROR_DRIVE_MOUNTED_AT 65292   // 0xFF0C, %1 the device, %2 where it is mounted
+#define ERROR_FORMAT_CAPACITIES 65293  // 0xFF0D, %1 the capacities the drive can format

@@ -40,8 +40,8 @@ struct DRAGITEM {
   HSTR hstrTargetName;
   SHORT cxOffset;
   SHORT cyOffset;
-  USHORT fsControl;        // DC_*
-  USHORT fsSupportedOps;   // DO_COPY
+  USHORT fsControl;       // DC_*
+  USHORT fsSupportedOps;  // DO_COPY
 };
 typedef DRAGITEM *PDRAGITEM;
 

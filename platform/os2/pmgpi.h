@@ -71,8 +71,7 @@ HDC GpiQueryDevice(HPS hps);
 #define LCOLF_INDRGB 1
 #define LCOLF_CONSECRGB 2
 #define LCOLF_RGB 3
-BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
-                            PLONG alTable);
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable);
 BOOL GpiSetColor(HPS hps, LONG lColor);
 LONG GpiQueryColor(HPS hps);
 BOOL GpiSetBackColor(HPS hps, LONG lColor);
@@ -158,8 +157,7 @@ BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData);
 #define BBO_OR 0
 #define BBO_AND 1
 #define BBO_IGNORE 2
-LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop,
-               ULONG flOptions);
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
 
 // ---- Fonts and text ------------------------------------------------------------------
 #define FACESIZE 32

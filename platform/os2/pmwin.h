@@ -27,8 +27,7 @@ typedef QMSG *PQMSG;
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
-BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
-                ULONG fl);
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 // The stand-in's own: a session ended from outside (SIGTERM, SIGINT, SIGHUP) arrives as a
 // WM_CLOSE posted to the window of the program's switch entry (as soon as it has one);
@@ -183,9 +182,9 @@ typedef PRESPARAMS *PPRESPARAMS;
 #define HT_ERROR (-3)
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
-                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
-                     PVOID pCtlData, PVOID pPresParams);
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams);
 BOOL WinDestroyWindow(HWND hwnd);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
@@ -293,16 +292,15 @@ BOOL WinFillRect(HPS hps, const RECTL *prcl, LONG lColor);
 #define DT_MNEMONIC 0x00002000
 #define DT_WORDBREAK 0x00004000
 #define DT_ERASERECT 0x00008000
-LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
-                 ULONG flCmd);
+LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd);
 
 #define DBM_NORMAL 0x0000
 #define DBM_INVERT 0x0001
 #define DBM_HALFTONE 0x0002
 #define DBM_STRETCH 0x0004
 #define DBM_IMAGEATTRS 0x0008
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst,
-                   LONG clrFore, LONG clrBack, ULONG fl);
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *pptlDst, LONG clrFore,
+                   LONG clrBack, ULONG fl);
 
 // ---- System values and colours -------------------------------------------------------
 #define SV_CXSCREEN 20
@@ -391,8 +389,7 @@ LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 #define QPF_VALIDFLAGS 0x000F
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
-                        ULONG fs);
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
 BOOL WinRemovePresParam(HWND hwnd, ULONG id);
 
 // ---- Dialog units --------------------------------------------------------------------
@@ -570,8 +567,8 @@ typedef FRAMECDATA *PFRAMECDATA;
 #define MIT_ERROR (-1)
 
 struct MENUITEM {
-  SHORT iPosition;   // MM_INSERTITEM: where, or MIT_END
-  USHORT afStyle;    // MIS_*
+  SHORT iPosition;     // MM_INSERTITEM: where, or MIT_END
+  USHORT afStyle;      // MIS_*
   USHORT afAttribute;  // MIA_*
   USHORT id;
   HWND hwndSubMenu;  // MIS_SUBMENU: the submenu, a WC_MENU window
@@ -579,16 +576,16 @@ struct MENUITEM {
 };
 typedef MENUITEM *PMENUITEM;
 
-#define MM_INSERTITEM 0x0180      // mp1 PMENUITEM, mp2 the text; the new item's position, or MIT_ERROR
-#define MM_DELETEITEM 0x0181      // mp1 (id, include submenus); the number of items left
-#define MM_QUERYITEM 0x0182       // mp1 (id, include submenus), mp2 PMENUITEM; TRUE when found
-#define MM_QUERYITEMCOUNT 0x0184  // the number of items
-#define MM_SELECTITEM 0x0189      // mp1 (id, include submenus), mp2 (0, dismiss)
-#define MM_QUERYSELITEMID 0x018A  // the selected item's id, or MIT_NONE
-#define MM_QUERYITEMTEXT 0x018B   // mp1 (id, buffer size), mp2 the buffer; the text's length
-#define MM_SETITEMTEXT 0x018E     // mp1 the id, mp2 the text; TRUE when found
-#define MM_QUERYITEMATTR 0x0191   // mp1 (id, include submenus), mp2 the mask; the attributes masked
-#define MM_SETITEMATTR 0x0192     // mp1 (id, include submenus), mp2 (mask, values); TRUE when found
+#define MM_INSERTITEM 0x0180          // mp1 PMENUITEM, mp2 the text; the new item's position, or MIT_ERROR
+#define MM_DELETEITEM 0x0181          // mp1 (id, include submenus); the number of items left
+#define MM_QUERYITEM 0x0182           // mp1 (id, include submenus), mp2 PMENUITEM; TRUE when found
+#define MM_QUERYITEMCOUNT 0x0184      // the number of items
+#define MM_SELECTITEM 0x0189          // mp1 (id, include submenus), mp2 (0, dismiss)
+#define MM_QUERYSELITEMID 0x018A      // the selected item's id, or MIT_NONE
+#define MM_QUERYITEMTEXT 0x018B       // mp1 (id, buffer size), mp2 the buffer; the text's length
+#define MM_SETITEMTEXT 0x018E         // mp1 the id, mp2 the text; TRUE when found
+#define MM_QUERYITEMATTR 0x0191       // mp1 (id, include submenus), mp2 the mask; the attributes masked
+#define MM_SETITEMATTR 0x0192         // mp1 (id, include submenus), mp2 (mask, values); TRUE when found
 #define MM_ITEMIDFROMPOSITION 0x0190  // mp1 the position; the id, or MIT_ERROR
 
 // WinPopupMenu: where it opens and what it answers.
@@ -599,11 +596,11 @@ typedef MENUITEM *PMENUITEM;
 #define PU_MOUSEBUTTON1DOWN 0x0008  // opened while that button is held: its release chooses
 #define PU_MOUSEBUTTON2DOWN 0x0010
 #define PU_MOUSEBUTTON3DOWN 0x0018
-#define PU_SELECTITEM 0x0020      // idItem is selected when it opens
-#define PU_MOUSEBUTTON1 0x0040    // the buttons that choose an item
+#define PU_SELECTITEM 0x0020    // idItem is selected when it opens
+#define PU_MOUSEBUTTON1 0x0040  // the buttons that choose an item
 #define PU_MOUSEBUTTON2 0x0080
 #define PU_MOUSEBUTTON3 0x0100
-#define PU_KEYBOARD 0x0200        // the keyboard works it
+#define PU_KEYBOARD 0x0200  // the keyboard works it
 
 HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
 BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs);

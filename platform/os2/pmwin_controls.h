@@ -131,24 +131,24 @@ typedef PSZ APSZ[1];
 typedef APSZ *PAPSZ;
 
 struct FILEDLG {
-  ULONG cbSize;          // sizeof(FILEDLG)
-  ULONG fl;              // FDS_*
+  ULONG cbSize;  // sizeof(FILEDLG)
+  ULONG fl;      // FDS_*
   ULONG ulUser;
-  LONG lReturn;          // out: DID_OK or DID_CANCEL
-  LONG lSRC;             // out: 0, or what went wrong before the dialog could run
-  PSZ pszTitle;          // the caption, or null for "Open" / "Save As"
-  PSZ pszOKButton;       // the OK button's text, or null for "OK"
-  PFNWP pfnDlgProc;      // unused: the stand-in's dialog has no hooks
-  PSZ pszIType;          // the filter chosen first, or null for the first of papszITypeList
-  PAPSZ papszITypeList;  // the filters, or null for every file
-  PSZ pszIDrive;         // unused: there are no drive letters here
-  PAPSZ papszIDriveList; // unused
-  HMODULE hMod;          // unused
+  LONG lReturn;                 // out: DID_OK or DID_CANCEL
+  LONG lSRC;                    // out: 0, or what went wrong before the dialog could run
+  PSZ pszTitle;                 // the caption, or null for "Open" / "Save As"
+  PSZ pszOKButton;              // the OK button's text, or null for "OK"
+  PFNWP pfnDlgProc;             // unused: the stand-in's dialog has no hooks
+  PSZ pszIType;                 // the filter chosen first, or null for the first of papszITypeList
+  PAPSZ papszITypeList;         // the filters, or null for every file
+  PSZ pszIDrive;                // unused: there are no drive letters here
+  PAPSZ papszIDriveList;        // unused
+  HMODULE hMod;                 // unused
   CHAR szFullFile[CCHMAXPATH];  // in: the file (or folder) to start at; out: the chosen file
-  PAPSZ papszFQFilename; // unused: one file at a time
-  ULONG ulFQFCount;      // out: 1 after DID_OK
+  PAPSZ papszFQFilename;        // unused: one file at a time
+  ULONG ulFQFCount;             // out: 1 after DID_OK
   USHORT usDlgId;
-  SHORT x, y;            // where the dialog goes without FDS_CENTER
+  SHORT x, y;  // where the dialog goes without FDS_CENTER
   SHORT sEAType;
 };
 typedef FILEDLG *PFILEDLG;

@@ -46,9 +46,15 @@ void DecodeRow(const BYTE *row, int width, USHORT bits, const BYTE *palette, std
   };
   for (int x = 0; x < width; ++x) {
     switch (bits) {
-      case 1: out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1); break;
-      case 4: out[x] = colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF); break;
-      case 8: out[x] = colour(row[x]); break;
+      case 1:
+        out[x] = colour((row[x >> 3] >> (7 - (x & 7))) & 1);
+        break;
+      case 4:
+        out[x] = colour((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+        break;
+      case 8:
+        out[x] = colour(row[x]);
+        break;
       case 24: {
         const BYTE *p = row + 3 * x;  // blue, green, red
         out[x] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];

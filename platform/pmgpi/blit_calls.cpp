@@ -14,9 +14,12 @@ namespace {
 // pattern, source and destination bits (P, S, D) = (i & 4, i & 2, i & 1).
 std::uint32_t ApplyRop(ULONG rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
   switch (rop) {
-    case ROP_SRCCOPY: return s;
-    case ROP_PATCOPY: return p;
-    default: break;
+    case ROP_SRCCOPY:
+      return s;
+    case ROP_PATCOPY:
+      return p;
+    default:
+      break;
   }
   std::uint32_t r = 0;
   for (int i = 0; i < 8; ++i)
@@ -53,10 +56,11 @@ void CopyRows(const Canvas &to, const Source &from, const BlitArgs &a) {
   std::int64_t dx = std::int64_t{a.source.xLeft} - a.target.xLeft;
   std::int64_t dy = std::int64_t{a.source.yBottom} - a.target.yBottom;
   // The part of the target whose source pels exist.
-  RECTL readable{static_cast<LONG>(std::max<std::int64_t>(INT32_MIN, -from.canvas.originX - dx)),
-                 static_cast<LONG>(std::max<std::int64_t>(INT32_MIN, -from.canvas.originY - dy)),
-                 static_cast<LONG>(std::min<std::int64_t>(INT32_MAX, from.canvas.width - from.canvas.originX - dx)),
-                 static_cast<LONG>(std::min<std::int64_t>(INT32_MAX, from.canvas.height - from.canvas.originY - dy))};
+  RECTL readable{
+      static_cast<LONG>(std::max<std::int64_t>(INT32_MIN, -from.canvas.originX - dx)),
+      static_cast<LONG>(std::max<std::int64_t>(INT32_MIN, -from.canvas.originY - dy)),
+      static_cast<LONG>(std::min<std::int64_t>(INT32_MAX, from.canvas.width - from.canvas.originX - dx)),
+      static_cast<LONG>(std::min<std::int64_t>(INT32_MAX, from.canvas.height - from.canvas.originY - dy))};
   RECTL t = Intersect(Intersect(a.target, to.clip), readable);
   if (t.xLeft >= t.xRight) return;
   std::size_t width = static_cast<std::size_t>(t.xRight - t.xLeft);
@@ -65,7 +69,8 @@ void CopyRows(const Canvas &to, const Source &from, const BlitArgs &a) {
   bool topFirst = from.canvas.originY + dy < to.originY;
   for (LONG i = 0; i < t.yTop - t.yBottom; ++i) {
     LONG y = topFirst ? t.yTop - 1 - i : t.yBottom + i;
-    std::memmove(to.At(t.xLeft, y), from.canvas.At(static_cast<LONG>(t.xLeft + dx), static_cast<LONG>(y + dy)),
+    std::memmove(to.At(t.xLeft, y),
+                 from.canvas.At(static_cast<LONG>(t.xLeft + dx), static_cast<LONG>(y + dy)),
                  width * sizeof(std::uint32_t));
   }
 }
@@ -77,8 +82,8 @@ LONG MapToSource(LONG from, std::int64_t offset, std::int64_t sourceLength, std:
 
 // For each target column (or row) of t, the source column (row) it reads, or -1 where the
 // source has no pel there: the mapping is worked out once a column and once a row.
-std::vector<LONG> SourceIndices(LONG targetFrom, LONG count, LONG aimFrom, LONG sourceFrom, std::int64_t sourceLength,
-                                std::int64_t targetLength, LONG origin, int size) {
+std::vector<LONG> SourceIndices(LONG targetFrom, LONG count, LONG aimFrom, LONG sourceFrom,
+                                std::int64_t sourceLength, std::int64_t targetLength, LONG origin, int size) {
   std::vector<LONG> indices(static_cast<std::size_t>(count));
   for (LONG i = 0; i < count; ++i) {
     LONG s = MapToSource(sourceFrom, std::int64_t{targetFrom} + i - aimFrom, sourceLength, targetLength);
@@ -170,7 +175,8 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
 
 namespace os2gpi {
 
-BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert, bool halftone) {
+BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert,
+                    bool halftone) {
   PresentationSpace *ps = FindPS(hps);
   Bitmap *bitmap = FindLiveBitmap(hbm);
   if (!ps || !bitmap) return FALSE;

@@ -14,7 +14,7 @@ namespace os2gpi {
 
 struct Canvas {
   std::uint32_t *pels = nullptr;
-  int width = 0;   // buffer size in pels
+  int width = 0;  // buffer size in pels
   int height = 0;
   LONG originX = 0;  // buffer column of x = 0
   LONG originY = 0;  // buffer row of y = 0 counted upward from the bottom row

@@ -3,8 +3,7 @@
 
 using namespace os2gpi;
 
-BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
-                            PLONG alTable) {
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps) return FALSE;
   return SetLogColorTable(ps->colors, flOptions, lFormat, lStart, lCount, alTable);

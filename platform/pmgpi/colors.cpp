@@ -42,10 +42,17 @@ void SetSystemColorSource(SystemColorFn fn) { systemColors.store(fn); }
 
 bool ResolveSpecialColor(LONG color, ColorRole role, std::uint32_t *rgb) {
   switch (color) {
-    case CLR_BLACK: *rgb = 0x000000; return true;
-    case CLR_WHITE: *rgb = 0xFFFFFF; return true;
-    case CLR_DEFAULT: *rgb = role == ColorRole::Foreground ? 0x000000 : 0xFFFFFF; return true;
-    default: break;
+    case CLR_BLACK:
+      *rgb = 0x000000;
+      return true;
+    case CLR_WHITE:
+      *rgb = 0xFFFFFF;
+      return true;
+    case CLR_DEFAULT:
+      *rgb = role == ColorRole::Foreground ? 0x000000 : 0xFFFFFF;
+      return true;
+    default:
+      break;
   }
   SystemColorFn fn = systemColors.load();
   // Which negative values are system colours is the window manager's to say.

@@ -12,22 +12,34 @@ namespace {
 LONG Capability(const DeviceContext &dc, LONG index) {
   const FONTMETRICS &system = DefaultFont().Metrics();
   switch (index) {
-    case CAPS_TECHNOLOGY: return 1;  // raster display
-    case CAPS_DRIVER_VERSION: return 0x100;
+    case CAPS_TECHNOLOGY:
+      return 1;  // raster display
+    case CAPS_DRIVER_VERSION:
+      return 0x100;
     case CAPS_VERTICAL_RESOLUTION:
-    case CAPS_HORIZONTAL_RESOLUTION: return 3780;  // pels per metre at 96 DPI
+    case CAPS_HORIZONTAL_RESOLUTION:
+      return 3780;  // pels per metre at 96 DPI
     case CAPS_CHAR_HEIGHT:
-    case CAPS_SMALL_CHAR_HEIGHT: return system.lMaxBaselineExt;
+    case CAPS_SMALL_CHAR_HEIGHT:
+      return system.lMaxBaselineExt;
     case CAPS_CHAR_WIDTH:
-    case CAPS_SMALL_CHAR_WIDTH: return system.lAveCharWidth;
-    case CAPS_COLORS: return 1 << 24;
-    case CAPS_COLOR_PLANES: return 1;
-    case CAPS_COLOR_BITCOUNT: return 24;
-    case CAPS_COLOR_TABLE_SUPPORT: return 256;
-    case CAPS_MOUSE_BUTTONS: return 3;
+    case CAPS_SMALL_CHAR_WIDTH:
+      return system.lAveCharWidth;
+    case CAPS_COLORS:
+      return 1 << 24;
+    case CAPS_COLOR_PLANES:
+      return 1;
+    case CAPS_COLOR_BITCOUNT:
+      return 24;
+    case CAPS_COLOR_TABLE_SUPPORT:
+      return 256;
+    case CAPS_MOUSE_BUTTONS:
+      return 3;
     case CAPS_HORIZONTAL_FONT_RES:
-    case CAPS_VERTICAL_FONT_RES: return 96;
-    default: return 0;
+    case CAPS_VERTICAL_FONT_RES:
+      return 96;
+    default:
+      return 0;
   }
 }
 
@@ -38,9 +50,14 @@ HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PVOID pdopData, H
   if (hdcComp && !FindDC(hdcComp)) return NULLHANDLE;
   auto dc = std::make_unique<DeviceContext>();
   switch (lType) {
-    case OD_MEMORY: dc->kind = DeviceKind::Memory; break;
-    case OD_INFO: dc->kind = DeviceKind::Info; break;
-    default: return NULLHANDLE;  // no printers or metafiles here
+    case OD_MEMORY:
+      dc->kind = DeviceKind::Memory;
+      break;
+    case OD_INFO:
+      dc->kind = DeviceKind::Info;
+      break;
+    default:
+      return NULLHANDLE;  // no printers or metafiles here
   }
   return DeviceContexts().Add(std::move(dc));
 }

@@ -108,9 +108,11 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINT
   const Font &font = CurrentFont(*ps);
   const FONTMETRICS &fm = font.Metrics();
   LONG width = font.TextWidth(pchString, lCount1);
-  const POINTL box[TXTBOX_COUNT] = {
-      {0, fm.lMaxAscender}, {0, -fm.lMaxDescender}, {width, fm.lMaxAscender}, {width, -fm.lMaxDescender},
-      {width, 0}};
+  const POINTL box[TXTBOX_COUNT] = {{0, fm.lMaxAscender},
+                                    {0, -fm.lMaxDescender},
+                                    {width, fm.lMaxAscender},
+                                    {width, -fm.lMaxDescender},
+                                    {width, 0}};
   std::copy_n(box, lCount2, aptlPoints);
   return TRUE;
 }

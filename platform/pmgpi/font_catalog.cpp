@@ -40,7 +40,7 @@ struct Entry {
 struct Catalog {
   std::vector<FONTMETRICS> metrics;  // lMatch = index + 1
   std::vector<Entry> entries;
-  std::vector<bool> installed;       // per face
+  std::vector<bool> installed;  // per face
   // Realised fonts by face, size, outline form and bold/italic.
   std::map<std::tuple<std::size_t, LONG, bool, USHORT>, std::unique_ptr<Font>> fonts;
 };
@@ -112,7 +112,8 @@ const Font *Realize(Catalog &catalog, std::size_t f, LONG decipoints, bool outli
   fm.fsDefn = outline ? FM_DEFN_OUTLINE : 0;
   for (std::size_t i = 0; i < catalog.entries.size(); ++i) {
     const Entry &e = catalog.entries[i];
-    if (e.face == f && e.decipoints == decipoints && e.outline == outline) fm.lMatch = static_cast<LONG>(i + 1);
+    if (e.face == f && e.decipoints == decipoints && e.outline == outline)
+      fm.lMatch = static_cast<LONG>(i + 1);
   }
   std::unique_ptr<Font> font = OpenFreeTypeFont(*file, decipoints, fm);
   const Font *result = font.get();
@@ -145,7 +146,8 @@ const Font *FontBySize(PCSZ facename, LONG decipoints, USHORT fsSelection) {
   std::lock_guard lock(catalogMutex);
   std::optional<std::size_t> f = FaceIndex(facename);
   if (!f) return nullptr;
-  bool raster = std::find(std::begin(kRasterSizes), std::end(kRasterSizes), decipoints) != std::end(kRasterSizes);
+  bool raster =
+      std::find(std::begin(kRasterSizes), std::end(kRasterSizes), decipoints) != std::end(kRasterSizes);
   return Realize(Current(), *f, decipoints, !raster, fsSelection);
 }
 

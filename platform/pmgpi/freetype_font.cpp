@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
-#include <mutex>
 
 namespace os2gpi {
 namespace {
@@ -61,7 +61,8 @@ void Advances(FT_Face face, LONG *widest, LONG *average) {
   for (int code = 0x20; code <= 0xFF; ++code) {
     FT_UInt index = FT_Get_Char_Index(face, ToUnicode(static_cast<unsigned char>(code)));
     FT_Fixed units = 0;
-    if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO, &units) != 0) continue;
+    if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO, &units) != 0)
+      continue;
     LONG pels = static_cast<LONG>((units + 0x8000) >> 16);
     max = std::max(max, pels);
     if (code < 0x7F) sum += pels, ++count;
@@ -82,8 +83,8 @@ void FillMetrics(FT_Face face, LONG decipoints, FONTMETRICS *fm) {
   fm->lMaxBaselineExt = ascent + descent;
   fm->lInternalLeading = std::max<LONG>(0, ascent + descent - em);
   fm->lExternalLeading = std::max<LONG>(0, Round26(m.height) - (ascent + descent));
-  fm->lXHeight = os2 && os2->version >= 2 && os2->sxHeight ? Round26(FT_MulFix(os2->sxHeight, m.y_scale))
-                                                            : em / 2;
+  fm->lXHeight =
+      os2 && os2->version >= 2 && os2->sxHeight ? Round26(FT_MulFix(os2->sxHeight, m.y_scale)) : em / 2;
   fm->lLowerCaseAscent = ascent;
   fm->lLowerCaseDescent = descent;
   Advances(face, &fm->lMaxCharInc, &fm->lAveCharWidth);

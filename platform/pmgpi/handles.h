@@ -87,7 +87,7 @@ class HandleTable {
     std::atomic<ULONG> generation{0};
   };
   std::array<Slot, kSlots> slots_{};
-  ULONG fresh_ = 1;  // the first slot never used; slot 0 stays unused
+  ULONG fresh_ = 1;                    // the first slot never used; slot 0 stays unused
   std::array<ULONG, kSlots> freed_{};  // a ring of the freed slots, oldest first
   ULONG freedHead_ = 0, freedCount_ = 0;
   std::mutex mutex_;

@@ -79,8 +79,7 @@ LONG GpiEndArea(HPS hps) {
 
 LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRound) {
   PresentationSpace *ps = FindPS(hps);
-  if (!ps || !pptlPoint || ps->inArea || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL)
-    return GPI_ERROR;
+  if (!ps || !pptlPoint || ps->inArea || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL) return GPI_ERROR;
   std::uint32_t rgb;
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
   // Corners are drawn square: nothing here asks for rounded boxes.

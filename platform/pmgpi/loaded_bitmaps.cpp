@@ -70,7 +70,8 @@ class PictureCache {
  private:
   std::mutex mutex_;
   ULONG registrations_ = 0;
-  std::map<std::tuple<const os2res::BitmapResource *, int, int>, std::shared_ptr<const PixelBuffer>> pictures_;
+  std::map<std::tuple<const os2res::BitmapResource *, int, int>, std::shared_ptr<const PixelBuffer>>
+      pictures_;
 };
 
 PictureCache &Pictures() {

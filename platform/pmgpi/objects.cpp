@@ -41,7 +41,9 @@ POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text,
   }
   POINTL pen{static_cast<LONG>(std::clamp<std::int64_t>(penX, INT32_MIN, INT32_MAX)), start.y};
   const FONTMETRICS &fm = font.Metrics();
-  auto clamp = [](std::int64_t v) { return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  auto clamp = [](std::int64_t v) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
   if ((selection & FATTR_SEL_UNDERSCORE) && pen.x > start.x) {
     std::int64_t top = baseline - fm.lUnderscorePosition;
     std::int64_t size = std::max<LONG>(fm.lUnderscoreSize, 1);

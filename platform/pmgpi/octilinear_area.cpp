@@ -135,7 +135,11 @@ void StoreRun(std::uint32_t *pel, i64 n, std::uint32_t rgb) {
 class Runs {
  public:
   Runs(const Canvas &canvas, i64 y, std::uint32_t rgb)
-      : pels_(canvas.pels), width_(canvas.width), left_(canvas.clip.xLeft), right_(canvas.clip.xRight - 1), rgb_(rgb) {
+      : pels_(canvas.pels),
+        width_(canvas.width),
+        left_(canvas.clip.xLeft),
+        right_(canvas.clip.xRight - 1),
+        rgb_(rgb) {
     // Buffer rows run downward as y goes up.
     row_ = (canvas.height - 1 - (canvas.originY + y)) * std::ptrdiff_t{canvas.width} + canvas.originX;
   }

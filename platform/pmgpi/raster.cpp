@@ -13,7 +13,9 @@ using i128 = __int128;
 
 // floor(n / d) for d > 0.
 template <typename T>
-T FloorDiv(T n, T d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+T FloorDiv(T n, T d) {
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
 
 // Coordinates below 2^29 in magnitude keep the products of a line's or an edge's
 // arithmetic within 64 bits; beyond that the set-up runs in 128 bits.
@@ -45,8 +47,10 @@ struct LineStepper {
   }
   void Next() {
     r += twoD;
-    if (r >= twoM) r -= twoM, ++q;
-    else if (r < 0) r += twoM, --q;
+    if (r >= twoM)
+      r -= twoM, ++q;
+    else if (r < 0)
+      r += twoM, --q;
   }
 };
 
@@ -59,11 +63,13 @@ void StepXMajor(const Canvas &canvas, POINTL a, i64 from, i64 to, i64 dy, i64 dx
   for (i64 s = from + 1; s <= to; ++s) {
     step.Next();
     if (step.q == runMinor) continue;
-    canvas.Span(static_cast<LONG>(a.y + runMinor), static_cast<LONG>(a.x + runStart), static_cast<LONG>(a.x + s - 1), rgb);
+    canvas.Span(static_cast<LONG>(a.y + runMinor), static_cast<LONG>(a.x + runStart),
+                static_cast<LONG>(a.x + s - 1), rgb);
     runStart = s;
     runMinor = step.q;
   }
-  canvas.Span(static_cast<LONG>(a.y + runMinor), static_cast<LONG>(a.x + runStart), static_cast<LONG>(a.x + to), rgb);
+  canvas.Span(static_cast<LONG>(a.y + runMinor), static_cast<LONG>(a.x + runStart),
+              static_cast<LONG>(a.x + to), rgb);
 }
 
 void StepYMajor(const Canvas &canvas, POINTL a, i64 from, i64 to, i64 dx, i64 dy, std::uint32_t rgb) {
@@ -86,8 +92,10 @@ void StepDiagonal(const Canvas &canvas, POINTL a, i64 dx, int rise, std::uint32_
   i64 from = std::max<i64>(0, i64{canvas.clip.xLeft} - a.x);
   i64 to = std::min<i64>(dx, i64{canvas.clip.xRight} - 1 - a.x);
   i64 below = i64{canvas.clip.yBottom} - a.y, above = i64{canvas.clip.yTop} - 1 - a.y;  // y - a.y in the clip
-  if (rise > 0) from = std::max(from, below), to = std::min(to, above);
-  else from = std::max(from, -above), to = std::min(to, -below);
+  if (rise > 0)
+    from = std::max(from, below), to = std::min(to, above);
+  else
+    from = std::max(from, -above), to = std::min(to, -below);
   if (from > to) return;
   std::uint32_t *pel = canvas.At(static_cast<LONG>(a.x + from), static_cast<LONG>(a.y + rise * from));
   // Rows run downward in the buffer as y goes up.
@@ -106,7 +114,8 @@ void DrawLine(const Canvas &canvas, POINTL a, POINTL b, std::uint32_t rgb) {
   }
   if (dx == 0) {
     if (a.x < canvas.clip.xLeft || a.x >= canvas.clip.xRight) return;
-    LONG y0 = std::max(std::min(a.y, b.y), canvas.clip.yBottom), y1 = std::min(std::max(a.y, b.y), canvas.clip.yTop - 1);
+    LONG y0 = std::max(std::min(a.y, b.y), canvas.clip.yBottom),
+         y1 = std::min(std::max(a.y, b.y), canvas.clip.yTop - 1);
     const std::ptrdiff_t width = canvas.width;
     std::uint32_t *const column = canvas.pels + canvas.originX + a.x;
     std::ptrdiff_t row = RowIndex(canvas, y0);
@@ -140,7 +149,7 @@ struct Edge {
   i64 q, r;          // the crossing on the current row
   i64 stepQ, stepR;  // dx / dy as quotient and remainder
   i64 dy;
-  int direction;     // +1 drawn upward, -1 downward
+  int direction;  // +1 drawn upward, -1 downward
 };
 
 // Where a row crosses an edge, and which way the edge runs.
@@ -229,8 +238,10 @@ bool FillMonotone(const Canvas &canvas, const Figure &f, std::uint32_t rgb, i64 
     LONG y0 = f[i].y, y1 = f[i + 1 < f.size() ? i + 1 : 0].y;
     if (y0 == y1) continue;
     int direction = y1 > y0 ? 1 : -1;
-    if (first == 0) first = direction;
-    else if (direction != last) ++changes;
+    if (first == 0)
+      first = direction;
+    else if (direction != last)
+      ++changes;
     last = direction;
   }
   if (first == 0) return true;  // all on one row: no row has crossings
@@ -314,8 +325,7 @@ void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool wi
 
 }  // namespace
 
-void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding,
-              std::uint32_t rgb) {
+void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding, std::uint32_t rgb) {
   if (canvas.Empty()) return;
   // A figure that runs up once and down once crosses each row twice at most, so the rule
   // cannot change what it covers.

@@ -19,8 +19,7 @@ using Figure = std::vector<POINTL>;
 // alternate or winding rule. The boundary belongs to the area: every pel whose centre lies
 // inside or on a figure is filled, and so is every pel that a line along an edge would
 // draw, so a figure of zero height or width still shows as a line.
-void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding,
-              std::uint32_t rgb);
+void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding, std::uint32_t rgb);
 
 // x0..x1, y0..y1 inclusive-exclusive.
 void FillRect(const Canvas &canvas, const RECTL &rect, std::uint32_t rgb);

@@ -41,7 +41,9 @@ BOOL FillRectColor(HPS hps, const RECTL &rect, LONG color) {
 LONG DrawStringRgb(HPS hps, POINTL baseline, PCCH text, LONG count, ULONG rgb) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || count < 0 || (count > 0 && !text)) return -1;
-  return DrawText(CanvasOf(*ps), CurrentFont(*ps), baseline, text, count, rgb & 0xFFFFFF, CurrentSelection(*ps)).x;
+  return DrawText(CanvasOf(*ps), CurrentFont(*ps), baseline, text, count, rgb & 0xFFFFFF,
+                  CurrentSelection(*ps))
+      .x;
 }
 
 BOOL DrawLineRgb(HPS hps, POINTL from, POINTL to, ULONG rgb) {

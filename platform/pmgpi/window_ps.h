@@ -35,7 +35,8 @@ BOOL SetWindowPSPlace(HPS hps, LONG originX, LONG originY, const RECTL &clip);
 // Copies source (bitmap pels, bottom-left origin) of a bitmap onto target (PS
 // coordinates), stretched to fit; inverted where invert is set, on every other pel only
 // where halftone is. FALSE for a handle that is no PS or no bitmap; TRUE for an empty target.
-BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert, bool halftone);
+BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &target, bool invert,
+                    bool halftone);
 
 // The width in pels that the PS's current font gives a run of text.
 LONG TextWidth(HPS hps, PCCH text, LONG length);

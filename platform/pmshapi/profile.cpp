@@ -115,6 +115,7 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG
   if (pData != nullptr && cchDataLen > kMaxValue) return FALSE;
   const auto *data = static_cast<const BYTE *>(pData);
   return Guarded([&] {
-    return UpdateProfileFile([&](std::string &contents) { return Edit(contents, pszApp, pszKey, data, cchDataLen); });
+    return UpdateProfileFile(
+        [&](std::string &contents) { return Edit(contents, pszApp, pszKey, data, cchDataLen); });
   });
 }

@@ -30,7 +30,8 @@ std::optional<std::filesystem::path> HomeFolder() {
   passwd entry{};
   passwd *found = nullptr;
   char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return std::nullopt;
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr)
+    return std::nullopt;
   if (found->pw_dir == nullptr || found->pw_dir[0] != '/') return std::nullopt;
   return std::filesystem::path(found->pw_dir);
 }
@@ -136,7 +137,8 @@ std::optional<std::filesystem::path> ProfileFolder() {
 // is looked at but never opened in a way that could wait for it.
 ProfileFile ReadProfileFile(const std::filesystem::path &file) {
   struct stat before {};
-  if (stat(file.c_str(), &before) != 0) return {errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kError, {}};
+  if (stat(file.c_str(), &before) != 0)
+    return {errno == ENOENT ? ProfileRead::kMissing : ProfileRead::kError, {}};
   if (!S_ISREG(before.st_mode)) return {ProfileRead::kError, {}};
   // The path may have become a FIFO since: O_NONBLOCK keeps the open from waiting for a
   // writer, and the check after it refuses what was opened.

@@ -92,7 +92,9 @@ std::string SerializeProfile(const ProfileText &text) {
 }
 
 bool ValidApplicationName(std::string_view name) { return ValidName(name); }
-bool ValidKeyName(std::string_view name) { return ValidName(name) && name.find('=') == std::string_view::npos; }
+bool ValidKeyName(std::string_view name) {
+  return ValidName(name) && name.find('=') == std::string_view::npos;
+}
 
 std::string EncodeHex(std::span<const BYTE> value) {
   static constexpr char kDigits[] = "0123456789abcdef";

@@ -27,7 +27,8 @@ HSWITCH WinCreateSwitchEntry(HAB hab, PSWCNTRL pSwctl) {
   std::string title = entry.szSwtitle, className;
   for (char c : title) className += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   bool shown = !(entry.uchVisibility & SWL_INVISIBLE);
-  if (!os2win::NameInTaskList(hab, entry.hwnd, shown ? title.c_str() : nullptr, className.c_str(), kProgramIcon))
+  if (!os2win::NameInTaskList(hab, entry.hwnd, shown ? title.c_str() : nullptr, className.c_str(),
+                              kProgramIcon))
     return NULLHANDLE;
   Entries().push_back(entry);
   return static_cast<HSWITCH>(Entries().size());

@@ -14,8 +14,7 @@ namespace os2win {
 
 namespace {
 
-constexpr LONG kBlack = 0x000000, kWhite = 0xFFFFFF, kBlue = 0x0000FF, kYellow = 0xFFFF00,
-                        kRed = 0xFF0000;
+constexpr LONG kBlack = 0x000000, kWhite = 0xFFFFFF, kBlue = 0x0000FF, kYellow = 0xFFFF00, kRed = 0xFF0000;
 
 // A disc filling the square, with a black rim one pel wide.
 void Disc(HPS p, const RECTL &r, LONG rgb) {
@@ -24,8 +23,10 @@ void Disc(HPS p, const RECTL &r, LONG rgb) {
   for (LONG y = 0; y < size; ++y)
     for (LONG x = 0; x < size; ++x) {
       double dx = x + 0.5 - c, dy = y + 0.5 - c, d2 = dx * dx + dy * dy;
-      if (d2 <= inner * inner) PelRgb(p, r.xLeft + x, r.yBottom + y, rgb);
-      else if (d2 <= outer * outer) PelRgb(p, r.xLeft + x, r.yBottom + y, kBlack);
+      if (d2 <= inner * inner)
+        PelRgb(p, r.xLeft + x, r.yBottom + y, rgb);
+      else if (d2 <= outer * outer)
+        PelRgb(p, r.xLeft + x, r.yBottom + y, kBlack);
     }
 }
 
@@ -33,15 +34,21 @@ void Disc(HPS p, const RECTL &r, LONG rgb) {
 template <std::size_t N>
 void Glyph(HPS p, const RECTL &r, const char *const (&rows)[N], LONG rgb) {
   LONG width = 0;
-  for (const char *row : rows) width = std::max<LONG>(width, static_cast<LONG>(std::char_traits<char>::length(row)));
+  for (const char *row : rows)
+    width = std::max<LONG>(width, static_cast<LONG>(std::char_traits<char>::length(row)));
   LONG left = (r.xLeft + r.xRight) / 2 - width, top = (r.yBottom + r.yTop) / 2 + static_cast<LONG>(N);
   for (std::size_t i = 0; i < N; ++i)
     for (LONG j = 0; rows[i][j] != '\0'; ++j)
-      if (rows[i][j] == '#') FillRgb(p, {left + 2 * j, top - 2 * static_cast<LONG>(i) - 2, left + 2 * j + 2, top - 2 * static_cast<LONG>(i)}, rgb);
+      if (rows[i][j] == '#')
+        FillRgb(p,
+                {left + 2 * j, top - 2 * static_cast<LONG>(i) - 2, left + 2 * j + 2,
+                 top - 2 * static_cast<LONG>(i)},
+                rgb);
 }
 
 void Question(HPS p, const RECTL &r) {
-  static const char *const mark[] = {" #### ", "##  ##", "    ##", "   ## ", "  ##  ", "  ##  ", "      ", "  ##  ", "  ##  "};
+  static const char *const mark[] = {" #### ", "##  ##", "    ##", "   ## ", "  ##  ",
+                                     "  ##  ", "      ", "  ##  ", "  ##  "};
   Disc(p, r, kBlue);
   Glyph(p, r, mark, kWhite);
 }
@@ -81,11 +88,20 @@ void Exclamation(HPS p, const RECTL &r) {
 void DrawSystemIcon(HPS hps, const RECTL &rect, LONG pointer) {
   if (IsEmpty(rect)) return;
   switch (pointer) {
-    case SPTR_ICONQUESTION: Question(hps, rect); return;
-    case SPTR_ICONWARNING: Exclamation(hps, rect); return;
-    case SPTR_ICONINFORMATION: Information(hps, rect); return;
-    case SPTR_ICONERROR: Error(hps, rect); return;
-    default: return;
+    case SPTR_ICONQUESTION:
+      Question(hps, rect);
+      return;
+    case SPTR_ICONWARNING:
+      Exclamation(hps, rect);
+      return;
+    case SPTR_ICONINFORMATION:
+      Information(hps, rect);
+      return;
+    case SPTR_ICONERROR:
+      Error(hps, rect);
+      return;
+    default:
+      return;
   }
 }
 

@@ -59,7 +59,8 @@ bool ColorIndexToRgb(LONG index, LONG *rgb) {
 
 bool SystemColorRgb(LONG index, std::uint32_t *rgb) {
   LONG value;
-  if (index < SYSCLR_BUTTONLIGHT || index > SYSCLR_HILITEFOREGROUND || !ColorIndexToRgb(index, &value)) return false;
+  if (index < SYSCLR_BUTTONLIGHT || index > SYSCLR_HILITEFOREGROUND || !ColorIndexToRgb(index, &value))
+    return false;
   *rgb = static_cast<std::uint32_t>(value);
   return true;
 }

@@ -20,7 +20,8 @@ namespace {
 // picture is painted.
 bool PaintedThroughout(const Window *w, POINTL origin, const RECTL &r) {
   const os2gpi::PixelBuffer &in = w->content;
-  if (in.width != w->cx || in.height != w->cy || in.pels.size() < static_cast<std::size_t>(in.width) * in.height)
+  if (in.width != w->cx || in.height != w->cy ||
+      in.pels.size() < static_cast<std::size_t>(in.width) * in.height)
     return false;
   for (LONG y = r.yBottom; y < r.yTop; ++y) {
     const std::uint32_t *src =
@@ -41,12 +42,14 @@ bool ComposeAsBottom(const Picture &out, const Window *w, POINTL origin, const R
 // it, so there a child is composed as the bottom straight away, its pels looked at as they
 // go; were any unpainted, the next child or the parent itself overwrites them. Anywhere
 // else the child's pels are looked at first.
-bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin, const RECTL &r, bool bottom) {
+bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin, const RECTL &r,
+                              bool bottom) {
   for (auto it = w->children.begin(); it != w->children.end(); ++it) {  // front first
     const Window *child = *it;
     if (!(child->style & WS_VISIBLE)) continue;
     POINTL at{origin.x + child->x, origin.y + child->y};
-    bool covers = at.x <= r.xLeft && at.y <= r.yBottom && at.x + child->cx >= r.xRight && at.y + child->cy >= r.yTop;
+    bool covers =
+        at.x <= r.xLeft && at.y <= r.yBottom && at.x + child->cx >= r.xRight && at.y + child->cy >= r.yTop;
     if (!covers) continue;
     if (bottom) {
       if (!ComposeAsBottom(out, child, at, r)) continue;
@@ -56,7 +59,8 @@ bool ComposeFromCoveringChild(const Picture &out, const Window *w, POINTL origin
     }
     for (auto front = std::make_reverse_iterator(it); front != w->children.rend(); ++front) {
       const Window *above = *front;
-      if (above->style & WS_VISIBLE) ComposeTree(out, above, {origin.x + above->x, origin.y + above->y}, r, false);
+      if (above->style & WS_VISIBLE)
+        ComposeTree(out, above, {origin.x + above->x, origin.y + above->y}, r, false);
     }
     return true;
   }
@@ -74,8 +78,8 @@ std::uint32_t ComposeOwn(const Picture &out, const Window *w, POINTL origin, con
     LONG outRow = out.height - 1 - y;
     if (inRow < 0 || inRow >= in.height || outRow < 0 || outRow >= out.height) continue;
     const std::uint32_t *src = &in.pels[static_cast<std::size_t>(inRow) * in.width + (r.xLeft - origin.x)];
-    ComposeRow(src, &out.pels[static_cast<std::size_t>(outRow) * out.stride + r.xLeft], r.xRight - r.xLeft, bottom,
-               out.shared, &seen);
+    ComposeRow(src, &out.pels[static_cast<std::size_t>(outRow) * out.stride + r.xLeft], r.xRight - r.xLeft,
+               bottom, out.shared, &seen);
   }
   return seen;
 }
@@ -111,6 +115,8 @@ void ComposeTree(const Picture &out, const Window *w, POINTL origin, const RECTL
 
 }  // namespace
 
-void ComposeTopLevel(const Picture &out, const Window *top, const RECTL &r) { ComposeTree(out, top, {0, 0}, r, true); }
+void ComposeTopLevel(const Picture &out, const Window *top, const RECTL &r) {
+  ComposeTree(out, top, {0, 0}, r, true);
+}
 
 }  // namespace os2win

@@ -8,7 +8,8 @@ namespace os2win {
 namespace {
 
 void QueueContextMenu(Session *s, Window *w, LONG x, LONG y, bool pointer) {
-  QMSG qmsg{w->hwnd, WM_CONTEXTMENU, MPFROM2SHORT(x, y), MPFROM2SHORT(pointer, 0), MessageTime(), s->pointer, 0};
+  QMSG qmsg{w->hwnd, WM_CONTEXTMENU, MPFROM2SHORT(x, y), MPFROM2SHORT(pointer, 0), MessageTime(), s->pointer,
+            0};
   s->input.push_back(qmsg);
 }
 
@@ -40,8 +41,8 @@ void FinishContextClick(Session *s) {
 
 bool IsContextMenuKey(const os2drv::Event &e) {
   if (e.key == os2drv::Key::Menu) return true;
-  return e.key == os2drv::Key::F10 && (e.modifiers & (os2drv::ModShift | os2drv::ModCtrl | os2drv::ModAlt)) ==
-                                          os2drv::ModShift;
+  return e.key == os2drv::Key::F10 &&
+         (e.modifiers & (os2drv::ModShift | os2drv::ModCtrl | os2drv::ModAlt)) == os2drv::ModShift;
 }
 
 void QueueKeyboardContextMenu(Session *s, Window *focus) {

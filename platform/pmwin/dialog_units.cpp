@@ -12,7 +12,8 @@ namespace {
 LONG Scale(LONG value, LONG multiplier, LONG divisor) {
   long long n = static_cast<long long>(value) * multiplier;
   long long half = divisor / 2;
-  return static_cast<LONG>(std::clamp<long long>(n >= 0 ? (n + half) / divisor : -((-n + half) / divisor), -32768, 32767));
+  return static_cast<LONG>(
+      std::clamp<long long>(n >= 0 ? (n + half) / divisor : -((-n + half) / divisor), -32768, 32767));
 }
 }  // namespace
 

@@ -21,5 +21,6 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, const RECTL *pwrcSrc, const POINTL *
   }
   // Every bitmap here is in colour, so neither clrFore and clrBack nor the image
   // attributes (DBM_IMAGEATTRS) change what is drawn.
-  return os2gpi::DrawBitmapPels(hpsDst, hbm, source, target, (fl & DBM_INVERT) != 0, (fl & DBM_HALFTONE) != 0);
+  return os2gpi::DrawBitmapPels(hpsDst, hbm, source, target, (fl & DBM_INVERT) != 0,
+                                (fl & DBM_HALFTONE) != 0);
 }

@@ -36,8 +36,7 @@ BOOL WinFillRect(HPS hps, const RECTL *prcl, LONG lColor) {
   return os2gpi::FillRectColor(hps, *prcl, lColor);
 }
 
-LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
-                 ULONG flCmd) {
+LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd) {
   if (prcl == nullptr || (lpchText == nullptr && cchText != 0)) return 0;
   if (cchText < 0) cchText = static_cast<LONG>(std::strlen(lpchText));
   Run run = PrepareRun(lpchText, cchText, flCmd);
@@ -51,7 +50,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
     os2win::TextWidthFn width = [hps](std::string_view part) {
       return os2gpi::TextWidth(hps, part.data(), static_cast<LONG>(part.size()));
     };
-    count = static_cast<LONG>(os2win::BreakLine(run.text, SaturateLong(0LL + box.xRight - box.xLeft), width).length);
+    count = static_cast<LONG>(
+        os2win::BreakLine(run.text, SaturateLong(0LL + box.xRight - box.xLeft), width).length);
   }
 
   FONTMETRICS fm{};
@@ -59,11 +59,15 @@ LONG WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore
   LONG width = os2gpi::TextWidth(hps, run.text.data(), count);
   LONG height = fm.lMaxAscender + fm.lMaxDescender;
   long long x = box.xLeft;
-  if (flCmd & DT_CENTER) x = box.xLeft + (0LL + box.xRight - box.xLeft - width) / 2;
-  else if (flCmd & DT_RIGHT) x = 0LL + box.xRight - width;
+  if (flCmd & DT_CENTER)
+    x = box.xLeft + (0LL + box.xRight - box.xLeft - width) / 2;
+  else if (flCmd & DT_RIGHT)
+    x = 0LL + box.xRight - width;
   long long bottom = 0LL + box.yTop - height;  // DT_TOP
-  if (flCmd & DT_VCENTER) bottom = box.yBottom + (0LL + box.yTop - box.yBottom - height) / 2;
-  else if (flCmd & DT_BOTTOM) bottom = box.yBottom;
+  if (flCmd & DT_VCENTER)
+    bottom = box.yBottom + (0LL + box.yTop - box.yBottom - height) / 2;
+  else if (flCmd & DT_BOTTOM)
+    bottom = box.yBottom;
   POINTL baseline{SaturateLong(x), SaturateLong(bottom + fm.lMaxDescender)};
 
   if (flCmd & DT_QUERYEXTENT) {

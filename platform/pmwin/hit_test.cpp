@@ -5,7 +5,9 @@ namespace os2win {
 
 namespace {
 
-bool Contains(const Window *w, LONG x, LONG y) { return x >= w->x && y >= w->y && x < w->x + w->cx && y < w->y + w->cy; }
+bool Contains(const Window *w, LONG x, LONG y) {
+  return x >= w->x && y >= w->y && x < w->x + w->cx && y < w->y + w->cy;
+}
 
 // Asks w (which contains the point, given in its coordinates) and the windows in it. A
 // window procedure may destroy windows while it answers, so the children are walked by
@@ -16,7 +18,8 @@ Hit Ask(Window *w, LONG x, LONG y, bool *transparent) {
   for (const Window *child : w->children) children.push_back(child->hwnd);
   for (HWND h : children) {
     Window *child = Find(h);
-    if (child == nullptr || child->parent != w || !(child->style & WS_VISIBLE) || !Contains(child, x, y)) continue;
+    if (child == nullptr || child->parent != w || !(child->style & WS_VISIBLE) || !Contains(child, x, y))
+      continue;
     bool passed = false;
     Hit hit = Ask(child, x - child->x, y - child->y, &passed);
     if (!passed) return hit;

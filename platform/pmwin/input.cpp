@@ -32,26 +32,47 @@ USHORT KeyFlags(std::uint32_t modifiers) {
 USHORT VirtualKey(os2drv::Key key) {
   using os2drv::Key;
   switch (key) {
-    case Key::Enter: return VK_NEWLINE;
-    case Key::Escape: return VK_ESC;
-    case Key::Space: return VK_SPACE;
-    case Key::Tab: case Key::BackTab: return VK_TAB;
-    case Key::Backspace: return VK_BACKSPACE;
-    case Key::Left: return VK_LEFT;
-    case Key::Right: return VK_RIGHT;
-    case Key::Up: return VK_UP;
-    case Key::Down: return VK_DOWN;
-    case Key::Shift: return VK_SHIFT;
-    case Key::Ctrl: return VK_CTRL;
-    case Key::Alt: return VK_ALT;
-    case Key::Home: return VK_HOME;
-    case Key::End: return VK_END;
-    case Key::PageUp: return VK_PAGEUP;
-    case Key::PageDown: return VK_PAGEDOWN;
-    case Key::Insert: return VK_INSERT;
-    case Key::Delete: return VK_DELETE;
-    case Key::F10: return VK_F10;
-    default: return 0;
+    case Key::Enter:
+      return VK_NEWLINE;
+    case Key::Escape:
+      return VK_ESC;
+    case Key::Space:
+      return VK_SPACE;
+    case Key::Tab:
+    case Key::BackTab:
+      return VK_TAB;
+    case Key::Backspace:
+      return VK_BACKSPACE;
+    case Key::Left:
+      return VK_LEFT;
+    case Key::Right:
+      return VK_RIGHT;
+    case Key::Up:
+      return VK_UP;
+    case Key::Down:
+      return VK_DOWN;
+    case Key::Shift:
+      return VK_SHIFT;
+    case Key::Ctrl:
+      return VK_CTRL;
+    case Key::Alt:
+      return VK_ALT;
+    case Key::Home:
+      return VK_HOME;
+    case Key::End:
+      return VK_END;
+    case Key::PageUp:
+      return VK_PAGEUP;
+    case Key::PageDown:
+      return VK_PAGEDOWN;
+    case Key::Insert:
+      return VK_INSERT;
+    case Key::Delete:
+      return VK_DELETE;
+    case Key::F10:
+      return VK_F10;
+    default:
+      return 0;
   }
 }
 

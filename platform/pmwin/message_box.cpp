@@ -46,11 +46,16 @@ class PresParams {
 
 ULONG SystemIconOf(ULONG iconStyle) {
   switch (iconStyle) {
-    case MB_ICONQUESTION: return SPTR_ICONQUESTION;
-    case MB_ICONEXCLAMATION: return SPTR_ICONWARNING;
-    case MB_ICONASTERISK: return SPTR_ICONINFORMATION;
-    case MB_ICONHAND: return SPTR_ICONERROR;
-    default: return 0;
+    case MB_ICONQUESTION:
+      return SPTR_ICONQUESTION;
+    case MB_ICONEXCLAMATION:
+      return SPTR_ICONWARNING;
+    case MB_ICONASTERISK:
+      return SPTR_ICONINFORMATION;
+    case MB_ICONHAND:
+      return SPTR_ICONERROR;
+    default:
+      return 0;
   }
 }
 
@@ -63,8 +68,8 @@ struct BoxTemplate {
 
   PCSZ Keep(std::string text) { return texts.emplace_back(std::move(text)).c_str(); }
   void Add(PCSZ cls, ULONG style, const RECTL &r, ULONG id, PCSZ text, const BYTE *presParams) {
-    controls.push_back({cls, style | WS_VISIBLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, id,
-                        text, presParams});
+    controls.push_back({cls, style | WS_VISIBLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                        id, text, presParams});
   }
 };
 
@@ -82,8 +87,9 @@ void BuildTemplate(BoxTemplate &t, const BoxLayout &layout, const char *caption,
   }
   if (ULONG icon = SystemIconOf(layout.iconStyle))
     t.Add(WC_STATIC, SS_SYSICON, layout.icon, DID_ERROR, t.Keep("#" + std::to_string(icon)), nullptr);
-  LONG lineHeight =
-      layout.lines.empty() ? 0 : (layout.text.yTop - layout.text.yBottom) / static_cast<LONG>(layout.lines.size());
+  LONG lineHeight = layout.lines.empty()
+                        ? 0
+                        : (layout.text.yTop - layout.text.yBottom) / static_cast<LONG>(layout.lines.size());
   LONG top = layout.text.yTop;
   for (const std::string &line : layout.lines) {
     RECTL place{layout.text.xLeft, top - lineHeight, layout.text.xRight, top};
@@ -91,9 +97,18 @@ void BuildTemplate(BoxTemplate &t, const BoxLayout &layout, const char *caption,
     top -= lineHeight;
   }
   LONG title = layout.title.yTop - layout.title.yBottom;
-  t.dialog = {0,       WC_FRAME,          FS_BORDER | WS_SAVEBITS, FCF_TITLEBAR,
-              x,       y,                 layout.width,            layout.height - title,
-              caption, t.font.data(),     t.controls.data(),       t.controls.size()};
+  t.dialog = {0,
+              WC_FRAME,
+              FS_BORDER | WS_SAVEBITS,
+              FCF_TITLEBAR,
+              x,
+              y,
+              layout.width,
+              layout.height - title,
+              caption,
+              t.font.data(),
+              t.controls.data(),
+              t.controls.size()};
 }
 
 // Escape and the window manager's close come as DID_CANCEL: Cancel or No where the box has
@@ -117,7 +132,8 @@ LONG BoxTextWidth(const std::string &text) {
   scratch.width = scratch.height = 1;
   HPS hps = os2gpi::CreateWindowPS(&scratch, 0, 0, {0, 0, 0, 0});
   constexpr LONG kFont = 1;
-  if (os2gpi::CreateLogFontByName(hps, kFont, kBoxFont, kBoxPoints, 0) != GPI_ERROR) GpiSetCharSet(hps, kFont);
+  if (os2gpi::CreateLogFontByName(hps, kFont, kBoxFont, kBoxPoints, 0) != GPI_ERROR)
+    GpiSetCharSet(hps, kFont);
   LONG width = os2gpi::TextWidth(hps, text.data(), static_cast<LONG>(text.size()));
   os2gpi::DestroyWindowPS(hps);
   return width;
@@ -136,7 +152,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
                 (s->desktop.cy - layout.height) / 2);
   t.dialog.id = idWindow;
   HWND owner = hwndOwner == HWND_DESKTOP ? NULLHANDLE : hwndOwner;
-  HWND box = CreateDialogFrom(HWND_DESKTOP, owner, BoxProc, t.dialog, NULLHANDLE, nullptr, TemplateUnits::kPels);
+  HWND box =
+      CreateDialogFrom(HWND_DESKTOP, owner, BoxProc, t.dialog, NULLHANDLE, nullptr, TemplateUnits::kPels);
   if (box == NULLHANDLE) return MBID_ERROR;
   // Modal for its owner only: a box owned by the desktop leaves every window usable.
   // Painted before it is recorded as shown, as a box shows whole at once.
@@ -152,7 +169,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType) {
   Session *s = MainSession();
   if (s == nullptr || rgfType > WA_ERROR) return FALSE;
-  if (rgfType == WA_NOTE) s->driver->Note();
-  else s->driver->Bell();
+  if (rgfType == WA_NOTE)
+    s->driver->Note();
+  else
+    s->driver->Bell();
   return TRUE;
 }

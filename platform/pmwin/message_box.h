@@ -19,7 +19,7 @@ struct BoxLayout {
   LONG width = 0, height = 0;
   std::vector<std::string> lines;
   RECTL title{}, icon{}, text{};  // icon is empty for a box without one
-  ULONG iconStyle = 0;              // MB_ICONQUESTION ... MB_ICONHAND, or 0
+  ULONG iconStyle = 0;            // MB_ICONQUESTION ... MB_ICONHAND, or 0
   std::vector<BoxButton> buttons;
 };
 

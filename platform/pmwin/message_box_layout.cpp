@@ -28,8 +28,13 @@ std::vector<std::string> WrapText(const std::string &text, LONG maxWidth,
 ULONG BoxIconOf(ULONG style) {
   ULONG icon = style & 0x00F0;
   switch (icon) {
-    case MB_ICONQUESTION: case MB_ICONEXCLAMATION: case MB_ICONASTERISK: case MB_ICONHAND: return icon;
-    default: return 0;
+    case MB_ICONQUESTION:
+    case MB_ICONEXCLAMATION:
+    case MB_ICONASTERISK:
+    case MB_ICONHAND:
+      return icon;
+    default:
+      return 0;
   }
 }
 

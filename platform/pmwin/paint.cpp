@@ -32,7 +32,8 @@ void ResizeKeepingBottomLeft(os2gpi::PixelBuffer &picture, int w, int h, std::ui
   std::vector<std::uint32_t> pels(static_cast<std::size_t>(w) * h, fill);
   int keepW = std::min(w, picture.width), keepH = std::min(h, picture.height);
   for (int y = 0; y < keepH && keepW > 0; ++y) {  // PM's y, counted from the bottom row
-    const std::uint32_t *src = picture.pels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width;
+    const std::uint32_t *src =
+        picture.pels.data() + static_cast<std::size_t>(picture.height - 1 - y) * picture.width;
     std::copy(src, src + keepW, pels.data() + static_cast<std::size_t>(h - 1 - y) * w);
   }
   picture.pels = std::move(pels);

@@ -49,8 +49,7 @@ BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
   return TRUE;
 }
 
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
-                        ULONG fs) {
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs) {
   Window *w = Find(hwnd);
   if (w == nullptr || (fs & ~QPF_VALIDFLAGS) != 0) return 0;
   for (; w != nullptr && w->hwnd != HWND_DESKTOP; w = (fs & QPF_NOINHERIT) ? nullptr : w->parent) {

@@ -17,7 +17,8 @@ std::vector<std::uint32_t> IconPels(const os2res::PointerResource &pointer) {
   std::size_t count = static_cast<std::size_t>(pointer.width) * pointer.height;
   std::vector<std::uint32_t> pels(count, 0);
   for (std::size_t i = 0; i < count; ++i)
-    if (!pointer.transparent[i]) pels[i] = 0xFF000000u | (pointer.palette[pointer.indices[i] & 0x0F] & 0xFFFFFFu);
+    if (!pointer.transparent[i])
+      pels[i] = 0xFF000000u | (pointer.palette[pointer.indices[i] & 0x0F] & 0xFFFFFFu);
   return pels;
 }
 

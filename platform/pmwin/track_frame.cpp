@@ -10,8 +10,8 @@ namespace os2win {
 namespace {
 
 bool IsButtonDown(ULONG msg) {
-  return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN ||
-         msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
+  return msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN || msg == WM_BUTTON1DBLCLK ||
+         msg == WM_BUTTON2DBLCLK || msg == WM_BUTTON3DBLCLK;
 }
 bool IsButtonUp(ULONG msg) { return msg == WM_BUTTON1UP || msg == WM_BUTTON2UP || msg == WM_BUTTON3UP; }
 
@@ -39,7 +39,8 @@ BOOL TrackFrame(Window *w, USHORT flags) {
   POINTL origin = s->messagePointer;
   // Input is turned into messages as it arrives, so the release may already be queued;
   // with no button held and none queued, there is nothing to follow.
-  bool releaseQueued = std::any_of(s->input.begin(), s->input.end(), [](const QMSG &m) { return IsButtonUp(m.msg); });
+  bool releaseQueued =
+      std::any_of(s->input.begin(), s->input.end(), [](const QMSG &m) { return IsButtonUp(m.msg); });
   if (s->buttonsDown == 0 && !releaseQueued) return TRUE;
   WinSetCapture(HWND_DESKTOP, hwnd);
   QMSG qmsg;

@@ -106,17 +106,16 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
   return TRUE;
 }
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
-                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
-                     PVOID pCtlData, PVOID pPresParams) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams) {
   Session *s = MainSession();
   if (s == nullptr || s->hmq == NULLHANDLE || pszClass == nullptr) return NULLHANDLE;
   Window *parent = FindOrDesktop(hwndParent);
   if (parent == nullptr) return NULLHANDLE;
   auto cls = s->classes.find(ClassName(pszClass));
   if (cls == s->classes.end()) return NULLHANDLE;
-  if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && Find(hwndOwner) == nullptr)
-    return NULLHANDLE;
+  if (hwndOwner != NULLHANDLE && hwndOwner != HWND_DESKTOP && Find(hwndOwner) == nullptr) return NULLHANDLE;
   x = ClampPosition(x), y = ClampPosition(y), cx = ClampSize(cx), cy = ClampSize(cy);
   if (IsPictureTooLarge(cx, cy)) return NULLHANDLE;
 
@@ -150,8 +149,9 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   Posts().AddWindow(w->hwnd);
 
   std::string className = cls->second.name;
-  CREATESTRUCT create{pPresParams, pCtlData, id, hwndInsertBehind, w->owner, w->cy, w->cx, y, x,
-                      flStyle, const_cast<PSZ>(pszName), className.data(), hwndParent};
+  CREATESTRUCT create{
+      pPresParams, pCtlData, id,      hwndInsertBehind,         w->owner,         w->cy,     w->cx,
+      y,           x,        flStyle, const_cast<PSZ>(pszName), className.data(), hwndParent};
   if (Send(w, WM_CREATE, MPFROMP(pCtlData), MPFROMP(&create)) != 0) {
     DestroyTree(s, w);
     return NULLHANDLE;

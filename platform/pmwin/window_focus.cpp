@@ -121,7 +121,9 @@ void FollowFocusOut() {
 void PassActivationOn(Window *hidden) {
   Session *s = MainSession();
   if (s == nullptr || hidden == nullptr || s->active != hidden->hwnd) return;
-  auto takes = [&](Window *w) { return w != nullptr && w != hidden && IsShowing(w) && !(w->style & WS_DISABLED); };
+  auto takes = [&](Window *w) {
+    return w != nullptr && w != hidden && IsShowing(w) && !(w->style & WS_DISABLED);
+  };
   Window *next = TopLevelOf(Find(hidden->owner));
   if (!takes(next)) {
     next = nullptr;

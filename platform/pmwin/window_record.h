@@ -47,7 +47,7 @@ struct Window {
   ULONG id = 0;
   Window *parent = nullptr;
   HWND owner = NULLHANDLE;
-  std::vector<Window *> children;  // front (top of the z-order) first
+  std::vector<Window *> children;     // front (top of the z-order) first
   LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent, bottom-left origin
   std::string text;
   std::vector<BYTE> words;
@@ -58,9 +58,9 @@ struct Window {
   // dialog loop still holds it.
   std::shared_ptr<DialogState> dialogState;
   bool hasUpdate = false;
-  RECTL update{};  // window coordinates; the union of every invalidation since the last paint
-  bool painting = false;     // its WM_PAINT is running
-  bool beganPaint = false;   // WinBeginPaint ran during that WM_PAINT
+  RECTL update{};               // window coordinates; the union of every invalidation since the last paint
+  bool painting = false;        // its WM_PAINT is running
+  bool beganPaint = false;      // WinBeginPaint ran during that WM_PAINT
   os2gpi::PixelBuffer content;  // what the window last painted of itself
   // A top-level window only: its surface and the picture composed of it and its children.
   os2drv::SurfaceId surface = 0;
@@ -69,9 +69,9 @@ struct Window {
   // is composed into `composed` (which then is what the surface shows).
   std::uint64_t composedInPlace = 0;
   HWND focusSave = NULLHANDLE;  // the window in it that had the focus when it was last active
-  bool popup = false;  // a pop-up top-level window (popup_window.h): never active, no window manager
-  bool dying = false;      // WM_DESTROY sent
-  bool destroyed = false;  // gone from the tree
+  bool popup = false;           // a pop-up top-level window (popup_window.h): never active, no window manager
+  bool dying = false;           // WM_DESTROY sent
+  bool destroyed = false;       // gone from the tree
 };
 
 struct Session {
@@ -86,16 +86,16 @@ struct Session {
   HWND focus = NULLHANDLE;
   HWND capture = NULLHANDLE;
   HWND active = NULLHANDLE;
-  bool implicitCapture = false;  // the capture was taken by a button press
+  bool implicitCapture = false;     // the capture was taken by a button press
   os2drv::SurfaceId focusLost = 0;  // the window manager took the focus from this surface
   ULONG buttonsDown = 0;
-  POINTL pointer{};         // screen, bottom-left origin, as of the last input event
-  POINTL messagePointer{};  // where the pointer was when the message being dispatched came
+  POINTL pointer{};                   // screen, bottom-left origin, as of the last input event
+  POINTL messagePointer{};            // where the pointer was when the message being dispatched came
   HWND lastPressWindow = NULLHANDLE;  // the last press of button 1 that may begin a double click
   ULONG lastPressTime = 0;
   POINTL lastPress{};
   int modalDepth = 0;
-  std::deque<QMSG> input;  // mouse and keyboard messages, in arrival order
+  std::deque<QMSG> input;        // mouse and keyboard messages, in arrival order
   HWND keyCapture = NULLHANDLE;  // an open pop-up that takes the keys (popup_window.h)
   // A button 2 press becomes a WM_CONTEXTMENU at its release if the pointer never moved.
   struct ContextClick {

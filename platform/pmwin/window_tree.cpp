@@ -84,12 +84,13 @@ RECTL Union(const RECTL &a, const RECTL &b) {
 }
 
 RECTL Offset(const RECTL &r, LONG dx, LONG dy) {
-  return {SaturateLong(0LL + r.xLeft + dx), SaturateLong(0LL + r.yBottom + dy), SaturateLong(0LL + r.xRight + dx),
-          SaturateLong(0LL + r.yTop + dy)};
+  return {SaturateLong(0LL + r.xLeft + dx), SaturateLong(0LL + r.yBottom + dy),
+          SaturateLong(0LL + r.xRight + dx), SaturateLong(0LL + r.yTop + dy)};
 }
 
 LONG SaturateLong(long long v) {
-  return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+  return static_cast<LONG>(
+      std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 LONG ClampPosition(LONG v) { return std::clamp<LONG>(v, -32768, 32767); }

@@ -19,8 +19,8 @@ namespace os2res {
 // One control of a dialog template. Positions and sizes are dialog units, origin at the
 // bottom left of the dialog's client area, as the template gives them.
 struct ControlTemplate {
-  PCSZ className;          // WC_STATIC, WC_BUTTON, ... or a registered class name
-  ULONG style;             // WS_* | the class's own style bits
+  PCSZ className;  // WC_STATIC, WC_BUTTON, ... or a registered class name
+  ULONG style;     // WS_* | the class's own style bits
   LONG x, y, cx, cy;
   ULONG id;                // 0xFFFF (DID_NONE-like "none") for controls without an id
   PCSZ text;               // never null; "" for none. SS_ICON: the pointer id as "#100"
@@ -29,10 +29,10 @@ struct ControlTemplate {
 
 struct DialogTemplate {
   ULONG id;
-  PCSZ className;        // WC_FRAME
-  ULONG style;           // WS_* | FS_*
-  ULONG frameFlags;      // FCF_* (FCF_TITLEBAR for a title bar)
-  LONG x, y, cx, cy;     // dialog units
+  PCSZ className;     // WC_FRAME
+  ULONG style;        // WS_* | FS_*
+  ULONG frameFlags;   // FCF_* (FCF_TITLEBAR for a title bar)
+  LONG x, y, cx, cy;  // dialog units
   PCSZ text;
   const BYTE *presParams;
   const ControlTemplate *controls;
@@ -59,10 +59,10 @@ struct PointerResource {
 
 // A menu item as the script gives it; a submenu's items follow in their own array.
 struct MenuItemTemplate {
-  PCSZ text;                // "" for a separator
-  ULONG id;                 // 0xFFFF for none
-  ULONG style;              // MIS_*
-  ULONG attribute;          // MIA_*
+  PCSZ text;                        // "" for a separator
+  ULONG id;                         // 0xFFFF for none
+  ULONG style;                      // MIS_*
+  ULONG attribute;                  // MIA_*
   const MenuItemTemplate *submenu;  // MIS_SUBMENU: its items, else null
   std::size_t submenuCount;
 };

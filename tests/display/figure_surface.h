@@ -28,17 +28,15 @@ struct FigureSurface {
   FigureSurface(const FigureSurface &) = delete;
   FigureSurface &operator=(const FigureSurface &) = delete;
 
-  std::uint32_t At(LONG x, LONG y) const {
-    return buffer.pels[(buffer.height - 1 - y) * buffer.width + x];
-  }
+  std::uint32_t At(LONG x, LONG y) const { return buffer.pels[(buffer.height - 1 - y) * buffer.width + x]; }
   int Count(std::uint32_t rgb) const {
     int n = 0;
     for (std::uint32_t pel : buffer.pels) n += pel == rgb;
     return n;
   }
   void Save(const std::string &name) const {
-    test_png::WritePng(test_png::PicturePath(name), buffer.pels.data(), buffer.width,
-                       buffer.height, buffer.width);
+    test_png::WritePng(test_png::PicturePath(name), buffer.pels.data(), buffer.width, buffer.height,
+                       buffer.width);
   }
 };
 

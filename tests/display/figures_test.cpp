@@ -43,9 +43,9 @@ TEST(Figures, SegmentsLeaveTheirGapsBlack) {
   FigureSurface s(35, 47);
   DrawSegmentDigit(s.hps, &kHundreds, 2, 8, 1);
   const POINTL gaps[] = {
-      {17, 14}, {17, 32},  // the two holes
-      {5, 23},  {29, 23},  // between the lower and upper verticals, m to m + t
-      {6, 5},   {28, 41},  // the bevelled corners
+      {17, 14}, {17, 32},                     // the two holes
+      {5, 23},  {29, 23},                     // between the lower and upper verticals, m to m + t
+      {6, 5},   {28, 41},                     // the bevelled corners
       {4, 20},  {30, 20}, {17, 4}, {17, 42},  // just outside the box
   };
   for (const POINTL &p : gaps) EXPECT_EQ(s.At(p.x, p.y), kBlack) << p.x << "," << p.y;

@@ -64,8 +64,8 @@ class PanelText : public PanelFixture {
         EXPECT_TRUE(expected == 0 || expected == color) << "reference " << x << "," << y;
         textPels += expected == color;
         if (PanelPel(x, y) != expected && ++wrong <= 5)
-          ADD_FAILURE() << "pel " << x << "," << y << " shows " << std::hex << PanelPel(x, y)
-                        << ", expected " << expected;
+          ADD_FAILURE() << "pel " << x << "," << y << " shows " << std::hex << PanelPel(x, y) << ", expected "
+                        << expected;
       }
     EXPECT_EQ(wrong, 0);
     return textPels;

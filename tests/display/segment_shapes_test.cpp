@@ -29,13 +29,13 @@ Points BarSegment(const FigureBox &box, LONG segment, LONG vertical) {
 TEST(SegmentShapes, HundredsDigitGivesTheWorkedVertexTable) {
   const FigureBox box = {5, 5, 24, 36};
   const Points expected[SEGMENT_COUNT] = {
-      {{5, 6}, {7, 8}, {7, 20}, {5, 22}},                            // e
-      {{7, 5}, {27, 5}, {25, 7}, {9, 7}},                            // d
-      {{29, 6}, {29, 22}, {27, 20}, {27, 8}},                        // c
-      {{29, 24}, {29, 40}, {27, 38}, {27, 26}},                      // b
-      {{7, 41}, {27, 41}, {25, 39}, {9, 39}},                        // a
-      {{5, 40}, {5, 24}, {7, 26}, {7, 38}},                          // f
-      {{7, 24}, {8, 25}, {26, 25}, {27, 24}, {26, 23}, {8, 23}},     // g
+      {{5, 6}, {7, 8}, {7, 20}, {5, 22}},                         // e
+      {{7, 5}, {27, 5}, {25, 7}, {9, 7}},                         // d
+      {{29, 6}, {29, 22}, {27, 20}, {27, 8}},                     // c
+      {{29, 24}, {29, 40}, {27, 38}, {27, 26}},                   // b
+      {{7, 41}, {27, 41}, {25, 39}, {9, 39}},                     // a
+      {{5, 40}, {5, 24}, {7, 26}, {7, 38}},                       // f
+      {{7, 24}, {8, 25}, {26, 25}, {27, 24}, {26, 23}, {8, 23}},  // g
   };
   for (LONG segment = 0; segment < SEGMENT_COUNT; segment++) {
     EXPECT_EQ(DigitSegment(box, 2, segment), expected[segment]) << "segment " << segment;

@@ -34,8 +34,7 @@ TEST_F(StatusThreadsTest, ProgressWrittenMeanwhileIsReadWhole) {
     ASSERT_TRUE(percent >= 0 && percent <= 100) << DisplayState.percentText;
     ASSERT_TRUE(DisplayState.trackNumber >= 0 && DisplayState.trackNumber <= 100);
     std::string line = DisplayState.statusText;
-    ASSERT_TRUE(line == "drive A: writing" || line == "drive A: verifying" ||
-                line == "drive A: formatting")
+    ASSERT_TRUE(line == "drive A: writing" || line == "drive A: verifying" || line == "drive A: formatting")
         << line;
   }
   stop = true;

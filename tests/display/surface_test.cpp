@@ -52,9 +52,9 @@ TEST_F(SurfaceTest, FiguresDrawnOnTheSurfaceCopyToAWindowPelForPel) {
   POINTL points[4] = {{0, 0}, {20, 50}, {0, 0}, {20, 50}};  // the left part only
   ASSERT_NE(GpiBitBlt(window.hps, hpsMem, 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
   EXPECT_EQ(window.At(0, 0), 0x123456u);
-  EXPECT_EQ(window.At(17, 40), kLit);   // a, lit in a 7
-  EXPECT_EQ(window.At(6, 14), kDim);    // e, unlit
-  EXPECT_EQ(window.At(17, 24), kDim);   // g, unlit
+  EXPECT_EQ(window.At(17, 40), kLit);  // a, lit in a 7
+  EXPECT_EQ(window.At(6, 14), kDim);   // e, unlit
+  EXPECT_EQ(window.At(17, 24), kDim);  // g, unlit
   EXPECT_EQ(window.At(19, 49), 0x123456u);
   EXPECT_EQ(window.At(20, 40), kBlack);  // right of the copied rectangle: untouched
   EXPECT_EQ(window.At(28, 14), kBlack);

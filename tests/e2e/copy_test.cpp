@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <random>
 
 #include "display/figures.h"
@@ -64,7 +64,8 @@ class EndToEnd : public ::testing::Test {
   // A 1.44 MB FAT diskette with three files of random content, made by mtools.
   void MakeSource() {
     int status = 0;
-    std::string out = Shell("MTOOLS_SKIP_CHECK=1 mformat -i '" + Source().string() + "' -C -f 1440 -v E2E ::", &status);
+    std::string out =
+        Shell("MTOOLS_SKIP_CHECK=1 mformat -i '" + Source().string() + "' -C -f 1440 -v E2E ::", &status);
     ASSERT_EQ(status, 0) << out;
     std::mt19937 random(1440);
     for (const char *name : {"REPORT.TXT", "DATA.BIN", "PHOTO.BMP"}) {
@@ -72,7 +73,8 @@ class EndToEnd : public ::testing::Test {
       for (char &c : content) c = (char)random();
       std::filesystem::path file = folder.path() / name;
       std::ofstream(file, std::ios::binary).write(content.data(), content.size());
-      out = Shell("MTOOLS_SKIP_CHECK=1 mcopy -i '" + Source().string() + "' '" + file.string() + "' ::", &status);
+      out = Shell("MTOOLS_SKIP_CHECK=1 mcopy -i '" + Source().string() + "' '" + file.string() + "' ::",
+                  &status);
       ASSERT_EQ(status, 0) << out;
       std::filesystem::remove(file);
     }
@@ -108,9 +110,7 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(main->Centre(place.x, place.y, id, &x, &y)) << id;
     desktop.Click(x, y, button);
   }
-  void Shot(const std::string &name) {
-    desktop.Screenshot(test_png::PicturePath("e2e_" + name + ".png"));
-  }
+  void Shot(const std::string &name) { desktop.Screenshot(test_png::PicturePath("e2e_" + name + ".png")); }
 
   // The panel's rectangle on the screen: group box 1031 less 3 pels on three sides and
   // 12 at the top.
@@ -124,7 +124,8 @@ class EndToEnd : public ::testing::Test {
     return r;
   }
   // The panel's pel at (x, y) from its bottom-left corner.
-  std::uint32_t PanelPel(const std::vector<std::uint32_t> &pels, const e2e::ScreenRect &r, LONG x, LONG y) const {
+  std::uint32_t PanelPel(const std::vector<std::uint32_t> &pels, const e2e::ScreenRect &r, LONG x,
+                         LONG y) const {
     return pels[(size_t)(r.height - 1 - y) * r.width + x];
   }
   // Whether the hundreds digit of the percentage shows 1 (100 percent).
@@ -155,17 +156,19 @@ class EndToEnd : public ::testing::Test {
   bool SettlesAtHundredInYellow(double seconds) {
     std::vector<std::uint32_t> last;
     e2e::Clock::time_point since = e2e::Clock::now();
-    return e2e::WaitFor([&] {
-      std::vector<std::uint32_t> band = StatusBand();
-      bool done = PanelShowsHundred() && Count(band, kYellow) > 30 && Count(band, 0xFFFFFF) == 0 &&
-                  Count(band, 0xFF0000) == 0;
-      if (!done || band != last) {
-        last = band;
-        since = e2e::Clock::now();
-        return false;
-      }
-      return e2e::Clock::now() - since > std::chrono::milliseconds(500);
-    }, seconds);
+    return e2e::WaitFor(
+        [&] {
+          std::vector<std::uint32_t> band = StatusBand();
+          bool done = PanelShowsHundred() && Count(band, kYellow) > 30 && Count(band, 0xFFFFFF) == 0 &&
+                      Count(band, 0xFF0000) == 0;
+          if (!done || band != last) {
+            last = band;
+            since = e2e::Clock::now();
+            return false;
+          }
+          return e2e::Clock::now() - since > std::chrono::milliseconds(500);
+        },
+        seconds);
   }
   static int Count(const std::vector<std::uint32_t> &pels, std::uint32_t color) {
     int n = 0;
@@ -180,22 +183,23 @@ class EndToEnd : public ::testing::Test {
     static e2e::ScreenRect rect;
     static os2drv::headless::Box shown;
     pels.clear();
-    WinRegisterClass(pm.hab(), "E2eBoxCapture",
-                     [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-                       if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-                       for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
-                         WinUpdateWindow(w);
-                       os2drv::headless::SurfaceState state;
-                       if (os2drv::headless::QuerySurface(shown.surface, &state)) {
-                         rect = {state.x, state.y, state.width, state.height};
-                         for (int y = 0; y < state.height; y++)
-                           for (int x = 0; x < state.width; x++)
-                             pels.push_back(os2drv::headless::ScreenPel(state.x + x, state.y + y) & 0xFFFFFF);
-                       }
-                       os2drv::headless::AnswerBox(shown);
-                       return 0;
-                     },
-                     0, 0);
+    WinRegisterClass(
+        pm.hab(), "E2eBoxCapture",
+        [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+          if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+          for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
+            WinUpdateWindow(w);
+          os2drv::headless::SurfaceState state;
+          if (os2drv::headless::QuerySurface(shown.surface, &state)) {
+            rect = {state.x, state.y, state.width, state.height};
+            for (int y = 0; y < state.height; y++)
+              for (int x = 0; x < state.width; x++)
+                pels.push_back(os2drv::headless::ScreenPel(state.x + x, state.y + y) & 0xFFFFFF);
+          }
+          os2drv::headless::AnswerBox(shown);
+          return 0;
+        },
+        0, 0);
     HWND capture = WinCreateWindow(HWND_DESKTOP, "E2eBoxCapture", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
                                    nullptr, nullptr);
     os2drv::headless::SetAutoAnswer(false);
@@ -249,7 +253,8 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     std::vector<unsigned long> icon = desktop.Cardinals(window, "_NET_WM_ICON");
     std::vector<std::string> sizes;
     size_t at32 = icon.size();
-    for (size_t at = 0; at + 2 <= icon.size() && icon[at] && icon[at + 1]; at += 2 + icon[at] * icon[at + 1]) {
+    for (size_t at = 0; at + 2 <= icon.size() && icon[at] && icon[at + 1];
+         at += 2 + icon[at] * icon[at + 1]) {
       sizes.push_back(std::to_string(icon[at]) + "x" + std::to_string(icon[at + 1]));
       if (icon[at] == 32 && icon[at + 1] == 32 && at + 2 + 32 * 32 <= icon.size()) at32 = at;
     }
@@ -261,7 +266,8 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     if (at32 < icon.size()) {
       int wrong = 0;
       for (int k = 0; k < 32 * 32; k++) {
-        unsigned long expected = pointer->transparent[k] ? 0 : 0xFF000000ul | pointer->palette[pointer->indices[k] & 15];
+        unsigned long expected =
+            pointer->transparent[k] ? 0 : 0xFF000000ul | pointer->palette[pointer->indices[k] & 15];
         unsigned long shown = icon[at32 + 2 + k] & 0xFFFFFFFFul;
         if ((expected >> 24) == 0 ? (shown >> 24) != 0 : shown != expected) wrong++;
       }
@@ -307,7 +313,8 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     int status = 0;
     std::string listing = Shell("MTOOLS_SKIP_CHECK=1 mdir -i '" + Target().string() + "' ::", &status);
     EXPECT_EQ(status, 0) << listing;
-    for (const char *name : {"REPORT", "DATA", "PHOTO"}) EXPECT_NE(listing.find(name), std::string::npos) << listing;
+    for (const char *name : {"REPORT", "DATA", "PHOTO"})
+      EXPECT_NE(listing.find(name), std::string::npos) << listing;
     std::string check = Shell("fsck.fat -n '" + Target().string() + "'", &status);
     EXPECT_EQ(status, 0) << check;
   }
@@ -322,7 +329,8 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     Shot("5_write_protected");
     // Its picture is the stand-in's box for that caption and the write-protect text.
     e2e::ScreenRect expectedSize;
-    std::vector<std::uint32_t> expected = HeadlessBox("Write Error on drive B", ERROR_WRITE_PROTECT, &expectedSize);
+    std::vector<std::uint32_t> expected =
+        HeadlessBox("Write Error on drive B", ERROR_WRITE_PROTECT, &expectedSize);
     e2e::ScreenRect at = desktop.Geometry(*box);
     EXPECT_EQ(at.width, expectedSize.width);
     EXPECT_EQ(at.height, expectedSize.height);
@@ -342,7 +350,7 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
   {
     SCOPED_TRACE("drag with button 2, close with the power button");
     int x = place.x + 4, y = place.y + place.height - 4;  // the window's background
-    desktop.Drag(x, y, 40, -30, 3);                        // X's button 3 is PM's button 2
+    desktop.Drag(x, y, 40, -30, 3);                       // X's button 3 is PM's button 2
     EXPECT_TRUE(e2e::WaitFor([&] { return desktop.Geometry(window).x == place.x + 40; }, 10));
     place = desktop.Geometry(window);
     desktop.WaitStill(place, 300, 10);
@@ -378,7 +386,8 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
     ASSERT_TRUE(SettlesAtHundredInYellow(60));
     ClickMain(506);  // the drive choice starts at A: again
     ClickMain(1021);
-    ASSERT_TRUE(e2e::WaitFor([&] { return std::filesystem::file_size(Target()) > 0; }, 30)) << "no write began";
+    ASSERT_TRUE(e2e::WaitFor([&] { return std::filesystem::file_size(Target()) > 0; }, 30))
+        << "no write began";
     ClickMain(508);
     std::optional<int> code = zarvix->WaitExit(30);
     ASSERT_TRUE(code.has_value()) << "the worker held the process";

@@ -27,8 +27,8 @@ TEST(JobClock, ElapsedSeconds) {
     ULONG start, end, seconds;
   } cases[] = {
       {At(10, 59, 50, 0), At(11, 0, 10, 0), 20},
-      {At(10, 0, 0, 0), At(10, 0, 0, 99), 0},      // the remainder is dropped
-      {At(23, 59, 50, 0), At(0, 0, 10, 0), 20},    // across midnight
+      {At(10, 0, 0, 0), At(10, 0, 0, 99), 0},    // the remainder is dropped
+      {At(23, 59, 50, 0), At(0, 0, 10, 0), 20},  // across midnight
       {At(23, 59, 59, 99), At(0, 0, 0, 0), 0},
       {At(12, 0, 0, 0), At(12, 0, 0, 0), 0},
       {At(0, 0, 0, 0), At(23, 59, 59, 99), 86399},

@@ -41,8 +41,8 @@ TEST_F(ErrorReport, CaptionNamesTheOperationAndTheDrive) {
     CHAR drive;
     const char *caption;
   } cases[] = {
-      {JOB_READING, 'A', "Read Error on drive A"},   {JOB_READING, 'B', "Read Error on drive B"},
-      {JOB_WRITING, 'A', "Write Error on drive A"},  {JOB_FORMATTING, 'B', "Write Error on drive B"},
+      {JOB_READING, 'A', "Read Error on drive A"},    {JOB_READING, 'B', "Read Error on drive B"},
+      {JOB_WRITING, 'A', "Write Error on drive A"},   {JOB_FORMATTING, 'B', "Write Error on drive B"},
       {JOB_VERIFYING, 'B', "Write Error on drive B"}, {JOB_IDLE, 'A', "Error on drive A"},
   };
   WorkerSlots[2].jobIndex = 0;

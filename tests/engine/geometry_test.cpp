@@ -27,10 +27,10 @@ struct Format {
 
 TEST(Geometry, DerivedValuesOfTheStandardFormats) {
   const Format formats[] = {
-      {"160K", 320, 8, 1, 40, 4096, 163840, 41},     {"180K", 360, 9, 1, 40, 4608, 184320, 45},
-      {"320K", 640, 8, 2, 80, 4096, 327680, 41},     {"360K", 720, 9, 2, 80, 4608, 368640, 45},
-      {"720K", 1440, 9, 2, 160, 4608, 737280, 45},   {"1.2M", 2400, 15, 2, 160, 7680, 1228800, 69},
-      {"1.44M", 2880, 18, 2, 160, 9216, 1474560, 81}, {"DMF", 3360, 21, 2, 160, 10752, 1720320, 93},
+      {"160K", 320, 8, 1, 40, 4096, 163840, 41},        {"180K", 360, 9, 1, 40, 4608, 184320, 45},
+      {"320K", 640, 8, 2, 80, 4096, 327680, 41},        {"360K", 720, 9, 2, 80, 4608, 368640, 45},
+      {"720K", 1440, 9, 2, 160, 4608, 737280, 45},      {"1.2M", 2400, 15, 2, 160, 7680, 1228800, 69},
+      {"1.44M", 2880, 18, 2, 160, 9216, 1474560, 81},   {"DMF", 3360, 21, 2, 160, 10752, 1720320, 93},
       {"2.88M", 5760, 36, 2, 160, 18432, 2949120, 153},
   };
   for (const Format &f : formats) {
@@ -46,13 +46,13 @@ TEST(Geometry, DerivedValuesOfTheStandardFormats) {
 
 TEST(Geometry, MediaThatCannotBeWalkedAreRefused) {
   const BIOSPARAMETERBLOCK refused[] = {
-      Medium(2880, 0, 2),           // no sectors per track
-      Medium(2880, 18, 0),          // no heads: the walk would never end
-      Medium(0, 18, 2),             // no tracks: an empty copy
-      Medium(10, 18, 2),            // less than one track
-      Medium(2898, 18, 2),          // 161 tracks: the last cylinder is half there
-      Medium(2880, 18, 2, 0),       // no bytes per sector
-      Medium(65535, 16382, 1),      // a table too big for its 16-bit size
+      Medium(2880, 0, 2),       // no sectors per track
+      Medium(2880, 18, 0),      // no heads: the walk would never end
+      Medium(0, 18, 2),         // no tracks: an empty copy
+      Medium(10, 18, 2),        // less than one track
+      Medium(2898, 18, 2),      // 161 tracks: the last cylinder is half there
+      Medium(2880, 18, 2, 0),   // no bytes per sector
+      Medium(65535, 16382, 1),  // a table too big for its 16-bit size
   };
   for (const BIOSPARAMETERBLOCK &params : refused) EXPECT_FALSE(GeometryWalkable(&params));
   BIOSPARAMETERBLOCK oneHead = Medium(720, 9, 1);
@@ -108,8 +108,13 @@ TEST(Geometry, SectorSizeCodes) {
     USHORT bytes;
     BYTE code;
     ULONG result;
-  } cases[] = {{128, 0, 0}, {256, 1, 0}, {512, 2, 0}, {1024, 3, 0},
-               {2048, 0xFF, ERROR_BAD_FORMAT}, {0, 0xFF, ERROR_BAD_FORMAT}, {511, 0xFF, ERROR_BAD_FORMAT}};
+  } cases[] = {{128, 0, 0},
+               {256, 1, 0},
+               {512, 2, 0},
+               {1024, 3, 0},
+               {2048, 0xFF, ERROR_BAD_FORMAT},
+               {0, 0xFF, ERROR_BAD_FORMAT},
+               {511, 0xFF, ERROR_BAD_FORMAT}};
   for (const auto &c : cases) {
     WorkerSlots[2].result = 1234;
     EXPECT_EQ(SectorSizeCode(c.bytes, 2), c.code) << c.bytes;
@@ -140,8 +145,7 @@ TEST(Geometry, GeometryDiffersInEverythingButTheReservedBytes) {
 
 TEST(Geometry, ProgressBeforeEachTrack) {
   // Two tracks a cylinder: the whole part of k / tracks * 100 before track k.
-  for (USHORT k = 0; k < 160; k++)
-    EXPECT_EQ(WalkProgress(k / 2, k % 2, 160), k * 5 / 8) << k;
+  for (USHORT k = 0; k < 160; k++) EXPECT_EQ(WalkProgress(k / 2, k % 2, 160), k * 5 / 8) << k;
   // One head: the figure counts two tracks a cylinder all the same, nearly 200 at the end.
   EXPECT_EQ(WalkProgress(79, 0, 80), 197);
 }

@@ -49,8 +49,7 @@ APIRET FaultyRead(HFILE h, PTRACKLAYOUT layout, PBYTE data, ULONG bytes) {
       auto bad = badPlaces.find(place);
       if (bad == badPlaces.end()) continue;
       int n = count == 1 ? ++readsOf[place] : 0;
-      if (bad->second.failuresBeforeSuccess == 0 || count > 1 ||
-          n <= bad->second.failuresBeforeSuccess)
+      if (bad->second.failuresBeforeSuccess == 0 || count > 1 || n <= bad->second.failuresBeforeSuccess)
         return bad->second.code;
     }
   }
@@ -258,11 +257,12 @@ TEST_F(ReadPastBad, TheBoxNamesWhatEachLostSectorHeld) {
   std::string folder = drives->Folder();
   std::ofstream(folder + "/DOOM.EXE", std::ios::binary) << std::string(40000, 'D');
   std::ofstream(folder + "/README.TXT", std::ios::binary) << std::string(3000, 'R');
-  ASSERT_EQ((ShellOutput("mmd -i '" + path + "' ::/GAMES ::/EMPTY && mcopy -i '" + path + "' '" + folder +
-                             "/DOOM.EXE' ::/GAMES/ && mcopy -i '" + path + "' '" + folder + "/README.TXT' ::/",
-                         &status),
-             status),
-            0);
+  ASSERT_EQ(
+      (ShellOutput("mmd -i '" + path + "' ::/GAMES ::/EMPTY && mcopy -i '" + path + "' '" + folder +
+                       "/DOOM.EXE' ::/GAMES/ && mcopy -i '" + path + "' '" + folder + "/README.TXT' ::/",
+                   &status),
+       status),
+      0);
   std::vector<ULONG> doom = ClustersOf(path, "/GAMES/DOOM.EXE");
   std::vector<ULONG> empty = ClustersOf(path, "/EMPTY");
   ASSERT_GT(doom.size(), 40u);

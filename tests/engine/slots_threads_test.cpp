@@ -36,8 +36,7 @@ class Slots : public EngineTest {
     letGo = true;
     letGo.notify_all();
     for (ULONG slot = 0; slot < SLOT_COUNT; slot++)
-      if (WorkerSlots[slot].threadId != 0 && WorkerSlots[slot].jobIndex != 0)
-        ReleaseWorkerSlot(slot);
+      if (WorkerSlots[slot].threadId != 0 && WorkerSlots[slot].jobIndex != 0) ReleaseWorkerSlot(slot);
   }
 };
 
@@ -173,8 +172,7 @@ TEST_F(Slots, AJobStartsWhileTheFailureBoxOfTheLastIsOpen) {
   });
   StartJob(JOB_WRITING, 'B', FORMAT_NEVER, 0);
   QMSG qmsg;
-  while (WorkerSlots[0].threadId != 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
-    WinDispatchMsg(hab, &qmsg);
+  while (WorkerSlots[0].threadId != 0 && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   std::vector<headless::Box> boxes = headless::Boxes();
   ASSERT_EQ(boxes.size(), 1u) << "no \"already running\" box";
   EXPECT_TRUE(started);

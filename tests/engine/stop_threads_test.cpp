@@ -64,8 +64,10 @@ TEST_F(StopJobs, ARunningJobStopsBeforeItsNextTrackAndIsNamed) {
       std::vector<BYTE> after = Contents('B'), source = Contents('A');
       const size_t written = 8 * 9 * 512;
       ASSERT_EQ(after.size(), source.size());
-      EXPECT_TRUE(std::equal(after.begin(), after.begin() + written, source.begin())) << "a track was left half-written";
-      EXPECT_TRUE(std::equal(after.begin() + written, after.end(), before.begin() + written)) << "written past the stop";
+      EXPECT_TRUE(std::equal(after.begin(), after.begin() + written, source.begin()))
+          << "a track was left half-written";
+      EXPECT_TRUE(std::equal(after.begin() + written, after.end(), before.begin() + written))
+          << "written past the stop";
     }
     RunUntilIdle();  // the stopped job's last message
   }

@@ -30,8 +30,7 @@ class WriteJob : public EngineTest {
   std::vector<DiskCall> TrackCalls() {
     std::vector<DiskCall> track;
     for (const DiskCall &c : WriteCalls())
-      if (c.function == DSK_FORMATVERIFY || c.function == DSK_WRITETRACK ||
-          c.function == DSK_VERIFYTRACK)
+      if (c.function == DSK_FORMATVERIFY || c.function == DSK_WRITETRACK || c.function == DSK_VERIFYTRACK)
         track.push_back(c);
     return track;
   }
@@ -86,9 +85,15 @@ TEST_F(WriteJob, DecisionTable) {
     ReadSource();
     AppSettings.verify = 1;
     switch (cell.target) {
-      case SAME_GEOMETRY: InsertFormatted('B', 1440); break;
-      case OTHER_GEOMETRY: InsertFormatted('B', 720); break;
-      case UNREADABLE: InsertBlank('B'); break;
+      case SAME_GEOMETRY:
+        InsertFormatted('B', 1440);
+        break;
+      case OTHER_GEOMETRY:
+        InsertFormatted('B', 720);
+        break;
+      case UNREADABLE:
+        InsertBlank('B');
+        break;
       case QUERY_ERROR:
         InsertFormatted('B', 1440);
         FailDiskCall(DSK_GETDEVICEPARAMS, 2, ERROR_GEN_FAILURE);  // the read made the first
@@ -139,9 +144,18 @@ TEST_F(WriteJob, EachOperationRunsInTheStateOfItsPhase) {
   for (size_t k = before; k < calls.size(); k++) {
     SCOPED_TRACE(k);
     switch (calls[k].function) {
-      case DSK_FORMATVERIFY: EXPECT_EQ(states[k], (ULONG)JOB_FORMATTING); seen[0]++; break;
-      case DSK_WRITETRACK: EXPECT_EQ(states[k], (ULONG)JOB_WRITING); seen[1]++; break;
-      case DSK_VERIFYTRACK: EXPECT_EQ(states[k], (ULONG)JOB_VERIFYING); seen[2]++; break;
+      case DSK_FORMATVERIFY:
+        EXPECT_EQ(states[k], (ULONG)JOB_FORMATTING);
+        seen[0]++;
+        break;
+      case DSK_WRITETRACK:
+        EXPECT_EQ(states[k], (ULONG)JOB_WRITING);
+        seen[1]++;
+        break;
+      case DSK_VERIFYTRACK:
+        EXPECT_EQ(states[k], (ULONG)JOB_VERIFYING);
+        seen[2]++;
+        break;
     }
   }
   EXPECT_EQ(seen[0], 160u);

@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   // Half of the runs lay the bytes over a valid 1.44M boot sector, so that mutations explore
   // the near-valid blocks; the others hand over the bytes as they are.
-  std::uint8_t sector[512] = {0xEB, 0x3C, 0x90, 'Z', 'A', 'R', 'V', 'I', 'X', ' ', ' ', 0x00, 0x02,
-                              0x01, 0x01, 0x00, 0x02, 0xE0, 0x00, 0x40, 0x0B, 0xF0, 0x09, 0x00,
-                              0x12, 0x00, 0x02, 0x00};
+  std::uint8_t sector[512] = {0xEB, 0x3C, 0x90, 'Z',  'A',  'R',  'V',  'I',  'X',  ' ',
+                              ' ',  0x00, 0x02, 0x01, 0x01, 0x00, 0x02, 0xE0, 0x00, 0x40,
+                              0x0B, 0xF0, 0x09, 0x00, 0x12, 0x00, 0x02, 0x00};
   const std::uint8_t *head = data;
   if (fileBytes & 2) {
     for (std::size_t i = 0; i < size && i < sizeof sector; ++i) sector[i] ^= data[i];
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (!g.Valid() || g.cylinders == 0) std::abort();
   if (std::uint32_t{g.cylinders} * g.heads * g.sectorsPerTrack != g.totalSectors) std::abort();
   if (g.MediumBytes() > drives::kMaxImageBytes) std::abort();
-  if (block.usBytesPerSector != 128 && block.usBytesPerSector != 256 &&
-      block.usBytesPerSector != 512 && block.usBytesPerSector != 1024)
+  if (block.usBytesPerSector != 128 && block.usBytesPerSector != 256 && block.usBytesPerSector != 512 &&
+      block.usBytesPerSector != 1024)
     std::abort();
   if (block.cHeads > 2 || block.cHiddenSectors != 0 || block.cLargeSectors != 0) std::abort();
   if (drives::BlockFromGeometry(g).cSectors != block.cSectors) std::abort();

@@ -231,7 +231,8 @@ Request ParseRequest(Input &in) {
   // mutations reach the requests that work as well as the ones refused.
   if (r.flags & 1) {
     r.packet = Template(r.function, in.Byte() % (kCylinders + 1), in.Byte() % 2);
-    for (std::size_t i = 0; i < packetBytes && in.size; ++i) r.packet[i % r.packet.size()] ^= std::uint8_t(in.Byte());
+    for (std::size_t i = 0; i < packetBytes && in.size; ++i)
+      r.packet[i % r.packet.size()] ^= std::uint8_t(in.Byte());
   } else {
     for (std::size_t i = 0; i < packetBytes && in.size; ++i) r.packet.push_back(std::uint8_t(in.Byte()));
   }
@@ -288,7 +289,8 @@ void CheckOnPristine(const Request &r, APIRET rc, const Bytes &pristine, const B
   if (r.function == DSK_FORMATVERIFY && rc == NO_ERROR) CheckFormat(pristine, after, r.packet);
   if (r.function == DSK_FORMATVERIFY && rc != NO_ERROR) Check(after == pristine);
   if (r.function == DSK_READTRACK && rc == NO_ERROR)
-    CheckRead(pristine, r.packet, r.sent, r.data, (r.flags & 16) ? nullptr : &r.dataLength, r.Cylinder(), r.Head());
+    CheckRead(pristine, r.packet, r.sent, r.data, (r.flags & 16) ? nullptr : &r.dataLength, r.Cylinder(),
+              r.Head());
 }
 
 }  // namespace

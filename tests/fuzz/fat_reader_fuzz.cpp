@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // the folder walk; the others hand over the bytes as they are, in a buffer of their size.
   std::vector<BYTE> image(data, data + size);
   if (picks & 0x80000000u) {
-    static const BYTE boot[] = {0xEB, 0x3C, 0x90, 'M', 'T', 'O', 'O', 'L', 'S', ' ', ' ', 0x00, 0x02,
-                                0x01, 0x01, 0x00, 0x02, 0x10, 0x00, 0x40, 0x00, 0xF8, 0x01, 0x00};
+    static const BYTE boot[] = {0xEB, 0x3C, 0x90, 'M',  'T',  'O',  'O',  'L',  'S',  ' ',  ' ',  0x00,
+                                0x02, 0x01, 0x01, 0x00, 0x02, 0x10, 0x00, 0x40, 0x00, 0xF8, 0x01, 0x00};
     std::vector<BYTE> volume(64 * 512);
     std::memcpy(volume.data(), boot, sizeof boot);
     volume[512] = 0xF8, volume[513] = 0xFF, volume[514] = 0xFF;

@@ -30,7 +30,8 @@ void CheckText(std::string_view text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     Check(line.empty() || (line[0] != '@' && line[0] != '#'));
     Check(line.empty() || line.back() != '\r');
     if (end == std::string_view::npos) {
@@ -56,7 +57,8 @@ bool Same(const std::vector<MessageEntry> &a, const std::vector<MessageEntry> &b
 
 // A file in a folder of its own, removed when the fuzzer ends.
 struct MessageFile {
-  std::string folder = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/zarvix-message-fuzz-XXXXXX");
+  std::string folder =
+      (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/zarvix-message-fuzz-XXXXXX");
   std::string path = (mkdtemp(folder.data()) ? folder : (std::abort(), folder)) + "/oso001.msg";
   ~MessageFile() {
     unlink(path.c_str());

@@ -42,7 +42,8 @@ struct Reader {
     }
     POINTL last = f.back(), start = f.front();
     std::int64_t dx = std::int64_t{start.x} - last.x, dy = std::int64_t{start.y} - last.y;
-    f.push_back(Step(last, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), std::min(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)));
+    f.push_back(
+        Step(last, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), std::min(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy)));
     return f;
   }
 

@@ -22,8 +22,8 @@ namespace {
 HAB hab = NULLHANDLE;
 
 // Values where arithmetic goes wrong: the ends of a LONG and of 16 bits, and small ones.
-constexpr LONG kPlaces[] = {INT_MIN, INT_MIN + 1, -70000, -32769, -32768, -1, 0, 1, 7, 150, 32767, 32768, 1 << 20,
-                            INT_MAX - 1, INT_MAX};
+constexpr LONG kPlaces[] = {INT_MIN, INT_MIN + 1, -70000, -32769, -32768,  -1,          0,      1,
+                            7,       150,         32767,  32768,  1 << 20, INT_MAX - 1, INT_MAX};
 // Sizes: the same ends, and none between a small window and the 16-bit limit, so that
 // every picture the calls accept stays small.
 constexpr LONG kSizes[] = {INT_MIN, -32768, -1, 0, 1, 13, 120, 32767, 32768, 70000, INT_MAX};
@@ -59,7 +59,8 @@ MRESULT EXPENTRY PaintingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void Pump() {
   QMSG qmsg;
-  for (int i = 0; i < 200 && WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE); ++i) WinDispatchMsg(hab, &qmsg);
+  for (int i = 0; i < 200 && WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE); ++i)
+    WinDispatchMsg(hab, &qmsg);
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       case 1: {
         HWND w = pick();
         LONG x = in.Place(), y = in.Place(), cx = in.Size(), cy = in.Size();
-        WinSetWindowPos(w, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | (in.Byte() & 1 ? SWP_SHOW : 0));
+        WinSetWindowPos(w, HWND_TOP, x, y, cx, cy,
+                        SWP_MOVE | SWP_SIZE | SWP_ZORDER | (in.Byte() & 1 ? SWP_SHOW : 0));
         break;
       }
       case 2: {
@@ -111,10 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         RECTL r = in.Rect();
         WinFillRect(hps, &r, CLR_RED);
         r = in.Rect();
-        WinDrawText(hps, -1, "A few words", &r, CLR_BLACK, CLR_WHITE,
-                    (in.Byte() & 1 ? DT_RIGHT | DT_BOTTOM : DT_CENTER | DT_VCENTER) | DT_WORDBREAK | DT_ERASERECT);
-        if (in.Byte() & 1) kept.push_back(hps);  // drawn with again later, perhaps past its window's end
-        else WinReleasePS(hps);
+        WinDrawText(
+            hps, -1, "A few words", &r, CLR_BLACK, CLR_WHITE,
+            (in.Byte() & 1 ? DT_RIGHT | DT_BOTTOM : DT_CENTER | DT_VCENTER) | DT_WORDBREAK | DT_ERASERECT);
+        if (in.Byte() & 1)
+          kept.push_back(hps);  // drawn with again later, perhaps past its window's end
+        else
+          WinReleasePS(hps);
         break;
       }
       case 5: {

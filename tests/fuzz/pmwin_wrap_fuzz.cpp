@@ -1,6 +1,6 @@
 // fuzz-sources: platform/pmwin/line_break.cpp platform/pmwin/message_box_layout.cpp
-// The line breaker that WinDrawText, the static control and the message box share: every line fits the width unless it is a single
-// character too wide on its own, and no character but the breaking spaces and newlines
+// The line breaker that WinDrawText, the static control and the message box share: every line fits the width
+// unless it is a single character too wide on its own, and no character but the breaking spaces and newlines
 // is lost or reordered.
 #include <cstddef>
 #include <cstdint>

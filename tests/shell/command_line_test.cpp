@@ -51,10 +51,10 @@ TEST(CommandLine, DriveFormsNameTheDrives) {
       {{"--drive-b", "/dev/fd0", "disk.img"}, "disk.img", "/dev/fd0"},
       {{"-a", "a.img", "-b", "b.img"}, "a.img", "b.img"},
       {{"-aa.img", "-bb.img"}, "a.img", "b.img"},
-      {{"--drive-a="}, "", "-"},                 // an empty path: no diskette
+      {{"--drive-a="}, "", "-"},                              // an empty path: no diskette
       {{"--drive-a", "x.img", "-a", "y.img"}, "y.img", "-"},  // the last one counts
       {{"--", "-odd.img"}, "-odd.img", "-"},
-      {{"-"}, "-", "-"},                         // "-" is a file name, as everywhere
+      {{"-"}, "-", "-"},  // "-" is a file name, as everywhere
   };
   for (const StartCase &c : cases) {
     Parsed p = Parse(c.words);
@@ -141,13 +141,15 @@ TEST(CommandLine, DrivesReachTheDriveTableAboveTheVariables) {
   BYTE command = 1;  // the medium in the drive
   BIOSPARAMETERBLOCK bpb;
   ULONG parmLen = 1, dataLen = sizeof bpb;
-  ASSERT_EQ(DosDevIOCtl(file, IOCTL_DISK, DSK_GETDEVICEPARAMS, &command, 1, &parmLen, &bpb, sizeof bpb, &dataLen),
-            NO_ERROR);
+  ASSERT_EQ(
+      DosDevIOCtl(file, IOCTL_DISK, DSK_GETDEVICEPARAMS, &command, 1, &parmLen, &bpb, sizeof bpb, &dataLen),
+      NO_ERROR);
   EXPECT_EQ(bpb.cSectors, 1440) << "drive A: is the 720 KB image the command line named";
   DosClose(file);
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(DosOpen("B:", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, mode, nullptr), ERROR_DRIVE_IS_FOLDER);
+  EXPECT_EQ(DosOpen("B:", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, mode, nullptr),
+            ERROR_DRIVE_IS_FOLDER);
   EXPECT_NE(testing::internal::GetCapturedStderr().find(folder), std::string::npos);
   APIRET refused;
   EXPECT_EQ(drives::LastRefusedPath('B', &refused), folder);

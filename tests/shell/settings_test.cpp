@@ -22,13 +22,11 @@ std::vector<BYTE> Stored() {
 }
 
 void Store(const std::vector<BYTE> &bytes) {
-  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "zarvix", "settings", (PVOID)bytes.data(),
-                                  (ULONG)bytes.size()));
+  ASSERT_TRUE(
+      PrfWriteProfileData(HINI_USERPROFILE, "zarvix", "settings", (PVOID)bytes.data(), (ULONG)bytes.size()));
 }
 
-AppSettingsRecord Sample() {
-  return AppSettingsRecord{-12, 300, 240, 160, 0, 1, 0, 1, 0, 0, 1};
-}
+AppSettingsRecord Sample() { return AppSettingsRecord{-12, 300, 240, 160, 0, 1, 0, 1, 0, 0, 1}; }
 
 TEST_F(Settings, FirstRunReadsZeros) {
   ASSERT_TRUE(Stored().empty()) << "a fresh profile";
@@ -40,7 +38,7 @@ TEST_F(Settings, FirstRunReadsZeros) {
 
 TEST_F(Settings, SavedRecordIsFortyFourLittleEndianBytes) {
   AppSettings = Sample();
-  AppSettings.windowX = -12;             // 0xFFFFFFF4
+  AppSettings.windowX = -12;  // 0xFFFFFFF4
   AppSettings.windowY = 0x01020304;
   ASSERT_TRUE(SaveAppSettings());
   EXPECT_EQ(profileSize, 44u);
@@ -48,8 +46,8 @@ TEST_F(Settings, SavedRecordIsFortyFourLittleEndianBytes) {
   ASSERT_EQ(bytes.size(), 44u);
   const BYTE head[8] = {0xF4, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01};
   EXPECT_EQ(std::memcmp(bytes.data(), head, 8), 0);
-  EXPECT_EQ(bytes[7 * 4], 1);    // verify
-  EXPECT_EQ(bytes[10 * 4], 1);   // priorityTimeCritical
+  EXPECT_EQ(bytes[7 * 4], 1);   // verify
+  EXPECT_EQ(bytes[10 * 4], 1);  // priorityTimeCritical
   EXPECT_EQ(bytes[9 * 4], 0);
 
   AppSettingsRecord saved = AppSettings;
@@ -60,10 +58,14 @@ TEST_F(Settings, SavedRecordIsFortyFourLittleEndianBytes) {
 
 TEST_F(Settings, StoredBytesAreReadFieldByField) {
   std::vector<BYTE> bytes(44, 0);
-  bytes[0] = 0x10; bytes[1] = 0x27;           // windowX 10000
-  bytes[4] = 0xFE; bytes[5] = 0xFF; bytes[6] = 0xFF; bytes[7] = 0xFF;  // windowY -2
-  bytes[4 * 4] = 1;                           // formatAlways
-  bytes[8 * 4] = 1;                           // priorityIdle
+  bytes[0] = 0x10;
+  bytes[1] = 0x27;  // windowX 10000
+  bytes[4] = 0xFE;
+  bytes[5] = 0xFF;
+  bytes[6] = 0xFF;
+  bytes[7] = 0xFF;   // windowY -2
+  bytes[4 * 4] = 1;  // formatAlways
+  bytes[8 * 4] = 1;  // priorityIdle
   Store(bytes);
   ASSERT_TRUE(LoadAppSettings());
   EXPECT_EQ(AppSettings.windowX, 10000);

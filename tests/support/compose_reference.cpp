@@ -23,7 +23,8 @@ void Lay(std::vector<std::uint32_t> &out, const os2win::Window &top, const os2wi
   if (in.width == w.cx && in.height == w.cy) {
     for (long long y = place.bottom; y < place.top; ++y)
       for (long long x = place.left; x < place.right; ++x) {
-        std::uint32_t pel = in.pels[static_cast<std::size_t>((in.height - 1 - (y - oy)) * in.width + (x - ox))];
+        std::uint32_t pel =
+            in.pels[static_cast<std::size_t>((in.height - 1 - (y - oy)) * in.width + (x - ox))];
         if (!os2win::IsUnpainted(pel)) out[static_cast<std::size_t>((top.cy - 1 - y) * top.cx + x)] = pel;
       }
   }

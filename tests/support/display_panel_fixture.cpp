@@ -80,20 +80,20 @@ void PanelFixture::SetUp() {
   os2res::RegisterModule(NULLHANDLE, &resources);
 
   ASSERT_TRUE(WinRegisterClass(hab, "PanelTestMain", MainProc, 0, 0));
-  hwndMain = WinCreateWindow(HWND_DESKTOP, "PanelTestMain", "", WS_VISIBLE, 100, 100, kMainWidth,
-                             kMainHeight, NULLHANDLE, HWND_TOP, 100, nullptr, nullptr);
+  hwndMain = WinCreateWindow(HWND_DESKTOP, "PanelTestMain", "", WS_VISIBLE, 100, 100, kMainWidth, kMainHeight,
+                             NULLHANDLE, HWND_TOP, 100, nullptr, nullptr);
   ASSERT_NE(hwndMain, NULLHANDLE);
   // The options button as dialog 100 has it: a user button that the main window paints,
   // here beside the panel.
-  optionsButton = WinCreateWindow(hwndMain, WC_BUTTON, "", WS_VISIBLE | BS_USERBUTTON, kMainWidth - 16, 2,
-                                  14, 8, hwndMain, HWND_TOP, ID_OPTIONS_BUTTON, nullptr, nullptr);
+  optionsButton = WinCreateWindow(hwndMain, WC_BUTTON, "", WS_VISIBLE | BS_USERBUTTON, kMainWidth - 16, 2, 14,
+                                  8, hwndMain, HWND_TOP, ID_OPTIONS_BUTTON, nullptr, nullptr);
   ASSERT_NE(optionsButton, NULLHANDLE);
   buttonClassProc = WinSubclassWindow(optionsButton, ButtonProc);
 
   CreateDisplaySurface();
   ASSERT_TRUE(WinRegisterClass(hab, PANEL_CLASS, TextWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0));
-  hwndPanel = WinCreateWindow(hwndMain, PANEL_CLASS, "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP,
-                              ID_PANEL, nullptr, nullptr);
+  hwndPanel = WinCreateWindow(hwndMain, PANEL_CLASS, "", 0, 0, 0, 1, 1, hwndMain, HWND_TOP, ID_PANEL, nullptr,
+                              nullptr);
   ASSERT_NE(hwndPanel, NULLHANDLE);
   WinSetWindowPos(hwndPanel, NULLHANDLE, kPanelX, kPanelY, kPanelWidth, kPanelHeight,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);

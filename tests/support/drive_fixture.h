@@ -29,7 +29,7 @@ class TempDrives {
   static std::vector<std::uint8_t> FormattedImage(unsigned kib);
   // A diskette holding exactly these bytes (empty: an unformatted diskette).
   void InsertBytes(char letter, const std::vector<std::uint8_t> &bytes);
-  void Eject(char letter);  // removes the image: the drive is empty
+  void Eject(char letter);                       // removes the image: the drive is empty
   void SetWriteProtected(char letter, bool on);  // clears or sets the file's write bits
   std::vector<std::uint8_t> Contents(char letter) const;
 

@@ -59,7 +59,8 @@ class DialogLayout {
     WinQueryWindowPos(dialog, &frame);
     width_ = frame.cx;
     height_ = frame.cy;
-    for (HWND child = WinQueryWindow(dialog, QW_TOP); child != NULLHANDLE; child = WinQueryWindow(child, QW_NEXT)) {
+    for (HWND child = WinQueryWindow(dialog, QW_TOP); child != NULLHANDLE;
+         child = WinQueryWindow(child, QW_NEXT)) {
       SWP swp = {};
       WinQueryWindowPos(child, &swp);
       ULONG id = WinQueryWindowULong(child, QWS_ID) & 0xFFFF;
@@ -106,8 +107,10 @@ class HeadlessPm {
   ~HeadlessPm() {
     if (hmq_) WinDestroyMsgQueue(hmq_);
     if (hab_) WinTerminate(hab_);
-    if (oldDriver_) setenv("ZARVIX_DRIVER", oldDriver_->c_str(), 1);
-    else unsetenv("ZARVIX_DRIVER");
+    if (oldDriver_)
+      setenv("ZARVIX_DRIVER", oldDriver_->c_str(), 1);
+    else
+      unsetenv("ZARVIX_DRIVER");
   }
   bool up() const { return hmq_ != NULLHANDLE; }
   HAB hab() const { return hab_; }
@@ -154,15 +157,17 @@ class Process {
   std::optional<int> WaitExit(double seconds) {
     if (pid_ <= 0) return exitCode_;
     std::optional<int> code;
-    WaitFor([&] {
-      int status = 0;
-      pid_t got = waitpid(pid_, &status, WNOHANG);
-      if (got == pid_) {
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return true;
-      }
-      return false;
-    }, seconds);
+    WaitFor(
+        [&] {
+          int status = 0;
+          pid_t got = waitpid(pid_, &status, WNOHANG);
+          if (got == pid_) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+          }
+          return false;
+        },
+        seconds);
     if (code) {
       pid_ = -1;
       exitCode_ = code;
@@ -217,12 +222,14 @@ class Desktop {
   }
   std::optional<Window> WaitForClient(const std::string &name, double seconds) {
     std::optional<Window> window;
-    WaitFor([&] {
-      auto list = ClientsNamed(name);
-      if (list.empty() || !Viewable(list[0])) return false;
-      window = list[0];
-      return true;
-    }, seconds);
+    WaitFor(
+        [&] {
+          auto list = ClientsNamed(name);
+          if (list.empty() || !Viewable(list[0])) return false;
+          window = list[0];
+          return true;
+        },
+        seconds);
     return window;
   }
   bool WaitGone(const std::string &name, double seconds) {
@@ -310,15 +317,17 @@ class Desktop {
   bool WaitStill(const ScreenRect &r, int quietMs, double seconds) {
     std::vector<std::uint32_t> last;
     Clock::time_point since = Clock::now();
-    return WaitFor([&] {
-      std::vector<std::uint32_t> now = Pels(r);
-      if (now != last) {
-        last = std::move(now);
-        since = Clock::now();
-        return false;
-      }
-      return Clock::now() - since > std::chrono::milliseconds(quietMs);
-    }, seconds);
+    return WaitFor(
+        [&] {
+          std::vector<std::uint32_t> now = Pels(r);
+          if (now != last) {
+            last = std::move(now);
+            since = Clock::now();
+            return false;
+          }
+          return Clock::now() - since > std::chrono::milliseconds(quietMs);
+        },
+        seconds);
   }
   std::uint32_t Pel(int x, int y) {
     auto pels = Pels({x, y, 1, 1});
@@ -342,9 +351,7 @@ class Desktop {
     Xdotool({"mousemove", "--sync", std::to_string(x + dx), std::to_string(y + dy)});
     Xdotool({"mouseup", std::to_string(button)});
   }
-  void Key(Window w, const std::string &key) {
-    Xdotool({"key", "--window", std::to_string(w), key});
-  }
+  void Key(Window w, const std::string &key) { Xdotool({"key", "--window", std::to_string(w), key}); }
   bool Screenshot(const std::string &path) {
     return x11test::RunClient(display(), {"import", "-window", "root", path}) == 0;
   }

@@ -122,7 +122,7 @@ APIRET RecRecalibrate(HFILE h) {
   return rc ? rc : SystemDiskOps.recalibrate(h);
 }
 
-const DiskOperations recorderOps = {RecOpen,  RecLock,   RecUnlock, RecQuery,  RecRead,
+const DiskOperations recorderOps = {RecOpen,  RecLock,   RecUnlock, RecQuery, RecRead,
                                     RecWrite, RecFormat, RecVerify, RecClose, RecRecalibrate};
 
 PVOID CountingAllocate(ULONG size) {
@@ -202,9 +202,7 @@ void ClearMessages() {
   handledProgress = 0;
 }
 
-void SetProgressHook(std::function<void(size_t, const JobMessage &)> hook) {
-  progressHook = std::move(hook);
-}
+void SetProgressHook(std::function<void(size_t, const JobMessage &)> hook) { progressHook = std::move(hook); }
 
 std::vector<DiskCall> DiskCalls() {
   std::lock_guard lock(recorderMutex);
@@ -336,7 +334,8 @@ void WriteFatImage(const std::string &path, int kilobytes) {
   // Files of pseudo-random content, fixed per format, filling about half the diskette.
   std::mt19937 random(kilobytes);
   for (int f = 0; f < 3; f++) {
-    std::string name = std::filesystem::path(path).parent_path().string() + "/file" + std::to_string(f) + ".bin";
+    std::string name =
+        std::filesystem::path(path).parent_path().string() + "/file" + std::to_string(f) + ".bin";
     std::vector<BYTE> content(kilobytes * 1024 / 6 + f * 777);
     for (BYTE &b : content) b = (BYTE)random();
     std::ofstream(name, std::ios::binary).write((const char *)content.data(), content.size());

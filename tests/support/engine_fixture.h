@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "os2.h"
 #include "engine/jobs.h"
+#include "os2.h"
 #include "tests/support/drive_fixture.h"
 
 namespace enginetest {
@@ -59,8 +59,7 @@ class EngineTest : public ::testing::Test {
 
   // Starts a job and handles messages until its last one has been handled and its slot
   // released; returns at once when StartJob started no worker.
-  JobOutcome RunJob(ULONG kind, CHAR drive, USHORT formatOption = 0,
-                    ULONG priority = 0);
+  JobOutcome RunJob(ULONG kind, CHAR drive, USHORT formatOption = 0, ULONG priority = 0);
   // Handles messages until no worker of record 0 holds a slot.
   void RunUntilIdle();
 

@@ -12,19 +12,53 @@ struct Name {
   const char *name;
 };
 
-#define NAME(m) {m, #m}
+#define NAME(m) \
+  { m, #m }
 constexpr Name kNames[] = {
-    NAME(WM_NULL),          NAME(WM_CREATE),        NAME(WM_DESTROY),           NAME(WM_ENABLE),
-    NAME(WM_SHOW),          NAME(WM_MOVE),          NAME(WM_SIZE),              NAME(WM_ADJUSTWINDOWPOS),
-    NAME(WM_SETWINDOWPARAMS), NAME(WM_QUERYWINDOWPARAMS), NAME(WM_ACTIVATE),    NAME(WM_SETFOCUS),
-    NAME(WM_COMMAND),       NAME(WM_SYSCOMMAND),    NAME(WM_HELP),              NAME(WM_PAINT),
-    NAME(WM_TIMER),         NAME(WM_CLOSE),         NAME(WM_QUIT),              NAME(WM_CONTROL),
-    NAME(WM_PRESPARAMCHANGED), NAME(WM_INITDLG),    NAME(WM_TRACKFRAME),        NAME(WM_HITTEST),
-    NAME(WM_QUERYDLGCODE),  NAME(WM_MATCHMNEMONIC), NAME(WM_MOUSEMOVE),         NAME(WM_BUTTON1DOWN),
-    NAME(WM_BUTTON1UP),     NAME(WM_BUTTON1DBLCLK), NAME(WM_BUTTON2DOWN),       NAME(WM_BUTTON2UP),
-    NAME(WM_BUTTON2DBLCLK), NAME(WM_BUTTON3DOWN),   NAME(WM_BUTTON3UP),         NAME(WM_BUTTON3DBLCLK),
-    NAME(WM_CHAR),          NAME(BM_CLICK),         NAME(BM_QUERYCHECKINDEX),   NAME(BM_QUERYHILITE),
-    NAME(BM_SETHILITE),     NAME(BM_QUERYCHECK),    NAME(BM_SETCHECK),          NAME(BM_SETDEFAULT),
+    NAME(WM_NULL),
+    NAME(WM_CREATE),
+    NAME(WM_DESTROY),
+    NAME(WM_ENABLE),
+    NAME(WM_SHOW),
+    NAME(WM_MOVE),
+    NAME(WM_SIZE),
+    NAME(WM_ADJUSTWINDOWPOS),
+    NAME(WM_SETWINDOWPARAMS),
+    NAME(WM_QUERYWINDOWPARAMS),
+    NAME(WM_ACTIVATE),
+    NAME(WM_SETFOCUS),
+    NAME(WM_COMMAND),
+    NAME(WM_SYSCOMMAND),
+    NAME(WM_HELP),
+    NAME(WM_PAINT),
+    NAME(WM_TIMER),
+    NAME(WM_CLOSE),
+    NAME(WM_QUIT),
+    NAME(WM_CONTROL),
+    NAME(WM_PRESPARAMCHANGED),
+    NAME(WM_INITDLG),
+    NAME(WM_TRACKFRAME),
+    NAME(WM_HITTEST),
+    NAME(WM_QUERYDLGCODE),
+    NAME(WM_MATCHMNEMONIC),
+    NAME(WM_MOUSEMOVE),
+    NAME(WM_BUTTON1DOWN),
+    NAME(WM_BUTTON1UP),
+    NAME(WM_BUTTON1DBLCLK),
+    NAME(WM_BUTTON2DOWN),
+    NAME(WM_BUTTON2UP),
+    NAME(WM_BUTTON2DBLCLK),
+    NAME(WM_BUTTON3DOWN),
+    NAME(WM_BUTTON3UP),
+    NAME(WM_BUTTON3DBLCLK),
+    NAME(WM_CHAR),
+    NAME(BM_CLICK),
+    NAME(BM_QUERYCHECKINDEX),
+    NAME(BM_QUERYHILITE),
+    NAME(BM_SETHILITE),
+    NAME(BM_QUERYCHECK),
+    NAME(BM_SETCHECK),
+    NAME(BM_SETDEFAULT),
 };
 #undef NAME
 
@@ -61,7 +95,8 @@ std::string DescribeRow(const Expected &row) {
 
 std::string DescribeRows(std::span<const Expected> rows) {
   std::string out;
-  for (std::size_t i = 0; i < rows.size(); ++i) out += "  " + std::to_string(i) + ": " + DescribeRow(rows[i]) + "\n";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out += "  " + std::to_string(i) + ": " + DescribeRow(rows[i]) + "\n";
   return out.empty() ? "  (none)\n" : out;
 }
 
@@ -75,12 +110,14 @@ std::string MessageName(ULONG msg) {
 }
 
 std::string Describe(const Message &m) {
-  return "hwnd " + Hex(m.hwnd) + " " + MessageName(m.msg) + " mp1 " + Hex(Bits(m.mp1)) + " mp2 " + Hex(Bits(m.mp2));
+  return "hwnd " + Hex(m.hwnd) + " " + MessageName(m.msg) + " mp1 " + Hex(Bits(m.mp1)) + " mp2 " +
+         Hex(Bits(m.mp2));
 }
 
 std::string Describe(const MessageLog &log) {
   std::string out;
-  for (std::size_t i = 0; i < log.size(); ++i) out += "  " + std::to_string(i) + ": " + Describe(log[i]) + "\n";
+  for (std::size_t i = 0; i < log.size(); ++i)
+    out += "  " + std::to_string(i) + ": " + Describe(log[i]) + "\n";
   return out.empty() ? "  (none)\n" : out;
 }
 
@@ -100,16 +137,18 @@ bool Fits(const Message &actual, const Expected &row) {
     } else if (rows[r].flags & kOptional) {
       ++r;
     } else {
-      fault = "row " + std::to_string(r) + " (" + DescribeRow(rows[r]) + ") " +
-              (a < actual.size() ? "does not fit message " + std::to_string(a) + " (" + Describe(actual[a]) + ")"
-                                 : "is missing: the sequence ended");
+      fault =
+          "row " + std::to_string(r) + " (" + DescribeRow(rows[r]) + ") " +
+          (a < actual.size() ? "does not fit message " + std::to_string(a) + " (" + Describe(actual[a]) + ")"
+                             : "is missing: the sequence ended");
       break;
     }
   }
   if (fault.empty() && a < actual.size())
     fault = "message " + std::to_string(a) + " (" + Describe(actual[a]) + ") is more than the rows expect";
   if (fault.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << fault << "\nexpected:\n" << DescribeRows(rows) << "actual:\n"
+  return ::testing::AssertionFailure() << fault << "\nexpected:\n"
+                                       << DescribeRows(rows) << "actual:\n"
                                        << Describe(actual);
 }
 

@@ -33,11 +33,11 @@ using MessageLog = std::vector<Message>;
 
 // Which fields of a row count; the message itself always does.
 enum RowFlags : unsigned {
-  kWindow = 1u << 0,    // the window
-  kMp1 = 1u << 1,       // all of mp1
-  kMp2 = 1u << 2,       // all of mp2
-  kMp1Low = 1u << 3,    // the low word of mp1 (SHORT1FROMMP)
-  kMp1High = 1u << 4,   // the high word of mp1 (SHORT2FROMMP)
+  kWindow = 1u << 0,   // the window
+  kMp1 = 1u << 1,      // all of mp1
+  kMp2 = 1u << 2,      // all of mp2
+  kMp1Low = 1u << 3,   // the low word of mp1 (SHORT1FROMMP)
+  kMp1High = 1u << 4,  // the high word of mp1 (SHORT2FROMMP)
   kMp2Low = 1u << 5,
   kMp2High = 1u << 6,
   kOptional = 1u << 7,  // the row may be absent from the actual sequence
@@ -57,7 +57,8 @@ bool Fits(const Message &actual, const Expected &row);
 // Compares a sequence with the rows, in order: a row that fits the next message takes it;
 // an optional row that does not is skipped. Every message must be taken by a row.
 ::testing::AssertionResult MatchesSequence(const MessageLog &actual, std::span<const Expected> rows);
-inline ::testing::AssertionResult MatchesSequence(const MessageLog &actual, std::initializer_list<Expected> rows) {
+inline ::testing::AssertionResult MatchesSequence(const MessageLog &actual,
+                                                  std::initializer_list<Expected> rows) {
   return MatchesSequence(actual, std::span<const Expected>(rows.begin(), rows.size()));
 }
 

@@ -15,16 +15,18 @@ constexpr BYTE kHelv[] = {15, 0, 0, 0, 15, 0, 0, 0, 7, 0, 0, 0, '8', '.', 'H', '
 
 constexpr ULONG kVisible = WS_VISIBLE;
 
-#define NAVIGATION_CONTROLS(goStyle)                                                                        \
-  {WC_STATIC, kVisible | SS_GROUPBOX | WS_GROUP, 3, 40, 60, 50, kGroupBox, "box", nullptr},                 \
-  {WC_BUTTON, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 5, 70, 40, 10, kCheck, "~Check", kHelv},             \
-  {WC_STATIC, kVisible | SS_GROUPBOX | WS_GROUP, 60, 40, 60, 50, kRadioBox, "radios", nullptr},             \
-  {WC_BUTTON, kVisible | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 62, 65, 40, 10, kRadio1, "one", kHelv}, \
-  {WC_BUTTON, kVisible | BS_AUTORADIOBUTTON, 62, 55, 40, 10, kRadio2, "two", kHelv},                        \
-  {WC_BUTTON, kVisible | BS_AUTORADIOBUTTON, 62, 45, 40, 10, kRadio3, "~Never", kHelv},                     \
-  {WC_STATIC, kVisible | SS_TEXT | WS_GROUP, 5, 20, 40, 8, kLabel, "~Label", kHelv},                        \
-  {WC_BUTTON, kVisible | BS_PUSHBUTTON | WS_TABSTOP, 10, 5, 30, 10, kOk, "~Ok", kHelv},                      \
-  {WC_BUTTON, kVisible | (goStyle) | WS_TABSTOP, 50, 5, 30, 10, kGo, "Go", kHelv}
+#define NAVIGATION_CONTROLS(goStyle)                                                                     \
+  {WC_STATIC, kVisible | SS_GROUPBOX | WS_GROUP, 3, 40, 60, 50, kGroupBox, "box", nullptr},              \
+      {WC_BUTTON, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 5, 70, 40, 10, kCheck, "~Check", kHelv},      \
+      {WC_STATIC, kVisible | SS_GROUPBOX | WS_GROUP, 60, 40, 60, 50, kRadioBox, "radios", nullptr},      \
+      {WC_BUTTON, kVisible | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 62, 65, 40, 10, kRadio1, "one", \
+       kHelv},                                                                                           \
+      {WC_BUTTON, kVisible | BS_AUTORADIOBUTTON, 62, 55, 40, 10, kRadio2, "two", kHelv},                 \
+      {WC_BUTTON, kVisible | BS_AUTORADIOBUTTON, 62, 45, 40, 10, kRadio3, "~Never", kHelv},              \
+      {WC_STATIC, kVisible | SS_TEXT | WS_GROUP, 5, 20, 40, 8, kLabel, "~Label", kHelv},                 \
+      {WC_BUTTON, kVisible | BS_PUSHBUTTON | WS_TABSTOP, 10, 5, 30, 10, kOk, "~Ok", kHelv}, {            \
+    WC_BUTTON, kVisible | (goStyle) | WS_TABSTOP, 50, 5, 30, 10, kGo, "Go", kHelv                        \
+  }
 
 constexpr os2res::ControlTemplate kNavigationControls[] = {NAVIGATION_CONTROLS(BS_PUSHBUTTON)};
 constexpr os2res::ControlTemplate kDefaultControls[] = {NAVIGATION_CONTROLS(BS_PUSHBUTTON | BS_DEFAULT)};
@@ -104,7 +106,8 @@ void Click(HWND hwnd, ULONG kind) {
       return;
     case BS_AUTORADIOBUTTON:
       // The stand-in dialogs have one radio group: every radio sibling is in it.
-      for (HWND h = WinQueryWindow(WinQueryWindow(hwnd, QW_PARENT), QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+      for (HWND h = WinQueryWindow(WinQueryWindow(hwnd, QW_PARENT), QW_TOP); h;
+           h = WinQueryWindow(h, QW_NEXT))
         if ((WinQueryWindowULong(h, QWL_STYLE) & 0x0F) == BS_AUTORADIOBUTTON) Checks()[h] = h == hwnd;
       Notify(hwnd, WM_CONTROL, BN_CLICKED);
       return;
@@ -119,9 +122,12 @@ MRESULT EXPENTRY StandInButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   switch (msg) {
     case WM_QUERYDLGCODE:
       switch (kind) {
-        case BS_AUTOCHECKBOX: return MRFROMLONG(DLGC_BUTTON | DLGC_CHECKBOX);
-        case BS_AUTORADIOBUTTON: return MRFROMLONG(DLGC_BUTTON | DLGC_RADIOBUTTON);
-        case BS_USERBUTTON: return MRFROMLONG(DLGC_BUTTON | DLGC_USERBUTTON);
+        case BS_AUTOCHECKBOX:
+          return MRFROMLONG(DLGC_BUTTON | DLGC_CHECKBOX);
+        case BS_AUTORADIOBUTTON:
+          return MRFROMLONG(DLGC_BUTTON | DLGC_RADIOBUTTON);
+        case BS_USERBUTTON:
+          return MRFROMLONG(DLGC_BUTTON | DLGC_USERBUTTON);
       }
       return MRFROMLONG(DLGC_BUTTON | DLGC_PUSHBUTTON | ((style & BS_DEFAULT) ? DLGC_DEFAULT : 0));
     case WM_MATCHMNEMONIC:

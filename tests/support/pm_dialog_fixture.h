@@ -34,10 +34,10 @@ enum : ULONG {
   kRadioBox = 12,  // static, WS_GROUP
   kRadio1 = 13,    // auto radio, WS_GROUP | WS_TABSTOP
   kRadio2 = 14,
-  kRadio3 = 15,    // text "~Never"
-  kLabel = 16,     // static "~Label", WS_GROUP
-  kOk = 17,        // push "~Ok", WS_TABSTOP
-  kGo = 18,        // push "Go", WS_TABSTOP (BS_DEFAULT in kWithDefault)
+  kRadio3 = 15,  // text "~Never"
+  kLabel = 16,   // static "~Label", WS_GROUP
+  kOk = 17,      // push "~Ok", WS_TABSTOP
+  kGo = 18,      // push "Go", WS_TABSTOP (BS_DEFAULT in kWithDefault)
 };
 
 using pmtest::MatchesSequence;

@@ -14,9 +14,13 @@ using i128 = __int128;
 
 // floor(n / d) for d > 0.
 template <typename T>
-T FloorDiv(T n, T d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+T FloorDiv(T n, T d) {
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
 template <typename T>
-T CeilDiv(T n, T d) { return -FloorDiv(-n, d); }
+T CeilDiv(T n, T d) {
+  return -FloorDiv(-n, d);
+}
 
 // Walks the pels of a line along its major axis from step `from` to step `to` (inclusive)
 // of m steps, calling put(step, minor offset). The minor offset at step s is
@@ -32,8 +36,10 @@ void Walk(i64 from, i64 to, i64 d, i64 m, Put put) {
   for (i64 s = from; s <= to; ++s) {
     put(s, q);
     r += 2 * d;
-    if (r >= twoM) r -= twoM, ++q;
-    else if (r < 0) r += twoM, --q;
+    if (r >= twoM)
+      r -= twoM, ++q;
+    else if (r < 0)
+      r += twoM, --q;
   }
 }
 
@@ -43,13 +49,15 @@ void DrawLine(const Canvas &canvas, POINTL a, POINTL b, std::uint32_t rgb) {
   if (canvas.Empty()) return;
   i64 dx = i64{b.x} - a.x, dy = i64{b.y} - a.y;
   if (dy == 0) {  // level and upright lines, pel by pel without stepping
-    LONG x0 = std::max(std::min(a.x, b.x), canvas.clip.xLeft), x1 = std::min(std::max(a.x, b.x), canvas.clip.xRight - 1);
+    LONG x0 = std::max(std::min(a.x, b.x), canvas.clip.xLeft),
+         x1 = std::min(std::max(a.x, b.x), canvas.clip.xRight - 1);
     for (LONG x = x0; x <= x1; ++x) canvas.Put(x, a.y, rgb);
     return;
   }
   if (dx == 0) {
     if (a.x < canvas.clip.xLeft || a.x >= canvas.clip.xRight) return;
-    LONG y0 = std::max(std::min(a.y, b.y), canvas.clip.yBottom), y1 = std::min(std::max(a.y, b.y), canvas.clip.yTop - 1);
+    LONG y0 = std::max(std::min(a.y, b.y), canvas.clip.yBottom),
+         y1 = std::min(std::max(a.y, b.y), canvas.clip.yTop - 1);
     for (LONG y = y0; y <= y1; ++y) *canvas.At(a.x, y) = rgb;
     return;
   }
@@ -101,7 +109,9 @@ void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool wi
         crossings.push_back({Wide{p.x} * den + Wide{y - p.y} * (Wide{q.x} - p.x), den, direction});
       }
     }
-    auto before = [](const Crossing<Wide> &u, const Crossing<Wide> &v) { return u.num * v.den < v.num * u.den; };
+    auto before = [](const Crossing<Wide> &u, const Crossing<Wide> &v) {
+      return u.num * v.den < v.num * u.den;
+    };
     if (crossings.size() == 2) {  // every row of a convex figure
       if (before(crossings[1], crossings[0])) std::swap(crossings[0], crossings[1]);
     } else {
@@ -123,8 +133,7 @@ void FillInterior(const Canvas &canvas, std::span<const Figure> figures, bool wi
 
 }  // namespace
 
-void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding,
-              std::uint32_t rgb) {
+void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool winding, std::uint32_t rgb) {
   if (canvas.Empty()) return;
   i64 low = INT64_MAX, high = INT64_MIN, extent = 0;
   for (const Figure &f : figures)
@@ -138,7 +147,8 @@ void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool windin
   else
     FillInterior<i128>(canvas, figures, winding, rgb, low, high);
   for (const Figure &f : figures)
-    for (std::size_t i = 0; i < f.size(); ++i) raster_reference::DrawLine(canvas, f[i], f[(i + 1) % f.size()], rgb);
+    for (std::size_t i = 0; i < f.size(); ++i)
+      raster_reference::DrawLine(canvas, f[i], f[(i + 1) % f.size()], rgb);
 }
 
 }  // namespace raster_reference

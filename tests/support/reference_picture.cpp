@@ -59,7 +59,8 @@ Picture WindowPicture(HWND hwnd) {
   picture.pels.resize(static_cast<std::size_t>(picture.width) * picture.height);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x)
-      picture.pels[static_cast<std::size_t>(y) * picture.width + x] = pmtest::WindowPel(hwnd, x, picture.height - 1 - y);
+      picture.pels[static_cast<std::size_t>(y) * picture.width + x] =
+          pmtest::WindowPel(hwnd, x, picture.height - 1 - y);
   return picture;
 }
 
@@ -75,22 +76,25 @@ Picture WindowPicture(HWND hwnd) {
   }
   std::error_code ignored;
   std::filesystem::create_directories(written.parent_path(), ignored);
-  bool saved = test_png::WritePng(written.string(), actual.pels.data(), actual.width, actual.height, actual.width);
-  std::string where = saved ? "the picture drawn is in " + written.string() : "the picture drawn could not be written";
-  if (!found) return ::testing::AssertionFailure() << "no reference picture " << path.string() << "; " << where;
+  bool saved =
+      test_png::WritePng(written.string(), actual.pels.data(), actual.width, actual.height, actual.width);
+  std::string where =
+      saved ? "the picture drawn is in " + written.string() : "the picture drawn could not be written";
+  if (!found)
+    return ::testing::AssertionFailure() << "no reference picture " << path.string() << "; " << where;
   if (expected.width != actual.width || expected.height != actual.height)
-    return ::testing::AssertionFailure() << path.string() << " is " << expected.width << " x " << expected.height
-                                         << ", the picture drawn " << actual.width << " x " << actual.height << "; "
-                                         << where;
+    return ::testing::AssertionFailure()
+           << path.string() << " is " << expected.width << " x " << expected.height << ", the picture drawn "
+           << actual.width << " x " << actual.height << "; " << where;
   std::size_t differ = 0, first = 0;
   for (std::size_t i = actual.pels.size(); i-- > 0;)
     if (actual.pels[i] != expected.pels[i]) {
       ++differ;
       first = i;
     }
-  return ::testing::AssertionFailure() << differ << " pels differ from " << path.string() << ", the first at ("
-                                       << first % actual.width << ", " << first / actual.width << ") from the top left; "
-                                       << where;
+  return ::testing::AssertionFailure()
+         << differ << " pels differ from " << path.string() << ", the first at (" << first % actual.width
+         << ", " << first / actual.width << ") from the top left; " << where;
 }
 
 }  // namespace refpic

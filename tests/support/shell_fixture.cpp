@@ -77,8 +77,8 @@ void ShellFixture::SetUp() {
   ::hab = hab;
   pendingSteps.clear();
   ASSERT_TRUE(WinRegisterClass(hab, "ShellTestSteps", StepWindowProc, 0, 0));
-  stepWindow = WinCreateWindow(HWND_DESKTOP, "ShellTestSteps", "", 0, 0, 0, 0, 0, NULLHANDLE,
-                               HWND_TOP, 0, nullptr, nullptr);
+  stepWindow = WinCreateWindow(HWND_DESKTOP, "ShellTestSteps", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
+                               nullptr, nullptr);
   ASSERT_NE(stepWindow, NULLHANDLE);
 }
 
@@ -148,8 +148,10 @@ bool DrawReference(display_test::FigureSurface &ref, ULONG id, bool stretched, R
   WinDrawBitmap(ref.hps, hbm, nullptr, stretched ? (const POINTL *)&whole : &corner, 0, 0,
                 stretched ? DBM_STRETCH | DBM_IMAGEATTRS : DBM_IMAGEATTRS);
   GpiDeleteBitmap(hbm);
-  if (stretched) *covered = whole;
-  else *covered = {1, 1, std::min<LONG>(width, 1 + header.cx), std::min<LONG>(height, 1 + header.cy)};
+  if (stretched)
+    *covered = whole;
+  else
+    *covered = {1, 1, std::min<LONG>(width, 1 + header.cx), std::min<LONG>(height, 1 + header.cy)};
   return covered->xRight > covered->xLeft && covered->yTop > covered->yBottom;
 }
 

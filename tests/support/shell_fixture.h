@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "os2.h"
 #include "engine/jobs.h"
+#include "os2.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "tests/support/doscalls_temp_folder.h"

@@ -53,15 +53,15 @@ class Xvfb {
   // Starts "Xvfb -displayfd N -screen 0 geometry -nolisten tcp -terminate extra..." and waits (up to
   // ten seconds) until it is ready for clients. wrapper, when given, runs Xvfb (e.g.
   // {"unshare", "--ipc"} for a server that cannot see our shared memory).
-  StartResult Start(std::vector<std::string> extra = {},
-                    const std::string &geometry = "1024x768x24",
+  StartResult Start(std::vector<std::string> extra = {}, const std::string &geometry = "1024x768x24",
                     std::vector<std::string> wrapper = {}) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return StartResult::Failed;
     const int childFd = fds[1] == 50 ? 51 : 50;  // dup2 onto another number drops CLOEXEC
     // -terminate: the server ends with its last client, so a test that crashes leaves none.
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(childFd), "-screen",
-                                     "0", geometry, "-nolisten", "tcp", "-terminate"};
+    std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(childFd),
+                                     "-screen",   "0",          geometry,
+                                     "-nolisten", "tcp",        "-terminate"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.insert(argv.begin(), wrapper.begin(), wrapper.end());
     std::vector<char *> args;
@@ -107,8 +107,9 @@ class Xvfb {
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      deadline - std::chrono::steady_clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) return "";
       pollfd pfd{fd, POLLIN, 0};
       if (poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;

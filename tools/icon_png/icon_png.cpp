@@ -18,16 +18,17 @@ namespace {
 constexpr ULONG kIconId = 100;
 
 bool WriteRgbaPng(const char *path, const os2res::PointerResource &icon, int scale) {
-  return os2drv::WritePngFile(path, icon.width * scale, icon.height * scale, true, [&](int y, std::uint8_t *row) {
-    for (int x = 0; x < icon.width * scale; ++x) {  // rows from the top, as the resource holds them
-      const std::size_t at = static_cast<std::size_t>(y / scale) * icon.width + x / scale;
-      const std::uint32_t rgb = icon.palette[icon.indices[at] & 0x0F];
-      row[x * 4] = static_cast<std::uint8_t>(rgb >> 16);
-      row[x * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
-      row[x * 4 + 2] = static_cast<std::uint8_t>(rgb);
-      row[x * 4 + 3] = icon.transparent[at] ? 0 : 255;
-    }
-  });
+  return os2drv::WritePngFile(
+      path, icon.width * scale, icon.height * scale, true, [&](int y, std::uint8_t *row) {
+        for (int x = 0; x < icon.width * scale; ++x) {  // rows from the top, as the resource holds them
+          const std::size_t at = static_cast<std::size_t>(y / scale) * icon.width + x / scale;
+          const std::uint32_t rgb = icon.palette[icon.indices[at] & 0x0F];
+          row[x * 4] = static_cast<std::uint8_t>(rgb >> 16);
+          row[x * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+          row[x * 4 + 2] = static_cast<std::uint8_t>(rgb);
+          row[x * 4 + 3] = icon.transparent[at] ? 0 : 255;
+        }
+      });
 }
 
 // An XPM drawing of the icon in the form of a pointer resource.
@@ -45,8 +46,8 @@ bool ReadXpmIcon(const char *path, XpmIcon *icon) {
     std::fprintf(stderr, "%s:%d: %s\n", error.file.c_str(), error.line, error.message.c_str());
     return false;
   }
-  icon->pointer = {kIconId, icon->picture.width, icon->picture.height, rc::kPalette,
-                   icon->picture.indices.data(), icon->picture.transparent.data()};
+  icon->pointer = {kIconId,      icon->picture.width,          icon->picture.height,
+                   rc::kPalette, icon->picture.indices.data(), icon->picture.transparent.data()};
   return true;
 }
 

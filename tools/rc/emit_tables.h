@@ -1,5 +1,6 @@
 // Writes a Script as C++ tables: a translation unit that defines one ModuleResources
-// record (os2resProgramResources unless told otherwise) with constant records only, so nothing runs before main.
+// record (os2resProgramResources unless told otherwise) with constant records only, so nothing runs before
+// main.
 #pragma once
 
 #include <string>

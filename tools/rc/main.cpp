@@ -37,7 +37,8 @@ int main(int argc, char **argv) {
   }
   std::filesystem::rename(temporary, output, ignored);
   if (ignored) {
-    std::fprintf(stderr, "%s: cannot rename into place: %s\n", output.string().c_str(), ignored.message().c_str());
+    std::fprintf(stderr, "%s: cannot rename into place: %s\n", output.string().c_str(),
+                 ignored.message().c_str());
     return 1;
   }
   return 0;

@@ -51,10 +51,18 @@ struct Lexer {
       if (c == '\\' && i < s.size() && s[i] != '\n') {
         char e = s[i++];
         switch (e) {
-          case 'n': c = '\n'; break;
-          case 't': c = '\t'; break;
-          case '"': case '\\': c = e; break;
-          default: return Fail(error, line, std::string("unknown escape \\") + e + " in a text");
+          case 'n':
+            c = '\n';
+            break;
+          case 't':
+            c = '\t';
+            break;
+          case '"':
+          case '\\':
+            c = e;
+            break;
+          default:
+            return Fail(error, line, std::string("unknown escape \\") + e + " in a text");
         }
       }
       t->text += c;
@@ -80,7 +88,9 @@ struct Lexer {
       int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : std::tolower(s[i]) - 'a' + 10;
       if (d >= base) break;
       value = value * base + d;
-      if (value > 0xFFFFFFFFLL) return Fail(error, line, "number " + std::string(s.substr(start, i + 1 - start)) + "... is too large");
+      if (value > 0xFFFFFFFFLL)
+        return Fail(error, line,
+                    "number " + std::string(s.substr(start, i + 1 - start)) + "... is too large");
     }
     if (i < s.size() && (s[i] == 'L' || s[i] == 'l')) ++i;  // a long constant, as C writes it
     if (digits == 0 || (i < s.size() && IsWordChar(s[i])))
@@ -114,7 +124,8 @@ bool Tokenize(std::string_view text, const std::string &fileName, std::vector<To
     } else if (c == '"') {
       if (!lx.ReadText(&t, error)) return false;
     } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '-' && lx.i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[lx.i + 1])))) {
+               (c == '-' && lx.i + 1 < text.size() &&
+                std::isdigit(static_cast<unsigned char>(text[lx.i + 1])))) {
       if (!lx.ReadNumber(&t, error)) return false;
     } else if (IsWordStart(c)) {
       std::size_t start = lx.i;
@@ -130,12 +141,18 @@ bool Tokenize(std::string_view text, const std::string &fileName, std::vector<To
 
 std::string Describe(const Token &token) {
   switch (token.kind) {
-    case Token::Word: return "'" + token.text + "'";
-    case Token::Number: return token.text;
-    case Token::Text: return "\"" + token.text + "\"";
-    case Token::Comma: return "','";
-    case Token::Bar: return "'|'";
-    case Token::End: break;
+    case Token::Word:
+      return "'" + token.text + "'";
+    case Token::Number:
+      return token.text;
+    case Token::Text:
+      return "\"" + token.text + "\"";
+    case Token::Comma:
+      return "','";
+    case Token::Bar:
+      return "'|'";
+    case Token::End:
+      break;
   }
   return "the end of the file";
 }

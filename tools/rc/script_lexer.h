@@ -13,7 +13,7 @@ namespace rc {
 
 struct Token {
   enum Kind { Word, Number, Text, Comma, Bar, End } kind = End;
-  std::string text;         // a word as written, a text without its quotes
+  std::string text;  // a word as written, a text without its quotes
   std::int64_t number = 0;
   int line = 0;
 };

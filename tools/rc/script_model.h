@@ -21,10 +21,14 @@ struct Diagnostic {
     for (char c : raw) {
       static constexpr char kHex[] = "0123456789abcdef";
       unsigned char u = static_cast<unsigned char>(c);
-      if (c == '\n') text += "\\n";
-      else if (c == '\t') text += "\\t";
-      else if (u < 0x20 || u == 0x7F) text += std::string("\\x") + kHex[u >> 4] + kHex[u & 15];
-      else text += c;
+      if (c == '\n')
+        text += "\\n";
+      else if (c == '\t')
+        text += "\\t";
+      else if (u < 0x20 || u == 0x7F)
+        text += std::string("\\x") + kHex[u >> 4] + kHex[u & 15];
+      else
+        text += c;
     }
     return text;
   }
@@ -38,7 +42,7 @@ struct Flags {
 };
 
 struct PresParam {
-  std::string name;             // PP_FONTNAMESIZE, ...
+  std::string name;  // PP_FONTNAMESIZE, ...
   std::uint32_t id = 0;
   std::vector<std::uint8_t> bytes;  // the value as the window receives it
 };
@@ -48,8 +52,8 @@ struct Control {
   std::string text;
   std::uint32_t id = 0;
   std::int32_t x = 0, y = 0, cx = 0, cy = 0;
-  std::string className;        // WC_STATIC ... as written, or a registered class's name
-  bool classIsMacro = false;    // true: className is the name of a WC_ macro
+  std::string className;      // WC_STATIC ... as written, or a registered class's name
+  bool classIsMacro = false;  // true: className is the name of a WC_ macro
   Flags style;
   std::vector<PresParam> presParams;
 };
@@ -69,7 +73,7 @@ struct Dialog {
 struct Picture {
   int line = 0;
   std::uint32_t id = 0;
-  std::string path;             // as the script names it
+  std::string path;  // as the script names it
   int width = 0, height = 0;
   std::vector<std::uint8_t> indices;
   std::vector<std::uint8_t> transparent;  // 1 = transparent; empty for a bitmap

@@ -69,10 +69,12 @@ struct Parser {
   bool Comma(const std::string &before) { return Expect(Token::Comma, "',' before " + before); }
 
   bool Number(const std::string &what, std::int64_t low, std::int64_t high, std::int64_t *value) {
-    if (Peek().kind != Token::Number) return FailAtPeek("expected " + what + " (a number), found " + Describe(Peek()));
+    if (Peek().kind != Token::Number)
+      return FailAtPeek("expected " + what + " (a number), found " + Describe(Peek()));
     const Token &t = Next();
     if (t.number < low || t.number > high)
-      return FailAfterOperator(what + " " + t.text + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+      return FailAfterOperator(what + " " + t.text + " is out of range (" + std::to_string(low) + " to " +
+                               std::to_string(high) + ")");
     *value = t.number;
     return true;
   }
@@ -95,7 +97,8 @@ struct Parser {
     return true;
   }
   bool Text(const std::string &what, std::string *text) {
-    if (Peek().kind != Token::Text) return FailAtPeek("expected " + what + " (a quoted text), found " + Describe(Peek()));
+    if (Peek().kind != Token::Text)
+      return FailAtPeek("expected " + what + " (a quoted text), found " + Describe(Peek()));
     *text = Next().text;
     return true;
   }
@@ -103,11 +106,13 @@ struct Parser {
   // NAME | NAME | ...: every name known.
   bool FlagsExpr(const std::string &what, Flags *flags) {
     for (;;) {
-      if (Peek().kind != Token::Word) return FailAtPeek("expected " + what + " (style names joined by '|'), found " + Describe(Peek()));
+      if (Peek().kind != Token::Word)
+        return FailAtPeek("expected " + what + " (style names joined by '|'), found " + Describe(Peek()));
       const Token &t = Next();
       const Name *n = FindName(t.text);
-      if (!n || n->kind == NameKind::Class || n->kind == NameKind::ColorParam || n->kind == NameKind::TextParam ||
-          n->kind == NameKind::MenuStyle || n->kind == NameKind::MenuAttribute)
+      if (!n || n->kind == NameKind::Class || n->kind == NameKind::ColorParam ||
+          n->kind == NameKind::TextParam || n->kind == NameKind::MenuStyle ||
+          n->kind == NameKind::MenuAttribute)
         return FailAfterOperator("unknown style name " + t.text);
       flags->names.push_back(t.text);
       flags->value |= n->value;
@@ -119,7 +124,8 @@ struct Parser {
   bool PresParams(std::vector<PresParam> *params) {
     while (PeekWord("PRESPARAMS")) {
       Next();
-      if (Peek().kind != Token::Word) return FailAtPeek("expected a presentation parameter (PP_*), found " + Describe(Peek()));
+      if (Peek().kind != Token::Word)
+        return FailAtPeek("expected a presentation parameter (PP_*), found " + Describe(Peek()));
       const Token &t = Next();
       const Name *n = FindName(t.text);
       if (!n || (n->kind != NameKind::ColorParam && n->kind != NameKind::TextParam))
@@ -149,7 +155,8 @@ struct Parser {
       if (c->className.empty()) return Fail(tokens[at - 1].line, "empty class name");
       return true;
     }
-    if (Peek().kind != Token::Word) return FailAtPeek("expected the class (WC_* or a quoted name), found " + Describe(Peek()));
+    if (Peek().kind != Token::Word)
+      return FailAtPeek("expected the class (WC_* or a quoted name), found " + Describe(Peek()));
     const Token &t = Next();
     const Name *n = FindName(t.text);
     if (!n || n->kind != NameKind::Class) return FailAfterOperator("unknown class " + t.text);
@@ -170,8 +177,9 @@ struct Parser {
     if (!PresParams(&c.presParams)) return false;
     for (const Control &other : d->controls)
       if (c.id != kNoId && other.id == c.id)
-        return Fail(c.line, "control id " + std::to_string(c.id) + " used twice in dialog " + std::to_string(d->id) +
-                                " (first at line " + std::to_string(other.line) + ")");
+        return Fail(c.line, "control id " + std::to_string(c.id) + " used twice in dialog " +
+                                std::to_string(d->id) + " (first at line " + std::to_string(other.line) +
+                                ")");
     d->controls.push_back(std::move(c));
     return true;
   }
@@ -193,7 +201,8 @@ struct Parser {
       if (!FlagsExpr("the frame flags", &d.frameFlags)) return false;
     }
     if (d.id != templateId)
-      return Fail(d.line, "the dialog's id " + std::to_string(d.id) + " differs from its DLGTEMPLATE's " + std::to_string(templateId));
+      return Fail(d.line, "the dialog's id " + std::to_string(d.id) + " differs from its DLGTEMPLATE's " +
+                              std::to_string(templateId));
     if (std::string wrong = CheckFrameStyle(d.style); !wrong.empty()) return Fail(d.line, wrong);
     if (std::string wrong = CheckFrameFlags(d.frameFlags); !wrong.empty()) return Fail(d.line, wrong);
     if (!PresParams(&d.presParams) || !ExpectWord("BEGIN")) return false;
@@ -202,11 +211,13 @@ struct Parser {
     if (Peek().kind == Token::End) return Fail(Peek().line, "dialog " + std::to_string(d.id) + " has no END");
     if (!PeekWord("END")) return FailFound("expected CONTROL, PRESPARAMS or END, found " + Describe(Peek()));
     Next();
-    if (Peek().kind == Token::End) return Fail(Peek().line, "DLGTEMPLATE " + std::to_string(templateId) + " has no END");
+    if (Peek().kind == Token::End)
+      return Fail(Peek().line, "DLGTEMPLATE " + std::to_string(templateId) + " has no END");
     if (!ExpectWord("END")) return false;
     for (const Dialog &other : script->dialogs)
       if (other.id == d.id)
-        return Fail(line, "dialog " + std::to_string(d.id) + " defined twice (first at line " + std::to_string(other.line) + ")");
+        return Fail(line, "dialog " + std::to_string(d.id) + " defined twice (first at line " +
+                              std::to_string(other.line) + ")");
     script->dialogs.push_back(std::move(d));
     return true;
   }
@@ -214,7 +225,8 @@ struct Parser {
   // ---- Menus ----
   // MIS_* | ... or MIA_* | ...: names of that kind only.
   bool MenuFlags(NameKind kind, Flags *flags) {
-    const char *what = kind == NameKind::MenuStyle ? "the item's style (MIS_*)" : "the item's attributes (MIA_*)";
+    const char *what =
+        kind == NameKind::MenuStyle ? "the item's style (MIS_*)" : "the item's attributes (MIA_*)";
     for (bool afterBar = false;; afterBar = true) {
       // A '|' at the end of a line joins nothing: the next line's first word is no style.
       if (Peek().kind != Token::Word || (afterBar && Peek().line != tokens[at - 1].line))
@@ -222,7 +234,9 @@ struct Parser {
       const Token &t = Next();
       const Name *n = FindName(t.text);
       if (!n) return FailAfterOperator("unknown style name " + t.text);
-      if (n->kind != kind) return Fail(t.line, t.text + (kind == NameKind::MenuStyle ? " is no menu item style (MIS_*)" : " is no menu item attribute (MIA_*)"));
+      if (n->kind != kind)
+        return Fail(t.line, t.text + (kind == NameKind::MenuStyle ? " is no menu item style (MIS_*)"
+                                                                  : " is no menu item attribute (MIA_*)"));
       flags->names.push_back(t.text);
       flags->value |= n->value;
       if (Peek().kind != Token::Bar) return true;
@@ -243,7 +257,8 @@ struct Parser {
       items->push_back(std::move(item));
       return true;
     }
-    if (!Text("the item's text", &item.text) || !Comma("the id") || !Id("item id", true, &item.id)) return false;
+    if (!Text("the item's text", &item.text) || !Comma("the id") || !Id("item id", true, &item.id))
+      return false;
     if (Peek().kind == Token::Comma) {
       Next();
       if (!MenuFlags(NameKind::MenuStyle, &item.style)) return false;
@@ -262,7 +277,8 @@ struct Parser {
       return Fail(item.line, "MIS_SUBMENU belongs to a SUBMENU, with its items between BEGIN and END");
     if (item.id != kNoId) {
       for (std::uint32_t other : *ids)
-        if (other == item.id) return Fail(item.line, "item id " + std::to_string(item.id) + " used twice in the menu");
+        if (other == item.id)
+          return Fail(item.line, "item id " + std::to_string(item.id) + " used twice in the menu");
       ids->push_back(item.id);
     } else if (!(item.style.value & separator)) {
       return Fail(item.line, "an item that is no separator needs an id");
@@ -292,7 +308,8 @@ struct Parser {
     if (!MenuBody("menu " + std::to_string(m.id), &m.items, &ids)) return false;
     for (const Menu &other : script->menus)
       if (other.id == m.id)
-        return Fail(m.line, "menu " + std::to_string(m.id) + " defined twice (first at line " + std::to_string(other.line) + ")");
+        return Fail(m.line, "menu " + std::to_string(m.id) + " defined twice (first at line " +
+                                std::to_string(other.line) + ")");
     script->menus.push_back(std::move(m));
     return true;
   }
@@ -305,8 +322,8 @@ struct Parser {
     std::vector<Picture> &list = pointer ? script->pointers : script->bitmaps;
     for (const Picture &other : list)
       if (other.id == p.id)
-        return Fail(p.line, std::string(kind) + " " + std::to_string(p.id) + " defined twice (first at line " +
-                                std::to_string(other.line) + ")");
+        return Fail(p.line, std::string(kind) + " " + std::to_string(p.id) +
+                                " defined twice (first at line " + std::to_string(other.line) + ")");
     std::filesystem::path file = folder / p.path;
     std::string text, why;
     if (!ReadFile(file, &text, &why)) return Fail(p.line, "cannot read picture '" + p.path + "': " + why);
@@ -319,10 +336,13 @@ struct Parser {
   bool IconsNamePointers() {
     for (const Dialog &d : script->dialogs)
       for (const Control &c : d.controls) {
-        if (!c.classIsMacro || c.className != "WC_STATIC" || (c.style.value & 0xFF) != FindName("SS_ICON")->value) continue;
+        if (!c.classIsMacro || c.className != "WC_STATIC" ||
+            (c.style.value & 0xFF) != FindName("SS_ICON")->value)
+          continue;
         bool found = false;
         for (const Picture &p : script->pointers) found |= c.text == "#" + std::to_string(p.id);
-        if (!found) return Fail(c.line, "SS_ICON's text \"" + c.text + "\" names no POINTER of the script (\"#id\")");
+        if (!found)
+          return Fail(c.line, "SS_ICON's text \"" + c.text + "\" names no POINTER of the script (\"#id\")");
       }
     return true;
   }
@@ -332,8 +352,9 @@ struct Parser {
       bool ok = PeekWord("BITMAP")        ? PictureLine(false)
                 : PeekWord("POINTER")     ? PictureLine(true)
                 : PeekWord("DLGTEMPLATE") ? DialogTemplate()
-                : PeekWord("MENU")        ? MenuTemplate()
-                                          : FailFound("expected BITMAP, POINTER, DLGTEMPLATE or MENU, found " + Describe(Peek()));
+                : PeekWord("MENU")
+                    ? MenuTemplate()
+                    : FailFound("expected BITMAP, POINTER, DLGTEMPLATE or MENU, found " + Describe(Peek()));
       if (!ok) return false;
     }
     return IconsNamePointers();
@@ -352,9 +373,12 @@ bool ReadFile(const std::filesystem::path &path, std::string *text, std::string 
   const std::string tooLarge = "larger than " + std::to_string(kMaxSourceBytes >> 20) + " MiB";
   struct stat st {};
   bool ok = fstat(fd, &st) == 0;
-  if (!ok) *why = std::strerror(errno);
-  else if (!S_ISREG(st.st_mode)) *why = "not a regular file", ok = false;
-  else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes) *why = tooLarge, ok = false;
+  if (!ok)
+    *why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    *why = "not a regular file", ok = false;
+  else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes)
+    *why = tooLarge, ok = false;
   text->clear();
   char buffer[65536];
   while (ok) {  // to the end, which may have moved since fstat

@@ -5,7 +5,9 @@
 namespace rc {
 namespace {
 
-std::string ClassLabel(const Control &c) { return c.classIsMacro ? c.className : "class \"" + c.className + "\""; }
+std::string ClassLabel(const Control &c) {
+  return c.classIsMacro ? c.className : "class \"" + c.className + "\"";
+}
 
 // The one type name (SS_* or BS_* type) of a control, or what is wrong.
 std::string OneType(const Control &c, NameKind typeKind, std::string *type) {
@@ -28,8 +30,10 @@ std::string OneType(const Control &c, NameKind typeKind, std::string *type) {
 std::string CheckFrameStyle(const Flags &style) {
   for (const std::string &n : style.names) {
     NameKind kind = FindName(n)->kind;
-    if (kind == NameKind::FrameFlag) return n + " is a frame flag; it goes after the dialog's style, behind a comma";
-    if (kind != NameKind::WindowStyle && kind != NameKind::FrameStyle) return n + " is no style of a dialog's frame";
+    if (kind == NameKind::FrameFlag)
+      return n + " is a frame flag; it goes after the dialog's style, behind a comma";
+    if (kind != NameKind::WindowStyle && kind != NameKind::FrameStyle)
+      return n + " is no style of a dialog's frame";
   }
   return "";
 }
@@ -50,8 +54,10 @@ std::string CheckControlStyle(const Control &c) {
     bool fits = kind == NameKind::WindowStyle ||
                 (isStatic && (kind == NameKind::StaticType || kind == NameKind::TextFlag)) ||
                 (isButton && (kind == NameKind::ButtonType || kind == NameKind::ButtonFlag)) ||
-                (isFrame && kind == NameKind::FrameStyle) || (is("WC_ENTRYFIELD") && kind == NameKind::EntryStyle) ||
-                (is("WC_LISTBOX") && kind == NameKind::ListStyle) || (is("WC_COMBOBOX") && kind == NameKind::ComboStyle) ||
+                (isFrame && kind == NameKind::FrameStyle) ||
+                (is("WC_ENTRYFIELD") && kind == NameKind::EntryStyle) ||
+                (is("WC_LISTBOX") && kind == NameKind::ListStyle) ||
+                (is("WC_COMBOBOX") && kind == NameKind::ComboStyle) ||
                 (is("WC_SCROLLBAR") && kind == NameKind::ScrollStyle);
     if (!fits) return n + " is no style of " + ClassLabel(c);
   }

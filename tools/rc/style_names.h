@@ -8,21 +8,21 @@
 namespace rc {
 
 enum class NameKind {
-  WindowStyle,  // WS_*: any window
-  FrameStyle,   // FS_*: WC_FRAME
-  FrameFlag,    // FCF_*: the frame controls of a dialog
-  StaticType,   // SS_*: one per WC_STATIC control
-  TextFlag,     // DT_*: alignment of a WC_STATIC SS_TEXT
-  ButtonType,   // BS_* types: one per WC_BUTTON control
-  ButtonFlag,   // BS_DEFAULT
-  EntryStyle,   // ES_*: WC_ENTRYFIELD
-  ListStyle,    // LS_*: WC_LISTBOX
-  ComboStyle,   // CBS_*: one per WC_COMBOBOX control
-  ScrollStyle,  // SBS_*: WC_SCROLLBAR
-  Class,        // WC_*
-  ColorParam,   // PP_* taking a colour (a number)
-  TextParam,    // PP_* taking a text
-  MenuStyle,    // MIS_*: a menu item's kind
+  WindowStyle,    // WS_*: any window
+  FrameStyle,     // FS_*: WC_FRAME
+  FrameFlag,      // FCF_*: the frame controls of a dialog
+  StaticType,     // SS_*: one per WC_STATIC control
+  TextFlag,       // DT_*: alignment of a WC_STATIC SS_TEXT
+  ButtonType,     // BS_* types: one per WC_BUTTON control
+  ButtonFlag,     // BS_DEFAULT
+  EntryStyle,     // ES_*: WC_ENTRYFIELD
+  ListStyle,      // LS_*: WC_LISTBOX
+  ComboStyle,     // CBS_*: one per WC_COMBOBOX control
+  ScrollStyle,    // SBS_*: WC_SCROLLBAR
+  Class,          // WC_*
+  ColorParam,     // PP_* taking a colour (a number)
+  TextParam,      // PP_* taking a text
+  MenuStyle,      // MIS_*: a menu item's kind
   MenuAttribute,  // MIA_*: a menu item's state
 };
 

@@ -56,7 +56,7 @@ bool ParseColour(std::string_view value, bool *none, std::uint32_t *rgb) {
 }
 
 struct Key {
-  int index;          // into the palette
+  int index;  // into the palette
   bool transparent;
 };
 
@@ -107,14 +107,18 @@ bool ParseXpm(std::string_view text, const std::string &fileName, bool allowTran
   }
   int width = 0, height = 0, colours = 0, cpp = 0;
   char extra = 0;
-  int fields = std::sscanf(lits[0].text.c_str(), "%d %d %d %d %*d %*d %c", &width, &height, &colours, &cpp, &extra);
-  if (fields != 4 || width < 1 || height < 1 || width > 1024 || height > 1024 || colours < 1 || colours > 64 ||
-      cpp < 1 || cpp > 2) {
-    *error = {fileName, lits[0].line, "bad values line \"" + lits[0].text + "\" (width and height 1 to 1024, 1 to 64 colours, 1 or 2 characters per pel)"};
+  int fields =
+      std::sscanf(lits[0].text.c_str(), "%d %d %d %d %*d %*d %c", &width, &height, &colours, &cpp, &extra);
+  if (fields != 4 || width < 1 || height < 1 || width > 1024 || height > 1024 || colours < 1 ||
+      colours > 64 || cpp < 1 || cpp > 2) {
+    *error = {fileName, lits[0].line,
+              "bad values line \"" + lits[0].text +
+                  "\" (width and height 1 to 1024, 1 to 64 colours, 1 or 2 characters per pel)"};
     return false;
   }
   if (static_cast<int>(lits.size()) < 1 + colours) {
-    *error = {fileName, lits.back().line, "fewer colour lines than the " + std::to_string(colours) + " the values line gives"};
+    *error = {fileName, lits.back().line,
+              "fewer colour lines than the " + std::to_string(colours) + " the values line gives"};
     return false;
   }
   std::map<std::string, Key> keys;
@@ -134,13 +138,17 @@ bool ParseXpm(std::string_view text, const std::string &fileName, bool allowTran
   for (int y = 0; y < height; ++y) {
     const Literal &row = lits[1 + colours + y];
     if (static_cast<int>(row.text.size()) != width * cpp) {
-      *error = {fileName, row.line, "row of " + std::to_string(row.text.size() / cpp) + " pels where the width is " + std::to_string(width)};
+      *error = {fileName, row.line,
+                "row of " + std::to_string(row.text.size() / cpp) + " pels where the width is " +
+                    std::to_string(width)};
       return false;
     }
     for (int x = 0; x < width; ++x) {
       auto it = keys.find(row.text.substr(static_cast<std::size_t>(x) * cpp, cpp));
       if (it == keys.end()) {
-        *error = {fileName, row.line, "pel " + std::to_string(x) + " ('" + row.text.substr(x * cpp, cpp) + "') has no colour line"};
+        *error = {
+            fileName, row.line,
+            "pel " + std::to_string(x) + " ('" + row.text.substr(x * cpp, cpp) + "') has no colour line"};
         return false;
       }
       std::size_t i = static_cast<std::size_t>(y) * width + x;

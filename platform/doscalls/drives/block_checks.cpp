@@ -130,7 +130,8 @@ bool FileBacksLoopDevice(dev_t dev, ino_t ino) {
   bool backs = false;
   while (dirent *entry = readdir(d)) {
     std::string path;
-    if (entry->d_name[0] == '.' || !sys::ReadTextFile(dir + "/" + entry->d_name + "/loop/backing_file", &path))
+    if (entry->d_name[0] == '.' ||
+        !sys::ReadTextFile(dir + "/" + entry->d_name + "/loop/backing_file", &path))
       continue;
     while (!path.empty() && path.back() == '\n') path.pop_back();
     struct stat st;
@@ -155,8 +156,7 @@ APIRET CheckDisketteDevice(dev_t rdev) {
   // A partition has no removable flag of its own; it is no diskette drive either way.
   if (Exists(dir + "/partition") || !ReadNumber(dir + "/removable", &removable) || removable != 1)
     return ERROR_DRIVE_FIXED_DISK;
-  if (!ReadNumber(dir + "/size", &sectors) || !DisketteCapacity(sectors * 512))
-    return ERROR_DRIVE_TOO_LARGE;
+  if (!ReadNumber(dir + "/size", &sectors) || !DisketteCapacity(sectors * 512)) return ERROR_DRIVE_TOO_LARGE;
   if (DeviceInUse(rdev)) return ERROR_DRIVE_MOUNTED;
   return NO_ERROR;
 }

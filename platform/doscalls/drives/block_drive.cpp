@@ -68,9 +68,9 @@ class BlockDrive final : public DeviceDrive {
   std::uint64_t DriveCapacity();
 
   dev_t rdev_;
-  int flags_;  // of the open, for a reopen
-  std::uint64_t capacity_ = 0;  // bytes, at the query
-  std::uint64_t sequence_ = 0;  // the kernel's count of media in the drive, 0 where unknown
+  int flags_;                             // of the open, for a reopen
+  std::uint64_t capacity_ = 0;            // bytes, at the query
+  std::uint64_t sequence_ = 0;            // the kernel's count of media in the drive, 0 where unknown
   const UfiFormat *formatted_ = nullptr;  // the whole medium formatted by this open
 };
 
@@ -112,9 +112,12 @@ Medium BlockDrive::AskMedium() {
   r = Command(capacities, SG_DXFER_FROM_DEV, list, sizeof list, kCommandTimeoutMs);
   if (r.rc != NO_ERROR || list[3] < 8) return Medium::Unknown;
   switch (list[8] & 0x3) {  // the type of the current capacity's descriptor
-    case 1: return Medium::Unformatted;
-    case 2: return Medium::Present;
-    case 3: return Medium::Absent;
+    case 1:
+      return Medium::Unformatted;
+    case 2:
+      return Medium::Present;
+    case 3:
+      return Medium::Absent;
   }
   return Medium::Unknown;
 }
@@ -128,7 +131,8 @@ APIRET BlockDrive::CheckFormattable(const UfiFormat &f) {
   unsigned length = list[3];
   std::string offered;
   for (unsigned at = 4 + 8; at + 8 <= 4 + length && at + 8 <= sizeof list; at += 8) {
-    std::uint32_t blocks = std::uint32_t(list[at] << 24 | list[at + 1] << 16 | list[at + 2] << 8 | list[at + 3]);
+    std::uint32_t blocks =
+        std::uint32_t(list[at] << 24 | list[at + 1] << 16 | list[at + 2] << 8 | list[at + 3]);
     std::uint32_t blockBytes = std::uint32_t(list[at + 5] << 16 | list[at + 6] << 8 | list[at + 7]);
     if (blocks == f.Blocks() && blockBytes == f.sectorBytes) return NO_ERROR;
     offered += (offered.empty() ? "" : ", ") + CapacityText(std::uint64_t{blocks} * blockBytes);
@@ -189,7 +193,9 @@ APIRET BlockDrive::CheckMedium(bool afterError) {
     bytes = afterError && capacity_ != 0 ? DriveCapacity() : capacity_;
     if (bytes == capacity_) return NO_ERROR;
   }
-  mediumError_ = bytes == 0 ? ERROR_NOT_READY : !DisketteCapacity(bytes) ? ERROR_DRIVE_TOO_LARGE : ERROR_WRONG_DISK;
+  mediumError_ = bytes == 0                 ? ERROR_NOT_READY
+                 : !DisketteCapacity(bytes) ? ERROR_DRIVE_TOO_LARGE
+                                            : ERROR_WRONG_DISK;
   return mediumError_;
 }
 
@@ -207,8 +213,8 @@ std::uint64_t BlockDrive::DriveCapacity() {
 }
 
 bool BlockDrive::IsUfi() {
-  std::string path = std::string(sys::SysfsRoot()) + "/dev/block/" + std::to_string(major(rdev_)) +
-                     ":" + std::to_string(minor(rdev_)) + "/device/../../../bInterfaceSubClass";
+  std::string path = std::string(sys::SysfsRoot()) + "/dev/block/" + std::to_string(major(rdev_)) + ":" +
+                     std::to_string(minor(rdev_)) + "/device/../../../bInterfaceSubClass";
   std::string text;
   return sys::ReadTextFile(path, &text) && std::strtoul(text.c_str(), nullptr, 16) == kUfiSubclass;
 }
@@ -235,10 +241,18 @@ APIRET BlockDrive::FormatWhole(const UfiFormat &f) {
       // FORMAT UNIT with format data, defect list format 7, the track in byte 2; the
       // parameter list formats one track of one side (FOV, DCRT, single track, side bit).
       const unsigned char cdb[12] = {0x04, 0x17, std::uint8_t(c), 0, 0, 0, 0, 0, 12, 0, 0, 0};
-      unsigned char list[12] = {0, std::uint8_t(0xB0 | h), 0, 8,
-                                std::uint8_t(blocks >> 24), std::uint8_t(blocks >> 16),
-                                std::uint8_t(blocks >> 8), std::uint8_t(blocks),
-                                0, 0, std::uint8_t(f.sectorBytes >> 8), std::uint8_t(f.sectorBytes)};
+      unsigned char list[12] = {0,
+                                std::uint8_t(0xB0 | h),
+                                0,
+                                8,
+                                std::uint8_t(blocks >> 24),
+                                std::uint8_t(blocks >> 16),
+                                std::uint8_t(blocks >> 8),
+                                std::uint8_t(blocks),
+                                0,
+                                0,
+                                std::uint8_t(f.sectorBytes >> 8),
+                                std::uint8_t(f.sectorBytes)};
       ScsiReply r = Command(cdb, SG_DXFER_TO_DEV, list, sizeof list, kFormatTimeoutMs);
       if (r.key == kIllegalRequest) return ERROR_FORMAT_WHOLE_DISK;  // not to this capacity
       if (r.rc) return r.rc;
@@ -301,7 +315,8 @@ APIRET OpenBlockDrive(const std::string &path, dev_t rdev, bool write, std::uniq
     fd = sys::Open(path.c_str(), mode | flags);
   }
   if (fd < 0) return ErrorFromErrno(errno, Op::Open);
-  auto drive = std::make_unique<BlockDrive>(fd, path, rdev, writeProtected, (flags & O_DIRECT) != 0, mode | flags);
+  auto drive =
+      std::make_unique<BlockDrive>(fd, path, rdev, writeProtected, (flags & O_DIRECT) != 0, mode | flags);
   struct stat st;
   if (sys::Fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != rdev)
     return ERROR_DRIVE_NOT_DISKETTE;  // the path changed under us

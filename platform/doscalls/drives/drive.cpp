@@ -21,8 +21,7 @@ APIRET CheckExtent(const Geometry &g, std::uint16_t cylinderLimit, const Extent 
   if (!g.Valid()) return ERROR_SECTOR_NOT_FOUND;
   if (e.sectorBytes != g.bytesPerSector || e.head >= g.heads || e.cylinder >= cylinderLimit)
     return ERROR_SECTOR_NOT_FOUND;
-  if (e.count == 0 || e.firstSector < 1 ||
-      std::uint32_t{e.firstSector} + e.count - 1 > g.sectorsPerTrack)
+  if (e.count == 0 || e.firstSector < 1 || std::uint32_t{e.firstSector} + e.count - 1 > g.sectorsPerTrack)
     return ERROR_SECTOR_NOT_FOUND;
   return NO_ERROR;
 }

@@ -35,8 +35,7 @@ bool IsUfiDisk(const std::string &blockDir) {
   char resolved[PATH_MAX];
   if (!realpath((blockDir + "/device").c_str(), resolved)) return false;
   std::string usbInterface = std::string(resolved) + "/../../..";
-  return Attribute(blockDir + "/removable") == "1" &&
-         Attribute(usbInterface + "/bInterfaceClass") == "08" &&
+  return Attribute(blockDir + "/removable") == "1" && Attribute(usbInterface + "/bInterfaceClass") == "08" &&
          Attribute(usbInterface + "/bInterfaceSubClass") == "04";
 }
 
@@ -50,9 +49,15 @@ std::string FloppyDescription(const std::string &path) {
     sys::Close(fd);
   }
   switch (type[0]) {
-    case 'D': case 'H': case 'E': return "internal 3.5-inch";
-    case 'd': case 'h': return "internal 5.25-inch";
-    default: return "internal";
+    case 'D':
+    case 'H':
+    case 'E':
+      return "internal 3.5-inch";
+    case 'd':
+    case 'h':
+      return "internal 5.25-inch";
+    default:
+      return "internal";
   }
 }
 

@@ -159,7 +159,8 @@ APIRET FloppyDrive::TakeBootSectorFormat(const floppy_struct &detected, BIOSPARA
   Geometry g = GeometryOfBlock(fromBoot);
   if (g.sectorsPerTrack == detected.sect && g.heads == detected.head && g.cylinders <= detected.track)
     return ERROR_BAD_FORMAT;  // nothing to correct
-  const floppy_struct *known = FloppyFormatFor(DriveKind(), g.sectorsPerTrack, g.bytesPerSector, g.heads, g.cylinders);
+  const floppy_struct *known =
+      FloppyFormatFor(DriveKind(), g.sectorsPerTrack, g.bytesPerSector, g.heads, g.cylinders);
   if (!known) return ERROR_BAD_FORMAT;
   floppy_struct params = *known;
   if (ControlIoctl(FDSETPRM, &params) != 0) return ERROR_BAD_FORMAT;
@@ -182,7 +183,8 @@ APIRET FloppyDrive::QueryMedium(BIOSPARAMETERBLOCK *block) {
   if (sys::Ioctl(fd_, FDGETPRM, &params) != 0) {
     // No geometry yet: a read makes the driver detect the medium.
     std::uint8_t probe[512];
-    if (ReadAt(probe, sizeof probe, 0) != ssize_t(sizeof probe)) return Empty() ? ERROR_NOT_READY : ERROR_READ_FAULT;
+    if (ReadAt(probe, sizeof probe, 0) != ssize_t(sizeof probe))
+      return Empty() ? ERROR_NOT_READY : ERROR_READ_FAULT;
     if (sys::Ioctl(fd_, FDGETPRM, &params) != 0) return ERROR_READ_FAULT;
   }
   if (params.sect == 0 || params.head == 0 || params.track == 0) return ERROR_READ_FAULT;
@@ -209,7 +211,8 @@ void FloppyDrive::RefineFormat(const void *bootSector) {
   BIOSPARAMETERBLOCK block;
   if (!BlockFromBootSector(static_cast<const std::uint8_t *>(bootSector), 512, &block)) return;
   Geometry g = GeometryOfBlock(block);
-  const floppy_struct *exact = FloppyFormatFor(DriveKind(), g.sectorsPerTrack, g.bytesPerSector, g.heads, g.cylinders);
+  const floppy_struct *exact =
+      FloppyFormatFor(DriveKind(), g.sectorsPerTrack, g.bytesPerSector, g.heads, g.cylinders);
   if (!exact || !SameTrackFormat(*exact, formatParams_) ||
       (exact->track == formatParams_.track && exact->head == formatParams_.head))
     return;

@@ -9,16 +9,11 @@ namespace {
 // File-system fields as mformat writes them, so that an image without a boot sector reports
 // the block that a freshly formatted one of the same size would.
 constexpr StandardFormat kFormats[] = {
-    {"160K", 40, 1, 8, 0xFE, 1, 64, 1, true},
-    {"180K", 40, 1, 9, 0xFC, 1, 64, 2, true},
-    {"320K", 40, 2, 8, 0xFF, 2, 112, 1, true},
-    {"360K", 40, 2, 9, 0xFD, 2, 112, 2, true},
-    {"720K", 80, 2, 9, 0xF9, 2, 112, 3, false},
-    {"1.2M", 80, 2, 15, 0xF9, 1, 224, 7, true},
-    {"1.44M", 80, 2, 18, 0xF0, 1, 224, 9, false},
-    {"1.68M", 80, 2, 21, 0xF0, 1, 224, 10, false},
-    {"1.72M", 82, 2, 21, 0xF0, 1, 224, 10, false},
-    {"2.88M", 80, 2, 36, 0xF0, 2, 240, 9, false},
+    {"160K", 40, 1, 8, 0xFE, 1, 64, 1, true},      {"180K", 40, 1, 9, 0xFC, 1, 64, 2, true},
+    {"320K", 40, 2, 8, 0xFF, 2, 112, 1, true},     {"360K", 40, 2, 9, 0xFD, 2, 112, 2, true},
+    {"720K", 80, 2, 9, 0xF9, 2, 112, 3, false},    {"1.2M", 80, 2, 15, 0xF9, 1, 224, 7, true},
+    {"1.44M", 80, 2, 18, 0xF0, 1, 224, 9, false},  {"1.68M", 80, 2, 21, 0xF0, 1, 224, 10, false},
+    {"1.72M", 82, 2, 21, 0xF0, 1, 224, 10, false}, {"2.88M", 80, 2, 36, 0xF0, 2, 240, 9, false},
 };
 
 std::uint16_t Le16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
@@ -60,19 +55,15 @@ const StandardFormat *StandardFormatBySize(std::uint64_t bytes) {
 const StandardFormat *StandardFormatByShape(std::uint16_t sectorsPerTrack, std::uint16_t heads,
                                             std::uint16_t cylinders) {
   for (const StandardFormat &f : kFormats)
-    if (f.sectorsPerTrack == sectorsPerTrack && f.heads == heads && f.cylinders == cylinders)
-      return &f;
+    if (f.sectorsPerTrack == sectorsPerTrack && f.heads == heads && f.cylinders == cylinders) return &f;
   return nullptr;
 }
 
-std::uint16_t SectorBytesOfCode(std::uint8_t code) {
-  return code <= 3 ? std::uint16_t(128u << code) : 0;
-}
+std::uint16_t SectorBytesOfCode(std::uint8_t code) { return code <= 3 ? std::uint16_t(128u << code) : 0; }
 
 BYTE DeviceTypeFor(const Geometry &g) {
   const StandardFormat *f =
-      g.bytesPerSector == 512 ? StandardFormatByShape(g.sectorsPerTrack, g.heads, g.cylinders)
-                              : nullptr;
+      g.bytesPerSector == 512 ? StandardFormatByShape(g.sectorsPerTrack, g.heads, g.cylinders) : nullptr;
   if (f) {
     if (f->fiveInch) return DEVTYPE_96TPI;
     return f->sectorsPerTrack > 21 ? DEVTYPE_35_288MB : DEVTYPE_UNKNOWN;
@@ -128,8 +119,7 @@ bool BlockFromBootSector(const std::uint8_t *s, std::size_t size, BIOSPARAMETERB
 BIOSPARAMETERBLOCK BlockFromGeometry(const Geometry &g) {
   BIOSPARAMETERBLOCK b{};
   const StandardFormat *f =
-      g.bytesPerSector == 512 ? StandardFormatByShape(g.sectorsPerTrack, g.heads, g.cylinders)
-                              : nullptr;
+      g.bytesPerSector == 512 ? StandardFormatByShape(g.sectorsPerTrack, g.heads, g.cylinders) : nullptr;
   b.usReservedSectors = 1;
   b.cFATs = 2;
   if (f) {

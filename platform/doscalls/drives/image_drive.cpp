@@ -87,8 +87,8 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
   struct stat st;
   if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
   fileBytes_ = std::uint64_t(st.st_size);
-  known_ = ImageIdentity{st.st_dev, st.st_ino, fileBytes_, st.st_mtim.tv_sec,
-                         std::uint32_t(st.st_mtim.tv_nsec)};
+  known_ =
+      ImageIdentity{st.st_dev, st.st_ino, fileBytes_, st.st_mtim.tv_sec, std::uint32_t(st.st_mtim.tv_nsec)};
   changedSinceLook_ = false;
   track_ = kNoTrack;
   blank_ = false;
@@ -106,8 +106,8 @@ APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
     BIOSPARAMETERBLOCK boot_block;
     if (BlockFromBootSector(boot, std::size_t(got), &boot_block) && DriveCanReach(boot_block)) {
       Geometry g = GeometryOfBlock(boot_block);
-      if (g.bytesPerSector == geometry_.bytesPerSector &&
-          g.sectorsPerTrack == geometry_.sectorsPerTrack && g.heads == geometry_.heads) {
+      if (g.bytesPerSector == geometry_.bytesPerSector && g.sectorsPerTrack == geometry_.sectorsPerTrack &&
+          g.heads == geometry_.heads) {
         *block = boot_block;
         return NO_ERROR;
       }
@@ -242,8 +242,7 @@ APIRET ImageDrive::WriteFiller(std::uint64_t from, std::uint64_t to) {
   if (from < to) Changed();
   while (from < to) {
     std::size_t n = std::size_t(std::min<std::uint64_t>(to - from, filler_.size()));
-    if (sys::PwriteAll(fd_, filler_.data(), n, off_t(from)) < 0)
-      return ErrorFromErrno(errno, Op::Format);
+    if (sys::PwriteAll(fd_, filler_.data(), n, off_t(from)) < 0) return ErrorFromErrno(errno, Op::Format);
     from += n;
     fileBytes_ = std::max(fileBytes_, from);
   }

@@ -22,11 +22,10 @@ namespace {
 bool KernelInterfaceType(const struct statfs &fs) {
   constexpr unsigned long kConfigfsMagic = 0x62656570, kFusectlMagic = 0x65735543;
   static constexpr unsigned long kTypes[] = {
-      PROC_SUPER_MAGIC, SYSFS_MAGIC,          DEBUGFS_MAGIC,      TRACEFS_MAGIC,
-      SECURITYFS_MAGIC, BPF_FS_MAGIC,         CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
-      EFIVARFS_MAGIC,   PSTOREFS_MAGIC,       BINFMTFS_MAGIC,     SELINUX_MAGIC,
-      SMACK_MAGIC,      RDTGROUP_SUPER_MAGIC, kConfigfsMagic,     kFusectlMagic,
-      NSFS_MAGIC,       PIPEFS_MAGIC,         SOCKFS_MAGIC,       ANON_INODE_FS_MAGIC};
+      PROC_SUPER_MAGIC, SYSFS_MAGIC,        DEBUGFS_MAGIC,       TRACEFS_MAGIC,        SECURITYFS_MAGIC,
+      BPF_FS_MAGIC,     CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, EFIVARFS_MAGIC,       PSTOREFS_MAGIC,
+      BINFMTFS_MAGIC,   SELINUX_MAGIC,      SMACK_MAGIC,         RDTGROUP_SUPER_MAGIC, kConfigfsMagic,
+      kFusectlMagic,    NSFS_MAGIC,         PIPEFS_MAGIC,        SOCKFS_MAGIC,         ANON_INODE_FS_MAGIC};
   for (unsigned long type : kTypes)
     if (static_cast<unsigned long>(fs.f_type) == type) return true;
   return false;
@@ -61,7 +60,6 @@ bool OnlyFiller(int fd, std::uint64_t bytes) {
   }
   return true;
 }
-
 
 // A boot sector that names more cylinders than any diskette drive reaches describes no
 // diskette, whatever else it holds: such a medium could be read but never formatted.

@@ -42,8 +42,8 @@ APIRET LookAtOpenFile(int fd, ImageIdentity *now) { return Look(fd, "", AT_EMPTY
 APIRET CompareImages(const ImageIdentity &known, const ImageIdentity &now, bool sameChange) {
   if (now.device != known.device || now.inode != known.inode || now.bytes != known.bytes)
     return ERROR_WRONG_DISK;
-  if (sameChange && (now.modifiedSeconds != known.modifiedSeconds ||
-                     now.modifiedNanoseconds != known.modifiedNanoseconds))
+  if (sameChange &&
+      (now.modifiedSeconds != known.modifiedSeconds || now.modifiedNanoseconds != known.modifiedNanoseconds))
     return ERROR_WRONG_DISK;
   return NO_ERROR;
 }

@@ -26,9 +26,8 @@ int HostFadvise(int fd, off_t off, off_t len, int advice) {
 
 int HostFcntl(int fd, int cmd, long arg) { return ::fcntl(fd, cmd, arg); }
 
-const Table kHost = {HostOpen,   ::close,      ::pread,       ::pwrite,    ::fdatasync, ::fstat,
-                     ::stat,     ::ftruncate,  ::flock,       HostIoctl,   HostFadvise, ::mkdir,
-                     ::fstatfs,  ::statx,      HostFcntl,     ::statfs};
+const Table kHost = {HostOpen, ::close,   ::pread,     ::pwrite, ::fdatasync, ::fstat, ::stat,    ::ftruncate,
+                     ::flock,  HostIoctl, HostFadvise, ::mkdir,  ::fstatfs,   ::statx, HostFcntl, ::statfs};
 
 std::atomic<const Table *> current{&kHost};
 
@@ -104,9 +103,7 @@ bool ReadTextFile(const std::string &path, std::string *text) {
 
 const Table &HostTable() { return kHost; }
 
-const Table *SetTable(const Table *table) {
-  return current.exchange(table ? table : &kHost);
-}
+const Table *SetTable(const Table *table) { return current.exchange(table ? table : &kHost); }
 
 void InjectFault(Call call, unsigned nth, int error, bool sticky) {
   std::lock_guard lock(faultsMutex);

@@ -32,8 +32,25 @@ struct Table {
 };
 
 // The calls a fault can target.
-enum class Call { Open, Close, Pread, Pwrite, Fdatasync, Fstat, Stat, Ftruncate, Flock, Ioctl,
-                  Fadvise, Mkdir, Fstatfs, Statx, Fcntl, Statfs, kCount };
+enum class Call {
+  Open,
+  Close,
+  Pread,
+  Pwrite,
+  Fdatasync,
+  Fstat,
+  Stat,
+  Ftruncate,
+  Flock,
+  Ioctl,
+  Fadvise,
+  Mkdir,
+  Fstatfs,
+  Statx,
+  Fcntl,
+  Statfs,
+  kCount
+};
 
 const Table &HostTable();
 // Replaces the table (nullptr restores the host's); returns the one in force before.

@@ -26,11 +26,16 @@ APIRET ErrorOfSgCall(int error) {
 // The drive refused the command: what its sense key says.
 APIRET ErrorOfSense(std::uint8_t key, bool writing) {
   switch (key) {
-    case kNotReady: return ERROR_NOT_READY;
-    case kDataProtect: return ERROR_WRITE_PROTECT;
-    case kIllegalRequest: return ERROR_NOT_SUPPORTED;
-    case kMediumError: return writing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
-    default: return ERROR_GEN_FAILURE;
+    case kNotReady:
+      return ERROR_NOT_READY;
+    case kDataProtect:
+      return ERROR_WRITE_PROTECT;
+    case kIllegalRequest:
+      return ERROR_NOT_SUPPORTED;
+    case kMediumError:
+      return writing ? ERROR_WRITE_FAULT : ERROR_READ_FAULT;
+    default:
+      return ERROR_GEN_FAILURE;
   }
 }
 
@@ -38,8 +43,10 @@ APIRET ErrorOfSense(std::uint8_t key, bool writing) {
 std::string CapacityText(std::uint64_t bytes) {
   std::uint64_t kib = bytes / 1024;
   char text[32];
-  if (kib >= 1000) std::snprintf(text, sizeof text, "%.2f MB", double(kib) / 1000.0);
-  else std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>(kib));
+  if (kib >= 1000)
+    std::snprintf(text, sizeof text, "%.2f MB", double(kib) / 1000.0);
+  else
+    std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>(kib));
   std::string s = text;
   // 1.20 MB reads as 1.2 MB.
   if (s.find('.') != std::string::npos && s[s.size() - 4] == '0') s.erase(s.size() - 4, 1);

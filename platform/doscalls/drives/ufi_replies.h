@@ -15,8 +15,7 @@ struct UfiFormat {
   std::uint16_t sectorsPerTrack, sectorBytes, cylinders;
   std::uint32_t Blocks() const { return std::uint32_t{cylinders} * 2 * sectorsPerTrack; }
 };
-constexpr UfiFormat kUfiFormats[] = {
-    {18, 512, 80}, {15, 512, 80}, {9, 512, 80}, {8, 1024, 77}, {8, 512, 80}};
+constexpr UfiFormat kUfiFormats[] = {{18, 512, 80}, {15, 512, 80}, {9, 512, 80}, {8, 1024, 77}, {8, 512, 80}};
 
 // Sense keys of the replies that matter here.
 constexpr std::uint8_t kNotReady = 0x2, kMediumError = 0x3, kIllegalRequest = 0x5, kUnitAttention = 0x6,

@@ -61,9 +61,8 @@ void InjectPointer(State &s, EventKind kind, int button, int x, int y) {
 }  // namespace
 
 void InjectButton(int button, bool down, int x, int y) {
-  WithState([&](State &s) {
-    InjectPointer(s, down ? EventKind::ButtonDown : EventKind::ButtonUp, button, x, y);
-  });
+  WithState(
+      [&](State &s) { InjectPointer(s, down ? EventKind::ButtonDown : EventKind::ButtonUp, button, x, y); });
 }
 
 void InjectMotion(int x, int y) {
@@ -127,9 +126,9 @@ bool QuerySurface(SurfaceId id, SurfaceState *state) {
     auto it = s.surfaces.find(id);
     if (it == s.surfaces.end()) return;
     const Surface &surface = it->second;
-    *state = {surface.x,         surface.y,       surface.width, surface.height,    surface.title,
-              surface.className, surface.visible, surface.icon,  surface.iconWidth, surface.iconHeight,
-              surface.popup};
+    *state = {surface.x,         surface.y,          surface.width,   surface.height,
+              surface.title,     surface.className,  surface.visible, surface.icon,
+              surface.iconWidth, surface.iconHeight, surface.popup};
     found = true;
   });
   return found;

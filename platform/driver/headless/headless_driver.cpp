@@ -28,8 +28,7 @@ ScreenInfo ScreenFromEnvironment() {
   if (const char *size = std::getenv("ZARVIX_HEADLESS_SCREEN")) {
     int w = 0, h = 0;
     char extra = 0;
-    if (std::sscanf(size, "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 && w <= 16384 &&
-        h <= 16384) {
+    if (std::sscanf(size, "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
       screen.width = w;
       screen.height = h;
     }
@@ -168,7 +167,8 @@ class HeadlessDriver final : public Driver {
       s.iconWidth = s.iconHeight = 0;
       if (!icon.pixels || icon.width <= 0 || icon.height <= 0 || icon.stride < icon.width) return;
       for (int y = 0; y < icon.height; ++y)
-        s.icon.insert(s.icon.end(), icon.pixels + y * icon.stride, icon.pixels + y * icon.stride + icon.width);
+        s.icon.insert(s.icon.end(), icon.pixels + y * icon.stride,
+                      icon.pixels + y * icon.stride + icon.width);
       s.iconWidth = icon.width;
       s.iconHeight = icon.height;
     });
@@ -301,8 +301,6 @@ class HeadlessDriver final : public Driver {
 }  // namespace
 }  // namespace headless
 
-std::unique_ptr<Driver> CreateHeadlessDriver() {
-  return std::make_unique<headless::HeadlessDriver>();
-}
+std::unique_ptr<Driver> CreateHeadlessDriver() { return std::make_unique<headless::HeadlessDriver>(); }
 
 }  // namespace os2drv

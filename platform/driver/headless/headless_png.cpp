@@ -25,7 +25,8 @@ bool Screenshot(const char *path) {
       }
   });
   return open && WritePngFile(path, width, height, false, [&](int y, std::uint8_t *row) {
-           std::copy_n(&rgb[static_cast<std::size_t>(y) * width * 3], static_cast<std::size_t>(width) * 3, row);
+           std::copy_n(&rgb[static_cast<std::size_t>(y) * width * 3], static_cast<std::size_t>(width) * 3,
+                       row);
          });
 }
 

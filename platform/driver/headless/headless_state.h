@@ -48,7 +48,7 @@ struct State {
   int pointerX = 0, pointerY = 0;
   int bells = 0;
   std::pair<bool, std::string> selections[2];  // Clipboard, Primary: held, and the text
-  int notes = 0;  // WA_NOTE alarms, which are not counted as bells
+  int notes = 0;                               // WA_NOTE alarms, which are not counted as bells
   std::vector<Box> boxes;
   bool autoAnswer = true;
   std::function<void(const Box &)> hook;

@@ -29,8 +29,8 @@ struct Surface {
   bool exposed = false;  // an expose series is being gathered into exposedRect
   Rect exposedRect;      // screen pels
   bool viewable = false;
-  bool popup = false;  // override-redirect: no window manager, never the keyboard
-  bool shown = false;  // as last asked: a map the server reports may be undone already
+  bool popup = false;            // override-redirect: no window manager, never the keyboard
+  bool shown = false;            // as last asked: a map the server reports may be undone already
   std::uint64_t focusStamp = 0;  // when it last took the keyboard; 0 never
   // Presented into the image but not yet put on the window (x11_present.cpp): screen pels.
   bool pending = false;
@@ -69,7 +69,9 @@ class X11Driver final : public Driver {
   void Wake() override;
   void Bell() override;
   void SetSelectionText(Selection which, const std::string &utf8) override { selections_.Offer(which, utf8); }
-  bool QuerySelectionText(Selection which, std::string *utf8) override { return selections_.Read(which, utf8); }
+  bool QuerySelectionText(Selection which, std::string *utf8) override {
+    return selections_.Read(which, utf8);
+  }
   void Note() override;
   void SetPopup(SurfaceId id, bool popup) override;
   std::vector<std::string> DragFiles() override;
@@ -130,8 +132,8 @@ class X11Driver final : public Driver {
   std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
   SurfaceId nextId_ = 1;
   std::uint64_t focusCounter_ = 0;
-  SurfaceId focused_ = 0;  // the surface believed to have the keyboard
-  Key pressedKeys_[256] = {};  // by keycode: what the press said, for its release
+  SurfaceId focused_ = 0;       // the surface believed to have the keyboard
+  Key pressedKeys_[256] = {};   // by keycode: what the press said, for its release
   SelectionKeeper selections_;  // x11_selection.cpp: the clipboard and the primary selection
 };
 

@@ -63,8 +63,10 @@ bool X11Driver::Open() {
   bool invalidScale = false;
   scale_ = ChooseScale(ReadScaleInputs(display_, screen_), &invalidScale);
   if (invalidScale) {
-    std::fprintf(stderr, "x11 driver: ZARVIX_SCALE must be a whole number from 1 to %d; "
-                 "using %d\n", kMaxScale, scale_);
+    std::fprintf(stderr,
+                 "x11 driver: ZARVIX_SCALE must be a whole number from 1 to %d; "
+                 "using %d\n",
+                 kMaxScale, scale_);
   }
   shm_ = options_.sharedMemory && XShmQueryExtension(display_) ? SharedMemory::Untried
                                                                : SharedMemory::Unavailable;
@@ -122,8 +124,7 @@ void X11Driver::Close() {
 
 ScreenInfo X11Driver::Screen() {
   if (!display_) return Driver::Screen();
-  return {DisplayWidth(display_, screen_) / scale_, DisplayHeight(display_, screen_) / scale_,
-          96};
+  return {DisplayWidth(display_, screen_) / scale_, DisplayHeight(display_, screen_) / scale_, 96};
 }
 
 X11Status X11Driver::QueryStatus() const {
@@ -161,14 +162,12 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc &desc) {
   attributes.background_pixmap = None;  // no flash of a background before the picture
   attributes.border_pixel = 0;
   attributes.colormap = colormap_;
-  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                          StructureNotifyMask;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
   surface->window = XCreateWindow(
       display_, root_, surface->x * scale_, surface->y * scale_,
-      static_cast<unsigned>(surface->width * scale_),
-      static_cast<unsigned>(surface->height * scale_), 0, depth_, InputOutput, visual_,
-      CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+      static_cast<unsigned>(surface->width * scale_), static_cast<unsigned>(surface->height * scale_), 0,
+      depth_, InputOutput, visual_, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
   if (!surface->window) return 0;
   SurfaceDesc placed = desc;
   placed.width = surface->width;
@@ -176,9 +175,9 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc &desc) {
   SetInitialProperties(display_, surface->window, atoms_, placed, scale_);
   xdnd_.MakeAware(surface->window);
   if (inputMethod_) {
-    surface->inputContext = XCreateIC(inputMethod_, XNInputStyle,
-                                      XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                                      surface->window, XNFocusWindow, surface->window, nullptr);
+    surface->inputContext =
+        XCreateIC(inputMethod_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                  surface->window, XNFocusWindow, surface->window, nullptr);
   }
   if (!ResizeImage(*surface)) {
     XDestroyWindow(display_, surface->window);
@@ -190,8 +189,8 @@ SurfaceId X11Driver::CreateSurface(const SurfaceDesc &desc) {
 }
 
 bool X11Driver::ResizeImage(Surface &surface) {
-  return surface.image.Create(display_, visual_, depth_, surface.width * scale_,
-                              surface.height * scale_, &shm_);
+  return surface.image.Create(display_, visual_, depth_, surface.width * scale_, surface.height * scale_,
+                              &shm_);
 }
 
 void X11Driver::DestroySurface(SurfaceId id) {
@@ -236,15 +235,13 @@ void X11Driver::MoveSurface(SurfaceId id, int x, int y, int width, int height) {
   // The hints matter when the window manager places a window and when the size changes;
   // a frame dragged across the screen spares a property change on every step.
   if (resized || !surface->viewable) {
-    SetPlacement(display_, surface->window, x * scale_, y * scale_, width * scale_,
-                 height * scale_);
+    SetPlacement(display_, surface->window, x * scale_, y * scale_, width * scale_, height * scale_);
   }
   if (resized) {
     surface->pending = false;  // the new image is presented whole by its caller
     ResizeImage(*surface);
     XMoveResizeWindow(display_, surface->window, x * scale_, y * scale_,
-                      static_cast<unsigned>(width * scale_),
-                      static_cast<unsigned>(height * scale_));
+                      static_cast<unsigned>(width * scale_), static_cast<unsigned>(height * scale_));
   } else {
     XMoveWindow(display_, surface->window, x * scale_, y * scale_);
   }
@@ -282,9 +279,8 @@ void X11Driver::SetIcon(SurfaceId id, const Pixmap &icon) {
 void X11Driver::GrabPointer(SurfaceId id) {
   Surface *surface = Find(id);
   if (!surface) return;
-  XGrabPointer(display_, surface->window, False,
-               ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-               GrabModeAsync, None, None, CurrentTime);
+  XGrabPointer(display_, surface->window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   XFlush(display_);
 }
 
@@ -293,7 +289,6 @@ void X11Driver::UngrabPointer() {
   XUngrabPointer(display_, CurrentTime);
   XFlush(display_);
 }
-
 
 void X11Driver::SetPopup(SurfaceId id, bool popup) {
   Surface *surface = Find(id);

@@ -17,8 +17,8 @@ void Report(Display *display, const XErrorEvent &error) {
   if (count > kReportedErrors) return;
   char text[160] = "";
   XGetErrorText(display, error.error_code, text, sizeof text);
-  std::fprintf(stderr, "x11 driver: X error %s (request %u.%u, resource 0x%lx)%s\n", text,
-               error.request_code, error.minor_code, error.resourceid,
+  std::fprintf(stderr, "x11 driver: X error %s (request %u.%u, resource 0x%lx)%s\n", text, error.request_code,
+               error.minor_code, error.resourceid,
                count == kReportedErrors ? "; further X errors are not shown" : "");
 }
 

@@ -24,8 +24,8 @@ namespace {
 // Milliseconds left until deadline; -1 waits for ever.
 int Remaining(bool unlimited, std::chrono::steady_clock::time_point deadline) {
   if (unlimited) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - std::chrono::steady_clock::now());
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
@@ -44,16 +44,15 @@ void X11Driver::Wake() { wake_.Wake(); }
 
 bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
   const bool unlimited = timeoutMs < 0;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
   // The main thread has nothing more to deliver: what it presented goes on screen now,
   // sent at once, since an event already read would return before XPending sends anything.
   if (display_ && PutAllPending()) XFlush(display_);
   for (;;) {
     // Finding the queue empty, XPending sends what else is buffered before the wait.
     if (display_ && NextQueuedEvent(event)) return true;
-    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0},
-                     {display_ ? ConnectionNumber(display_) : -1, POLLIN, 0}};
+    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {display_ ? ConnectionNumber(display_) : -1, POLLIN, 0}};
     int ready = poll(fds, 2, Remaining(unlimited, deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
@@ -186,8 +185,7 @@ bool X11Driver::TranslateKey(XKeyEvent &xevent, Surface &surface, Event *event) 
   bool fromInputMethod = false;
   if (xevent.type == KeyPress && surface.inputContext) {
     Status status = 0;
-    length = Xutf8LookupString(surface.inputContext, &xevent, text, sizeof text, &keysym,
-                               &status);
+    length = Xutf8LookupString(surface.inputContext, &xevent, text, sizeof text, &keysym, &status);
     if (status == XBufferOverflow || status == XLookupNone) length = 0;
     if (status == XLookupChars) keysym = XLookupKeysym(&xevent, 0);
     fromInputMethod = true;
@@ -233,8 +231,7 @@ bool X11Driver::TranslateExpose(const XExposeEvent &xevent, Surface &surface, Ev
   return true;
 }
 
-bool X11Driver::TranslateClientMessage(const XClientMessageEvent &xevent, Surface &surface,
-                                       Event *event) {
+bool X11Driver::TranslateClientMessage(const XClientMessageEvent &xevent, Surface &surface, Event *event) {
   if (xdnd_.IsOurs(xevent.message_type)) {
     XdndTarget::Step step;
     return xdnd_.OnClientMessage(xevent, &step) && TranslateDrag(step, event);

@@ -1,8 +1,8 @@
 #include "driver/x11/x11_image.h"
 
+#include <X11/Xutil.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <X11/Xutil.h>
 
 #include <bit>
 #include <cstdint>
@@ -40,13 +40,10 @@ bool SurfaceImage::Create(Display *display, Visual *visual, int depth, int width
   return CreatePlain(visual, depth, width, height);
 }
 
-bool SurfaceImage::CreateShared(Visual *visual, int depth, int width, int height,
-                                SharedMemory *shm) {
-  XImage *image = XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &segment_,
-                                  width, height);
+bool SurfaceImage::CreateShared(Visual *visual, int depth, int width, int height, SharedMemory *shm) {
+  XImage *image = XShmCreateImage(display_, visual, depth, ZPixmap, nullptr, &segment_, width, height);
   if (!image) return false;
-  segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height,
-                          IPC_CREAT | 0600);
+  segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
   if (segment_.shmid < 0) {
     XDestroyImage(image);
     return false;
@@ -82,11 +79,10 @@ bool SurfaceImage::CreateShared(Visual *visual, int depth, int width, int height
 }
 
 bool SurfaceImage::CreatePlain(Visual *visual, int depth, int width, int height) {
-  XImage *image = XCreateImage(display_, visual, depth, ZPixmap, 0, nullptr, width, height,
-                               32, 0);
+  XImage *image = XCreateImage(display_, visual, depth, ZPixmap, 0, nullptr, width, height, 32, 0);
   if (!image) return false;
-  image->data = static_cast<char *>(std::calloc(static_cast<size_t>(image->bytes_per_line),
-                                                static_cast<size_t>(height)));
+  image->data = static_cast<char *>(
+      std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
   if (!image->data) {
     XDestroyImage(image);
     return false;

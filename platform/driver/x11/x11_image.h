@@ -24,8 +24,7 @@ class SurfaceImage {
   SurfaceImage &operator=(const SurfaceImage &) = delete;
 
   // An image of width x height screen pels; shm is updated when attaching fails.
-  bool Create(Display *display, Visual *visual, int depth, int width, int height,
-              SharedMemory *shm);
+  bool Create(Display *display, Visual *visual, int depth, int width, int height, SharedMemory *shm);
   void Destroy();
 
   bool shared() const { return shared_; }

@@ -35,10 +35,12 @@ void X11Driver::Present(SurfaceId id, const Pixmap &picture, const Rect &rect) {
   Surface *surface = Find(id);
   Rect clipped;
   if (!surface || !picture.pixels ||
-      !ClipTo(rect, std::min(picture.width, surface->width), std::min(picture.height, surface->height), &clipped))
+      !ClipTo(rect, std::min(picture.width, surface->width), std::min(picture.height, surface->height),
+              &clipped))
     return;
   surface->image.Fill(picture, clipped, scale_);
-  QueuePut(*surface, {clipped.x * scale_, clipped.y * scale_, clipped.width * scale_, clipped.height * scale_});
+  QueuePut(*surface,
+           {clipped.x * scale_, clipped.y * scale_, clipped.width * scale_, clipped.height * scale_});
 }
 
 PictureTarget X11Driver::BeginPresentInPlace(SurfaceId id) {

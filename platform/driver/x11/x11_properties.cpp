@@ -52,24 +52,22 @@ void SetInputHint(Display *display, Window window) {
 }  // namespace
 
 Atoms InternAtoms(Display *display) {
-  static const char *names[] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                "_NET_WM_NAME",  "_NET_WM_ICON_NAME", "_NET_WM_ICON",
-                                "_NET_WM_PID",   "UTF8_STRING",      "_MOTIF_WM_HINTS",
-                                "_NET_ACTIVE_WINDOW"};
+  static const char *names[] = {"WM_PROTOCOLS",      "WM_DELETE_WINDOW",  "_NET_WM_PING", "_NET_WM_NAME",
+                                "_NET_WM_ICON_NAME", "_NET_WM_ICON",      "_NET_WM_PID",  "UTF8_STRING",
+                                "_MOTIF_WM_HINTS",   "_NET_ACTIVE_WINDOW"};
   Atom atoms[10];
   XInternAtoms(display, const_cast<char **>(names), 10, False, atoms);
   return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
 }
 
-void SetInitialProperties(Display *display, Window window, const Atoms &atoms,
-                          const SurfaceDesc &desc, int scale) {
+void SetInitialProperties(Display *display, Window window, const Atoms &atoms, const SurfaceDesc &desc,
+                          int scale) {
   SetNames(display, window, atoms, desc.title);
   SetClassProperty(display, window, desc.className);
   SetProtocols(display, window, atoms);
   SetNoDecorations(display, window, atoms);
   SetInputHint(display, window);
-  SetPlacement(display, window, desc.x * scale, desc.y * scale, desc.width * scale,
-               desc.height * scale);
+  SetPlacement(display, window, desc.x * scale, desc.y * scale, desc.width * scale, desc.height * scale);
 }
 
 void SetClassProperty(Display *display, Window window, const char *className) {
@@ -96,10 +94,8 @@ void SetNames(Display *display, Window window, const Atoms &atoms, const char *t
   }
   int length = static_cast<int>(std::strlen(text));
   auto *bytes = reinterpret_cast<const unsigned char *>(text);
-  XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace, bytes,
-                  length);
-  XChangeProperty(display, window, atoms.netWmIconName, atoms.utf8String, 8, PropModeReplace,
-                  bytes, length);
+  XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace, bytes, length);
+  XChangeProperty(display, window, atoms.netWmIconName, atoms.utf8String, 8, PropModeReplace, bytes, length);
 }
 
 void SetPlacement(Display *display, Window window, int x, int y, int width, int height) {

@@ -11,15 +11,15 @@
 namespace os2drv::x11 {
 
 struct Atoms {
-  Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIconName, netWmIcon,
-      netWmPid, utf8String, motifWmHints, netActiveWindow;
+  Atom wmProtocols, wmDeleteWindow, netWmPing, netWmName, netWmIconName, netWmIcon, netWmPid, utf8String,
+      motifWmHints, netActiveWindow;
 };
 
 Atoms InternAtoms(Display *display);
 
 // Everything a new window needs before it is mapped.
-void SetInitialProperties(Display *display, Window window, const Atoms &atoms,
-                          const SurfaceDesc &desc, int scale);
+void SetInitialProperties(Display *display, Window window, const Atoms &atoms, const SurfaceDesc &desc,
+                          int scale);
 void SetNames(Display *display, Window window, const Atoms &atoms, const char *title);
 // WM_CLASS: the class name as the instance, capitalised as the class (the program's name when
 // className is empty).

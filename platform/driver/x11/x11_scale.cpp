@@ -55,8 +55,8 @@ int ChooseScale(const ScaleInputs &inputs, bool *invalidSetting) {
   }
   int scale = static_cast<int>(dpi / 96 + 0.5);
   if (scale > kMaxScale) scale = kMaxScale;
-  while (scale > 1 && (inputs.screenWidth / scale < kMinProgramWidth ||
-                       inputs.screenHeight / scale < kMinProgramHeight)) {
+  while (scale > 1 &&
+         (inputs.screenWidth / scale < kMinProgramWidth || inputs.screenHeight / scale < kMinProgramHeight)) {
     --scale;
   }
   return scale < 1 ? 1 : scale;

@@ -10,9 +10,9 @@ namespace os2drv::x11 {
 constexpr int kMaxScale = 8;
 
 struct ScaleInputs {
-  const char *setting = nullptr;  // $ZARVIX_SCALE, nullptr when unset
-  double resourceDpi = 0;         // the Xft.dpi resource, 0 when absent
-  double physicalDpi = 0;         // from the screen's size in millimetres, 0 when unknown
+  const char *setting = nullptr;          // $ZARVIX_SCALE, nullptr when unset
+  double resourceDpi = 0;                 // the Xft.dpi resource, 0 when absent
+  double physicalDpi = 0;                 // from the screen's size in millimetres, 0 when unknown
   int screenWidth = 0, screenHeight = 0;  // screen pels
 };
 

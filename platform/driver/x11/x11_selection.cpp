@@ -99,7 +99,8 @@ bool SelectionKeeper::Answer(const XSelectionRequestEvent &request) {
 
 bool SelectionKeeper::Handle(const XEvent &event) {
   if (display_ == nullptr) return false;
-  if (event.type == SelectionRequest && event.xselectionrequest.owner == window_) return Answer(event.xselectionrequest);
+  if (event.type == SelectionRequest && event.xselectionrequest.owner == window_)
+    return Answer(event.xselectionrequest);
   if (event.type == SelectionClear && event.xselectionclear.window == window_) {
     if (event.xselectionclear.selection == clipboard_) owned_[0] = false;
     if (event.xselectionclear.selection == XA_PRIMARY) owned_[1] = false;
@@ -118,7 +119,9 @@ bool SelectionKeeper::ReadAs(Atom selection, Atom target, std::string *bytes) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadWaitMs);
   XEvent event;
   while (!XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
     if (left <= 0) return false;
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(left));
@@ -129,8 +132,8 @@ bool SelectionKeeper::ReadAs(Atom selection, Atom target, std::string *bytes) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  if (XGetWindowProperty(display_, window_, property_, 0, 0x7FFFFFF, True, AnyPropertyType, &type, &format, &count, &after,
-                         &data) != Success)
+  if (XGetWindowProperty(display_, window_, property_, 0, 0x7FFFFFF, True, AnyPropertyType, &type, &format,
+                         &count, &after, &data) != Success)
     return false;
   bool ok = type != incr_ && format == 8 && data != nullptr;
   if (ok) bytes->assign(reinterpret_cast<const char *>(data), count);

@@ -17,9 +17,9 @@ constexpr long kLongestList = 1 << 20;  // bytes; a longer list is refused
 
 void XdndTarget::Open(Display *display) {
   display_ = display;
-  static const char *names[] = {"XdndAware",     "XdndEnter",    "XdndPosition",   "XdndStatus",
-                                "XdndLeave",     "XdndDrop",     "XdndFinished",   "XdndSelection",
-                                "XdndTypeList",  "XdndActionCopy", "text/uri-list", "ZARVIX_XDND_DATA"};
+  static const char *names[] = {"XdndAware",    "XdndEnter",      "XdndPosition",  "XdndStatus",
+                                "XdndLeave",    "XdndDrop",       "XdndFinished",  "XdndSelection",
+                                "XdndTypeList", "XdndActionCopy", "text/uri-list", "ZARVIX_XDND_DATA"};
   Atom atoms[12];
   XInternAtoms(display, const_cast<char **>(names), 12, False, atoms);
   aware_ = atoms[0], enter_ = atoms[1], position_ = atoms[2], status_ = atoms[3], leave_ = atoms[4];
@@ -77,8 +77,9 @@ bool XdndTarget::OffersUriList(const XClientMessageEvent &enter) {
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
   bool found = false;
-  if (XGetWindowProperty(display_, source_, typeList_, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
-                         &data) == Success && data != nullptr && format == 32) {
+  if (XGetWindowProperty(display_, source_, typeList_, 0, 1024, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32) {
     const long *types = reinterpret_cast<const long *>(data);
     found = std::any_of(types, types + count, [&](long t) { return static_cast<Atom>(t) == uriList_; });
   }
@@ -150,11 +151,12 @@ bool XdndTarget::ReadList(Window window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  bool read = XGetWindowProperty(display_, window, property_, 0, kLongestList / 4, True, AnyPropertyType, &type,
-                                 &format, &count, &after, &data) == Success;
+  bool read = XGetWindowProperty(display_, window, property_, 0, kLongestList / 4, True, AnyPropertyType,
+                                 &type, &format, &count, &after, &data) == Success;
   // A list sent in pieces (INCR) or longer than we read is refused as a whole.
   if (read && data != nullptr && format == 8 && after == 0 && type != XInternAtom(display_, "INCR", False))
-    files_ = LocalFilesOfUriList(std::string_view(reinterpret_cast<const char *>(data), count), ThisHostName());
+    files_ =
+        LocalFilesOfUriList(std::string_view(reinterpret_cast<const char *>(data), count), ThisHostName());
   if (data) XFree(data);
   return read;
 }

@@ -73,7 +73,8 @@ void ClickButton(HWND hwnd) {
     case BS_PUSHBUTTON:
     case BS_USERBUTTON:
       // Posted: the owner may destroy the button (dismiss its dialog) when it acts on it.
-      if (owner != NULLHANDLE) WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+      if (owner != NULLHANDLE)
+        WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
       return;
     case BS_AUTOCHECKBOX:
       SetCheck(hwnd, state->check ? 0 : 1);
@@ -143,7 +144,8 @@ MRESULT Mouse(HWND hwnd, ButtonState *state, ULONG msg, MPARAM mp1) {
 
 bool IsSpace(MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1);
-  return ((fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE) || ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == ' ');
+  return ((fs & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE) ||
+         ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == ' ');
 }
 
 // Space; every other key goes to the default window procedure (and on to the owner).

@@ -11,12 +11,12 @@ namespace os2win {
 // where a press stands. The window words stay the program's (a user button's owner keeps
 // its own marker at index 0).
 struct ButtonState : ControlState {
-  USHORT check = 0;         // BM_SETCHECK's value, or what a click of an auto button made it
-  bool hilite = false;      // drawn pressed: BM_SETHILITE, or held down under the pointer
-  bool isDefault = false;   // BS_DEFAULT, or BM_SETDEFAULT
-  bool tracking = false;    // button 1 went down on it and is not up yet
-  bool spaceDown = false;   // Space went down on it and is not up yet
-  ULONG paintedState = 0;   // the BDS_ state of a user button's last BN_PAINT
+  USHORT check = 0;        // BM_SETCHECK's value, or what a click of an auto button made it
+  bool hilite = false;     // drawn pressed: BM_SETHILITE, or held down under the pointer
+  bool isDefault = false;  // BS_DEFAULT, or BM_SETDEFAULT
+  bool tracking = false;   // button 1 went down on it and is not up yet
+  bool spaceDown = false;  // Space went down on it and is not up yet
+  ULONG paintedState = 0;  // the BDS_ state of a user button's last BN_PAINT
 };
 
 // The button's kind: BS_PUSHBUTTON, BS_AUTOCHECKBOX, ... from its style.

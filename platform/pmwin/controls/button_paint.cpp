@@ -82,7 +82,9 @@ LONG Inside(const ButtonLook &look) {
   return SystemRgb(look.pressed || look.disabled ? SYSCLR_BUTTONMIDDLE : SYSCLR_WINDOW);
 }
 
-LONG MarkColor(const ButtonLook &look) { return look.disabled ? SystemRgb(SYSCLR_DISABLEDTEXT) : look.textColor; }
+LONG MarkColor(const ButtonLook &look) {
+  return look.disabled ? SystemRgb(SYSCLR_DISABLEDTEXT) : look.textColor;
+}
 
 // The text beside the mark, and the focus around it.
 void Label(HPS hps, const ButtonLook &look) {
@@ -90,14 +92,16 @@ void Label(HPS hps, const ButtonLook &look) {
   DrawTextLine(hps, look.text, box, TextOfLook(look, kMarkTextFlags));
   if (!look.focused || look.text[0] == '\0') return;
   RECTL place = TextPlace(hps, look.text, box, kMarkTextFlags);
-  FocusRect(hps, {place.xLeft - 2, std::max(place.yBottom - 1, look.rect.yBottom), place.xRight + 2,
-                  std::min(place.yTop + 1, look.rect.yTop)},
+  FocusRect(hps,
+            {place.xLeft - 2, std::max(place.yBottom - 1, look.rect.yBottom), place.xRight + 2,
+             std::min(place.yTop + 1, look.rect.yTop)},
             look.textColor);
 }
 
 // A check mark: a short stroke down to the right and a long one up, two pels thick.
 void CheckMark(HPS hps, const RECTL &b, LONG rgb) {
-  const POINTL stroke[] = {{b.xLeft + 3, b.yBottom + 6}, {b.xLeft + 5, b.yBottom + 3}, {b.xLeft + 8, b.yBottom + 8}};
+  const POINTL stroke[] = {
+      {b.xLeft + 3, b.yBottom + 6}, {b.xLeft + 5, b.yBottom + 3}, {b.xLeft + 8, b.yBottom + 8}};
   for (LONG thick = 0; thick < 2; ++thick) {
     for (int i = 0; i < 2; ++i) {
       POINTL from{stroke[i].x, stroke[i].y + thick}, to{stroke[i + 1].x, stroke[i + 1].y + thick};
@@ -111,9 +115,10 @@ void CheckMark(HPS hps, const RECTL &b, LONG rgb) {
 void PaintCheckBox(HPS hps, const ButtonLook &look) {
   FillRgb(hps, look.rect, look.background);
   RECTL b = MarkBox(look.rect);
-  RECTL inside = DrawBevel(hps, b, {{{SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONLIGHT)},
-                                     {SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_BUTTONMIDDLE)}},
-                                    2});
+  RECTL inside = DrawBevel(hps, b,
+                           {{{SystemRgb(SYSCLR_BUTTONDARK), SystemRgb(SYSCLR_BUTTONLIGHT)},
+                             {SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_BUTTONMIDDLE)}},
+                            2});
   FillRgb(hps, inside, Inside(look));
   if (look.check == 1) CheckMark(hps, b, MarkColor(look));
   if (look.check == 2)  // the third state of a 3-state box: a grey square
@@ -132,9 +137,12 @@ void PaintRadioButton(HPS hps, const ButtonLook &look) {
       if (d > radius) continue;
       bool upperLeft = dy - dx > 0;
       LONG rgb = Inside(look);
-      if (d > radius - 1.2) rgb = SystemRgb(upperLeft ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT);
-      else if (d > radius - 2.2) rgb = SystemRgb(upperLeft ? SYSCLR_WINDOWFRAME : SYSCLR_BUTTONMIDDLE);
-      else if (look.check != 0 && d < 2.6) rgb = MarkColor(look);
+      if (d > radius - 1.2)
+        rgb = SystemRgb(upperLeft ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT);
+      else if (d > radius - 2.2)
+        rgb = SystemRgb(upperLeft ? SYSCLR_WINDOWFRAME : SYSCLR_BUTTONMIDDLE);
+      else if (look.check != 0 && d < 2.6)
+        rgb = MarkColor(look);
       PelRgb(hps, b.xLeft + x, b.yBottom + y, rgb);
     }
   Label(hps, look);
@@ -171,10 +179,10 @@ ButtonLook LookOf(HWND hwnd, const ButtonState *state, ULONG kind, const std::st
   look.isDefault = state->isDefault;
   look.check = state->check;
   bool push = kind == BS_PUSHBUTTON;
-  look.textColor = ControlColor(
-      hwnd, {PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, push ? SYSCLR_BUTTONTEXT : SYSCLR_WINDOWTEXT, true});
-  look.background = ControlColor(
-      hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, push ? SYSCLR_BUTTONMIDDLE : SYSCLR_DIALOGBACKGROUND, !push});
+  look.textColor = ControlColor(hwnd, {PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX,
+                                       push ? SYSCLR_BUTTONTEXT : SYSCLR_WINDOWTEXT, true});
+  look.background = ControlColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX,
+                                        push ? SYSCLR_BUTTONMIDDLE : SYSCLR_DIALOGBACKGROUND, !push});
   return look;
 }
 

@@ -6,8 +6,8 @@
 
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
-#include "pmwin/controls/list_box.h"
 #include "pmwin/controls/control_state.h"
+#include "pmwin/controls/list_box.h"
 #include "pmwin/controls/notify.h"
 #include "pmwin/popup_window.h"
 
@@ -16,7 +16,8 @@ namespace os2win {
 namespace {
 
 LONG Selection(const ComboBoxState &s) {
-  return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(s.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  return static_cast<SHORT>(
+      SHORT1FROMMR(WinSendMsg(s.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
 }
 
 // The list takes the box's font, wherever it came from.
@@ -42,7 +43,8 @@ void ShowList(HWND hwnd, ComboBoxState *s) {
   if (y < 0) y = corner.y + box.cy;
   ShowPopup(s->list, corner.x, y, box.cx, height);
   LONG selected = Selection(*s);
-  if (selected >= 0) WinSendMsg(s->list, LM_SETTOPINDEX, MPFROMSHORT(std::max<LONG>(0, selected - items + 1)), MPVOID);
+  if (selected >= 0)
+    WinSendMsg(s->list, LM_SETTOPINDEX, MPFROMSHORT(std::max<LONG>(0, selected - items + 1)), MPVOID);
 }
 
 void Open(HWND hwnd, ComboBoxState *s, bool open) {
@@ -115,10 +117,18 @@ bool Key(HWND hwnd, ComboBoxState *s, MPARAM mp1, MPARAM mp2) {
     }
     if (fs & (KC_ALT | KC_CTRL)) return false;
     switch (vk) {
-      case VK_UP: Step(hwnd, s, -1); return true;
-      case VK_DOWN: Step(hwnd, s, 1); return true;
-      case VK_HOME: Step(hwnd, s, -0x7FFF); return true;
-      case VK_END: Step(hwnd, s, 0x7FFF); return true;
+      case VK_UP:
+        Step(hwnd, s, -1);
+        return true;
+      case VK_DOWN:
+        Step(hwnd, s, 1);
+        return true;
+      case VK_HOME:
+        Step(hwnd, s, -0x7FFF);
+        return true;
+      case VK_END:
+        Step(hwnd, s, 0x7FFF);
+        return true;
       case VK_ESC:
       case VK_NEWLINE:
       case VK_ENTER:
@@ -128,7 +138,8 @@ bool Key(HWND hwnd, ComboBoxState *s, MPARAM mp1, MPARAM mp2) {
     }
   }
   // Letters choose by the first letters, as in the list.
-  if ((fs & KC_CHAR) && !(fs & (KC_ALT | KC_CTRL)) && ch > ' ') return LONGFROMMR(WinSendMsg(s->list, WM_CHAR, mp1, mp2)) != 0;
+  if ((fs & KC_CHAR) && !(fs & (KC_ALT | KC_CTRL)) && ch > ' ')
+    return LONGFROMMR(WinSendMsg(s->list, WM_CHAR, mp1, mp2)) != 0;
   return false;
 }
 
@@ -147,7 +158,8 @@ void ListNotice(HWND hwnd, ComboBoxState *s, USHORT code) {
 MRESULT Create(HWND hwnd) {
   ComboBoxState *s = ControlOf<ComboBoxState>(hwnd);
   if (s == nullptr) return MRFROMLONG(TRUE);
-  s->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", 0, 0, 0, 10, 10, hwnd, HWND_TOP, 0, nullptr, nullptr);
+  s->list =
+      WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", 0, 0, 0, 10, 10, hwnd, HWND_TOP, 0, nullptr, nullptr);
   if (s->list == NULLHANDLE || !MakePopup(s->list)) return MRFROMLONG(TRUE);
   return 0;
 }
@@ -160,7 +172,8 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (s == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) {
     MRESULT r = WinSendMsg(s->list, msg, mp1, mp2);
-    if (msg != LM_QUERYITEMCOUNT && msg != LM_QUERYSELECTION && msg != LM_QUERYITEMTEXT && msg != LM_QUERYITEMTEXTLENGTH)
+    if (msg != LM_QUERYITEMCOUNT && msg != LM_QUERYSELECTION && msg != LM_QUERYITEMTEXT &&
+        msg != LM_QUERYITEMTEXTLENGTH)
       WinInvalidateRect(hwnd, nullptr, FALSE);
     return r;
   }
@@ -208,6 +221,5 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
 
 }  // namespace os2win

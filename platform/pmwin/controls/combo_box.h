@@ -13,7 +13,7 @@ namespace os2win {
 struct ComboBoxState : ControlState {
   HWND list = NULLHANDLE;  // a pop-up list box, hidden while closed
   bool open = false;
-  bool choosing = false;   // button 1 went down in the open list
+  bool choosing = false;  // button 1 went down in the open list
 };
 
 constexpr LONG kComboListItems = 6;  // the open list's height, in items

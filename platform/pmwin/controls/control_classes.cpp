@@ -6,8 +6,8 @@
 #include "pmwin/controls/control_state.h"
 #include "pmwin/controls/entry_field.h"
 #include "pmwin/controls/frame.h"
-#include "pmwin/controls/menu_state.h"
 #include "pmwin/controls/list_box.h"
+#include "pmwin/controls/menu_state.h"
 #include "pmwin/controls/scroll_bar.h"
 
 namespace os2win {

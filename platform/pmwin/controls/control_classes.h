@@ -9,10 +9,10 @@
 namespace os2win {
 
 struct ControlClass {
-  PCSZ name;             // WC_BUTTON, ...
+  PCSZ name;  // WC_BUTTON, ...
   PFNWP proc;
-  ULONG style;           // CS_*
-  ULONG cbWindowData;    // the program's window words
+  ULONG style;              // CS_*
+  ULONG cbWindowData;       // the program's window words
   const ControlKind *kind;  // the state made with each window (KindOf<State>()), or nullptr
 };
 
@@ -20,10 +20,10 @@ struct ControlClass {
 bool RegisterStandardClasses(HAB hab);
 
 // The class procedures.
-MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);   // WC_FRAME
-MRESULT EXPENTRY StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_STATIC
-MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_BUTTON
-MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);    // WC_MENU
+MRESULT EXPENTRY FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);       // WC_FRAME
+MRESULT EXPENTRY StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);      // WC_STATIC
+MRESULT EXPENTRY ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);      // WC_BUTTON
+MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);        // WC_MENU
 MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // WC_ENTRYFIELD
 MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);     // WC_LISTBOX
 MRESULT EXPENTRY ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);   // WC_SCROLLBAR

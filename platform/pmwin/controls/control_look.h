@@ -16,10 +16,10 @@ namespace os2win {
 // Where a control's colour comes from: the RGB or index presentation parameter (its own,
 // or one inherited from its parents as well), else a system colour.
 struct ColorSource {
-  ULONG idRgb;       // PP_FOREGROUNDCOLOR, PP_BACKGROUNDCOLOR, ...
-  ULONG idIndex;     // the matching ..INDEX parameter
-  LONG sysDefault;   // SYSCLR_*
-  bool inherited;    // the parents' parameters count too
+  ULONG idRgb;      // PP_FOREGROUNDCOLOR, PP_BACKGROUNDCOLOR, ...
+  ULONG idIndex;    // the matching ..INDEX parameter
+  LONG sysDefault;  // SYSCLR_*
+  bool inherited;   // the parents' parameters count too
 };
 
 LONG ControlColor(HWND hwnd, const ColorSource &source);

@@ -75,9 +75,14 @@ bool Move(HWND hwnd, EntryFieldState *s, USHORT vk, bool shift, bool ctrl) {
       }
       to = !shift && t.HasSelection() ? t.SelEnd() : std::min(t.Cursor() + 1, t.Length());
       break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = t.Length(); break;
-    default: return false;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = t.Length();
+      break;
+    default:
+      return false;
   }
   t.MoveTo(to, shift);
   Edited(hwnd, s, false);
@@ -89,8 +94,10 @@ bool Move(HWND hwnd, EntryFieldState *s, USHORT vk, bool shift, bool ctrl) {
 bool ControlKey(HWND hwnd, EntryFieldState *s, USHORT fs, USHORT ch, USHORT vk) {
   bool ctrl = fs & KC_CTRL, shift = fs & KC_SHIFT;
   if ((fs & KC_VIRTUALKEY) && vk == VK_INSERT) {
-    if (ctrl) Copy(s);
-    else if (shift) Paste(hwnd, s, os2drv::Selection::Clipboard);
+    if (ctrl)
+      Copy(s);
+    else if (shift)
+      Paste(hwnd, s, os2drv::Selection::Clipboard);
     return ctrl || shift;
   }
   if ((fs & KC_VIRTUALKEY) && vk == VK_DELETE && shift) {
@@ -106,9 +113,15 @@ bool ControlKey(HWND hwnd, EntryFieldState *s, USHORT fs, USHORT ch, USHORT vk) 
       Edited(hwnd, s, false);
       OfferPrimary(s);
       return true;
-    case 'c': Copy(s); return true;
-    case 'x': Cut(hwnd, s); return true;
-    case 'v': Paste(hwnd, s, os2drv::Selection::Clipboard); return true;
+    case 'c':
+      Copy(s);
+      return true;
+    case 'x':
+      Cut(hwnd, s);
+      return true;
+    case 'v':
+      Paste(hwnd, s, os2drv::Selection::Clipboard);
+      return true;
   }
   return false;
 }
@@ -120,7 +133,8 @@ bool Key(HWND hwnd, EntryFieldState *s, MPARAM mp1, MPARAM mp2) {
   if (fs & KC_VIRTUALKEY) {
     if (Move(hwnd, s, vk, (fs & KC_SHIFT) != 0, (fs & KC_CTRL) != 0)) return true;
     if (vk == VK_BACKSPACE || vk == VK_DELETE) {
-      if (!ReadOnly(hwnd)) Edited(hwnd, s, vk == VK_BACKSPACE ? s->text.DeleteBackward() : s->text.DeleteForward());
+      if (!ReadOnly(hwnd))
+        Edited(hwnd, s, vk == VK_BACKSPACE ? s->text.DeleteBackward() : s->text.DeleteForward());
       return true;
     }
     if (vk != VK_SPACE) return false;  // Tab, Enter, Escape, Up, Down: the dialog's
@@ -187,7 +201,8 @@ MRESULT FieldMessage(HWND hwnd, EntryFieldState *s, ULONG msg, MPARAM mp1, MPARA
       return MRFROMLONG(TRUE);
     }
     case EM_QUERYSEL:
-      return MRFROMLONG(static_cast<ULONG>(s->text.SelFirst()) | (static_cast<ULONG>(s->text.SelEnd()) << 16));
+      return MRFROMLONG(static_cast<ULONG>(s->text.SelFirst()) |
+                        (static_cast<ULONG>(s->text.SelEnd()) << 16));
     case EM_SETSEL:
       s->text.Select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       Edited(hwnd, s, false);
@@ -197,13 +212,18 @@ MRESULT FieldMessage(HWND hwnd, EntryFieldState *s, ULONG msg, MPARAM mp1, MPARA
       s->changed = false;
       return MRFROMLONG(was);
     }
-    case EM_COPY: return MRFROMLONG(Copy(s));
-    case EM_CUT: Cut(hwnd, s); return MRFROMLONG(TRUE);
-    case EM_PASTE: return MRFROMLONG(Paste(hwnd, s, os2drv::Selection::Clipboard));
+    case EM_COPY:
+      return MRFROMLONG(Copy(s));
+    case EM_CUT:
+      Cut(hwnd, s);
+      return MRFROMLONG(TRUE);
+    case EM_PASTE:
+      return MRFROMLONG(Paste(hwnd, s, os2drv::Selection::Clipboard));
     case EM_CLEAR:
       if (!ReadOnly(hwnd)) Edited(hwnd, s, s->text.DeleteSelection());
       return MRFROMLONG(TRUE);
-    case EM_QUERYREADONLY: return MRFROMLONG(ReadOnly(hwnd));
+    case EM_QUERYREADONLY:
+      return MRFROMLONG(ReadOnly(hwnd));
     case EM_SETREADONLY: {
       Window *w = Find(hwnd);
       if (w != nullptr) w->style = SHORT1FROMMP(mp1) ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
@@ -260,6 +280,5 @@ MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return FieldMessage(hwnd, s, msg, mp1, mp2);
 }
-
 
 }  // namespace os2win

@@ -39,8 +39,8 @@ void FollowCursor(EntryFieldState *s, LONG width) {
 RECTL EntryArea(HWND hwnd) {
   RECTL r{};
   WinQueryWindowRect(hwnd, &r);
-  return {r.xLeft + kBorder + kMargin, r.yBottom + kBorder, std::max(r.xLeft + kBorder + kMargin, r.xRight - kBorder - kMargin),
-          r.yTop - kBorder};
+  return {r.xLeft + kBorder + kMargin, r.yBottom + kBorder,
+          std::max(r.xLeft + kBorder + kMargin, r.xRight - kBorder - kMargin), r.yTop - kBorder};
 }
 
 std::size_t PositionAtX(HWND hwnd, const EntryFieldState &s, LONG x) {
@@ -60,7 +60,8 @@ void PaintEntryField(HWND hwnd, EntryFieldState *s) {
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   bool readOnly = (WinQueryWindowULong(hwnd, QWL_STYLE) & ES_READONLY) != 0;
   bool enabled = WinIsWindowEnabled(hwnd), focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
-  LONG back = ControlColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD, false});
+  LONG back = ControlColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX,
+                                  readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD, false});
   LONG fore = ControlColor(hwnd, {PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT, false});
   RECTL inner{rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1};
   RECTL field{inner.xLeft + 1, inner.yBottom + 1, inner.xRight - 1, inner.yTop - 1};
@@ -75,10 +76,12 @@ void PaintEntryField(HWND hwnd, EntryFieldState *s) {
   DrawTextLine(hps, shown.c_str(), line, {DT_LEFT | DT_VCENTER, fore, !enabled});
   if (focused && s->text.HasSelection()) {
     std::size_t a = s->text.SelFirst(), b = s->text.SelEnd();
-    RECTL sel{std::max(area.xLeft, x0 + s->edges[a]), area.yBottom, std::min(area.xRight, x0 + s->edges[b]), area.yTop};
+    RECTL sel{std::max(area.xLeft, x0 + s->edges[a]), area.yBottom, std::min(area.xRight, x0 + s->edges[b]),
+              area.yTop};
     FillRgb(hps, sel, SystemRgb(SYSCLR_HILITEBACKGROUND));
     std::string part = shown.substr(a, b - a);
-    DrawTextLine(hps, part.c_str(), {x0 + s->edges[a], area.yBottom, x0 + s->edges[b] + 1, area.yTop}, {DT_LEFT | DT_VCENTER, SystemRgb(SYSCLR_HILITEFOREGROUND), false});
+    DrawTextLine(hps, part.c_str(), {x0 + s->edges[a], area.yBottom, x0 + s->edges[b] + 1, area.yTop},
+                 {DT_LEFT | DT_VCENTER, SystemRgb(SYSCLR_HILITEFOREGROUND), false});
   }
   // Text that runs past the view is hidden behind the margins and the border again.
   FillRgb(hps, {rect.xLeft, rect.yBottom, area.xLeft, rect.yTop}, back);
@@ -87,7 +90,8 @@ void PaintEntryField(HWND hwnd, EntryFieldState *s) {
   DrawRing(hps, inner, {SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_BUTTONMIDDLE)});
   if (focused && !readOnly) {
     LONG cx = x0 + s->edges[s->text.Cursor()];
-    if (cx >= area.xLeft - 1 && cx <= area.xRight) FillRgb(hps, {cx, area.yBottom + 1, cx + 1, area.yTop - 1}, fore);
+    if (cx >= area.xLeft - 1 && cx <= area.xRight)
+      FillRgb(hps, {cx, area.yBottom + 1, cx + 1, area.yTop - 1}, fore);
   }
   WinEndPaint(hps);
 }

@@ -38,7 +38,8 @@ void Border(HWND hwnd, HPS hps, const RECTL &all) {
 // background colour.
 LONG Background(HWND hwnd) {
   LONG rgb = 0;
-  if (OwnColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND, false}, &rgb)) return rgb;
+  if (OwnColor(hwnd, {PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND, false}, &rgb))
+    return rgb;
   return SystemRgb(SYSCLR_DIALOGBACKGROUND);
 }
 
@@ -64,8 +65,9 @@ void TitleBar(HWND hwnd, HPS hps, const RECTL &update, const FrameState &state) 
   os2gpi::SetWindowPSPlace(hps, 0, 0, Intersect(update, bar));
   SelectTitleFont(hwnd, hps);
   RECTL place{bar.xLeft + 2, bar.yBottom + 1, bar.xRight - 2, bar.yTop};
-  WinDrawText(hps, length, text, &place, SystemRgb(state.active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT),
-              0, DT_CENTER | DT_VCENTER);
+  WinDrawText(hps, length, text, &place,
+              SystemRgb(state.active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT), 0,
+              DT_CENTER | DT_VCENTER);
   os2gpi::SetWindowPSPlace(hps, 0, 0, update);
 }
 

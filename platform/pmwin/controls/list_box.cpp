@@ -6,10 +6,10 @@
 
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
-#include "pmwin/controls/scroll_bar.h"
 #include "pmwin/controls/control_state.h"
 #include "pmwin/controls/entry_text.h"
 #include "pmwin/controls/notify.h"
+#include "pmwin/controls/scroll_bar.h"
 #include "pmwin/message_loop.h"
 
 namespace os2win {
@@ -41,8 +41,10 @@ void SetTop(HWND hwnd, ListBoxState *s, long top) {
 
 void ShowItem(HWND hwnd, ListBoxState *s, long index) {
   long visible = std::max(1L, VisibleItems(hwnd, s));
-  if (index < s->top) SetTop(hwnd, s, index);
-  else if (index >= s->top + visible) SetTop(hwnd, s, index - visible + 1);
+  if (index < s->top)
+    SetTop(hwnd, s, index);
+  else if (index >= s->top + visible)
+    SetTop(hwnd, s, index - visible + 1);
 }
 
 // Selects an item (kNoItem: none), brings it into view and tells the owner.
@@ -60,8 +62,10 @@ MRESULT Insert(HWND hwnd, ListBoxState *s, MPARAM mp1, MPARAM mp2) {
   if (text == nullptr) return MRFROMLONG(LIT_ERROR);
   auto where = static_cast<SHORT>(SHORT1FROMMP(mp1));
   long at;
-  if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) at = s->items.InsertSorted(text, where == LIT_SORTASCENDING);
-  else at = s->items.InsertAt(where == LIT_END ? kNoItem : where, text);
+  if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING)
+    at = s->items.InsertSorted(text, where == LIT_SORTASCENDING);
+  else
+    at = s->items.InsertAt(where == LIT_END ? kNoItem : where, text);
   if (s->selected != kNoItem && at <= s->selected) ++s->selected;
   Changed(hwnd, s);
   return MRFROMLONG(at);
@@ -86,8 +90,10 @@ MRESULT ItemMessage(HWND hwnd, ListBoxState *s, ULONG msg, MPARAM mp1, MPARAM mp
     case LM_DELETEITEM: {
       long index = SHORT1FROMMP(mp1);
       if (!s->items.Remove(index)) return MRFROMLONG(s->items.Count());
-      if (s->selected == index) s->selected = kNoItem;
-      else if (s->selected > index) --s->selected;
+      if (s->selected == index)
+        s->selected = kNoItem;
+      else if (s->selected > index)
+        --s->selected;
       Changed(hwnd, s);
       return MRFROMLONG(s->items.Count());
     }
@@ -110,16 +116,20 @@ MRESULT ItemMessage(HWND hwnd, ListBoxState *s, ULONG msg, MPARAM mp1, MPARAM mp
     }
     case LM_QUERYSELECTION:
       // One selection: from LIT_FIRST it is the selected item, after it there is none.
-      if (static_cast<SHORT>(SHORT1FROMMP(mp1)) != LIT_FIRST) return MRFROMSHORT(static_cast<USHORT>(LIT_NONE));
+      if (static_cast<SHORT>(SHORT1FROMMP(mp1)) != LIT_FIRST)
+        return MRFROMSHORT(static_cast<USHORT>(LIT_NONE));
       return MRFROMSHORT(static_cast<USHORT>(s->selected));
     case LM_QUERYITEMTEXTLENGTH: {
       long index = SHORT1FROMMP(mp1);
-      return s->items.Valid(index) ? MRFROMLONG(s->items.Text(index).size()) : MRFROMSHORT(static_cast<USHORT>(LIT_ERROR));
+      return s->items.Valid(index) ? MRFROMLONG(s->items.Text(index).size())
+                                   : MRFROMSHORT(static_cast<USHORT>(LIT_ERROR));
     }
     case LM_QUERYITEMTEXT:
       return QueryText(s, mp1, mp2);
     case LM_SETITEMTEXT:
-      if (!s->items.SetText(SHORT1FROMMP(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)) ? static_cast<const char *>(PVOIDFROMMP(mp2)) : ""))
+      if (!s->items.SetText(SHORT1FROMMP(mp1), static_cast<const char *>(PVOIDFROMMP(mp2))
+                                                   ? static_cast<const char *>(PVOIDFROMMP(mp2))
+                                                   : ""))
         return MRFROMLONG(FALSE);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
@@ -167,12 +177,22 @@ MRESULT Mouse(HWND hwnd, ListBoxState *s, ULONG msg, MPARAM mp1) {
 void Scroll(HWND hwnd, ListBoxState *s, USHORT code, SHORT pos) {
   long page = std::max(1L, VisibleItems(hwnd, s) - 1);
   switch (code) {
-    case SB_LINEUP: SetTop(hwnd, s, s->top - 1); break;
-    case SB_LINEDOWN: SetTop(hwnd, s, s->top + 1); break;
-    case SB_PAGEUP: SetTop(hwnd, s, s->top - page); break;
-    case SB_PAGEDOWN: SetTop(hwnd, s, s->top + page); break;
+    case SB_LINEUP:
+      SetTop(hwnd, s, s->top - 1);
+      break;
+    case SB_LINEDOWN:
+      SetTop(hwnd, s, s->top + 1);
+      break;
+    case SB_PAGEUP:
+      SetTop(hwnd, s, s->top - page);
+      break;
+    case SB_PAGEDOWN:
+      SetTop(hwnd, s, s->top + page);
+      break;
     case SB_SLIDERTRACK:
-    case SB_SLIDERPOSITION: SetTop(hwnd, s, pos); break;
+    case SB_SLIDERPOSITION:
+      SetTop(hwnd, s, pos);
+      break;
   }
   WinUpdateWindow(hwnd);
 }
@@ -196,17 +216,31 @@ bool Key(HWND hwnd, ListBoxState *s, MPARAM mp1, MPARAM mp2) {
     long count = s->items.Count(), page = std::max(1L, VisibleItems(hwnd, s) - 1);
     long at = s->selected;
     switch (vk) {
-      case VK_UP: at = at == kNoItem ? 0 : at - 1; break;
-      case VK_DOWN: at = at == kNoItem ? 0 : at + 1; break;
-      case VK_PAGEUP: at = at == kNoItem ? 0 : at - page; break;
-      case VK_PAGEDOWN: at = at == kNoItem ? 0 : at + page; break;
-      case VK_HOME: at = 0; break;
-      case VK_END: at = count - 1; break;
+      case VK_UP:
+        at = at == kNoItem ? 0 : at - 1;
+        break;
+      case VK_DOWN:
+        at = at == kNoItem ? 0 : at + 1;
+        break;
+      case VK_PAGEUP:
+        at = at == kNoItem ? 0 : at - page;
+        break;
+      case VK_PAGEDOWN:
+        at = at == kNoItem ? 0 : at + page;
+        break;
+      case VK_HOME:
+        at = 0;
+        break;
+      case VK_END:
+        at = count - 1;
+        break;
       case VK_NEWLINE:
       case VK_ENTER:
         if (s->selected != kNoItem) Notify(hwnd, LN_ENTER, MPFROMHWND(hwnd));
         return true;
-      default: at = -2; break;
+      default:
+        at = -2;
+        break;
     }
     if (at != -2) {
       if (count > 0) Select(hwnd, s, std::clamp(at, 0L, count - 1), true);
@@ -253,7 +287,8 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (s->scrollBar != NULLHANDLE) {
         RECTL r{};
         WinQueryWindowRect(hwnd, &r);
-        WinSetWindowPos(s->scrollBar, NULLHANDLE, r.xRight - kScrollBarWidth, 0, kScrollBarWidth, r.yTop, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(s->scrollBar, NULLHANDLE, r.xRight - kScrollBarWidth, 0, kScrollBarWidth, r.yTop,
+                        SWP_MOVE | SWP_SIZE);
       }
       Changed(hwnd, s);
       return 0;
@@ -282,6 +317,5 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return ItemMessage(hwnd, s, msg, mp1, mp2);
 }
-
 
 }  // namespace os2win

@@ -12,7 +12,7 @@ namespace os2win {
 
 struct ListBoxState : ControlState {
   ListItems items;
-  long top = 0;           // the first item shown
+  long top = 0;  // the first item shown
   long selected = kNoItem;
   TypeAhead typeAhead;
   HWND scrollBar = NULLHANDLE;

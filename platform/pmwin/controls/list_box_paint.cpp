@@ -61,7 +61,8 @@ void PaintListBox(HWND hwnd, ListBoxState *s) {
     if (selected) FillRgb(hps, line, SystemRgb(SYSCLR_HILITEBACKGROUND));
     std::string shown = os2gpi::CodePageOfUtf8(s->items.Text(i));
     RECTL text{line.xLeft + kTextIndent, line.yBottom, line.xRight, line.yTop};
-    DrawTextLine(hps, shown.c_str(), text, {DT_LEFT | DT_VCENTER, selected ? SystemRgb(SYSCLR_HILITEFOREGROUND) : fore, !enabled});
+    DrawTextLine(hps, shown.c_str(), text,
+                 {DT_LEFT | DT_VCENTER, selected ? SystemRgb(SYSCLR_HILITEFOREGROUND) : fore, !enabled});
     if (selected && focused) FocusRect(hps, line, selected ? SystemRgb(SYSCLR_HILITEFOREGROUND) : fore);
   }
   WinEndPaint(hps);

@@ -42,7 +42,8 @@ long ListItems::InsertSorted(std::string_view text, bool ascending) {
     return ascending ? c <= 0 : c >= 0;
   };
   // After every equal item, so that items of the same text keep their order.
-  auto at = std::partition_point(items_.begin(), items_.end(), [&](const std::string &item) { return before(item, text); });
+  auto at = std::partition_point(items_.begin(), items_.end(),
+                                 [&](const std::string &item) { return before(item, text); });
   return InsertAt(static_cast<long>(at - items_.begin()), text);
 }
 

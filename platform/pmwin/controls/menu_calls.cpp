@@ -10,17 +10,24 @@ namespace {
 // A menu window for the template's items, each submenu a menu of its own; NULLHANDLE
 // when one cannot be made.
 HWND BuildMenu(HWND owner, ULONG id, const os2res::MenuItemTemplate *items, std::size_t count) {
-  HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, owner, HWND_BOTTOM, id, nullptr, nullptr);
+  HWND menu =
+      WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 0, 0, owner, HWND_BOTTOM, id, nullptr, nullptr);
   if (menu == NULLHANDLE) return NULLHANDLE;
   for (std::size_t i = 0; i < count; ++i) {
     const os2res::MenuItemTemplate &t = items[i];
-    MENUITEM mi{MIT_END, static_cast<USHORT>(t.style), static_cast<USHORT>(t.attribute), static_cast<USHORT>(t.id),
-                NULLHANDLE, 0};
-    if ((t.style & MIS_SUBMENU) && (mi.hwndSubMenu = BuildMenu(menu, t.id, t.submenu, t.submenuCount)) == NULLHANDLE) {
+    MENUITEM mi{MIT_END,
+                static_cast<USHORT>(t.style),
+                static_cast<USHORT>(t.attribute),
+                static_cast<USHORT>(t.id),
+                NULLHANDLE,
+                0};
+    if ((t.style & MIS_SUBMENU) &&
+        (mi.hwndSubMenu = BuildMenu(menu, t.id, t.submenu, t.submenuCount)) == NULLHANDLE) {
       WinDestroyWindow(menu);
       return NULLHANDLE;
     }
-    if (SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(t.text))) == static_cast<USHORT>(MIT_ERROR)) {
+    if (SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(t.text))) ==
+        static_cast<USHORT>(MIT_ERROR)) {
       WinDestroyWindow(mi.hwndSubMenu);
       WinDestroyWindow(menu);
       return NULLHANDLE;

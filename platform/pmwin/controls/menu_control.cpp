@@ -64,8 +64,10 @@ MRESULT DeleteItem(HWND hwnd, USHORT id, bool submenus) {
   int index = static_cast<int>(item - state->items.data());
   if (state->child == sub && sub != NULLHANDLE) DismissMenus(where);
   state->items.erase(state->items.begin() + index);
-  if (state->selected == index) state->selected = -1;
-  else if (state->selected > index) --state->selected;
+  if (state->selected == index)
+    state->selected = -1;
+  else if (state->selected > index)
+    --state->selected;
   if (sub != NULLHANDLE) WinDestroyWindow(sub);
   MenuChanged(where);
   state = MenuOf(where);
@@ -96,7 +98,11 @@ MRESULT QueryItem(HWND hwnd, MPARAM mp1, MENUITEM *out) {
   MenuItemRecord *item = FindMenuItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, &where);
   MenuState *state = MenuOf(where);
   if (item == nullptr || out == nullptr) return MRFROMLONG(FALSE);
-  *out = {static_cast<SHORT>(item - state->items.data()), item->style, item->attribute, item->id, item->submenu,
+  *out = {static_cast<SHORT>(item - state->items.data()),
+          item->style,
+          item->attribute,
+          item->id,
+          item->submenu,
           item->handle};
   return MRFROMLONG(TRUE);
 }

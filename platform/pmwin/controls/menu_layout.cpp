@@ -8,12 +8,12 @@ namespace os2win {
 
 namespace {
 
-constexpr LONG kBorder = 2;       // the raised frame, two pels
-constexpr LONG kPad = 1;          // between the frame and the items
+constexpr LONG kBorder = 2;        // the raised frame, two pels
+constexpr LONG kPad = 1;           // between the frame and the items
 constexpr LONG kCheckColumn = 14;  // at the left of each item's text
 constexpr LONG kArrowColumn = 14;  // at the right, for a submenu's arrow
-constexpr LONG kTextPadY = 2;     // above and below an item's text
-constexpr LONG kSeparator = 6;    // a separator's height
+constexpr LONG kTextPadY = 2;      // above and below an item's text
+constexpr LONG kSeparator = 6;     // a separator's height
 constexpr LONG kMinTextWidth = 40;
 
 LONG LineHeight(HPS hps) {
@@ -28,7 +28,8 @@ LONG TextWidth(HPS hps, const std::string &text) {
 }
 
 // The check mark, seven pels square, as rows from the top.
-constexpr const char *kCheck[] = {"......#", ".....##", "#...##.", "##.##..", ".###...", "..#....", "......."};
+constexpr const char *kCheck[] = {"......#", ".....##", "#...##.", "##.##..",
+                                  ".###...", "..#....", "......."};
 
 void DrawCheck(HPS hps, LONG left, LONG top, LONG rgb) {
   for (int row = 0; row < 7; ++row)
@@ -38,7 +39,8 @@ void DrawCheck(HPS hps, LONG left, LONG top, LONG rgb) {
 
 // A triangle pointing right, four pels wide and seven tall.
 void DrawArrow(HPS hps, LONG left, LONG middle, LONG rgb) {
-  for (LONG col = 0; col < 4; ++col) FillRgb(hps, {left + col, middle - 3 + col, left + col + 1, middle + 4 - col}, rgb);
+  for (LONG col = 0; col < 4; ++col)
+    FillRgb(hps, {left + col, middle - 3 + col, left + col + 1, middle + 4 - col}, rgb);
 }
 
 void PaintItem(HPS hps, const MenuItemRecord &item, const RECTL &r, bool selected) {
@@ -55,7 +57,8 @@ void PaintItem(HPS hps, const MenuItemRecord &item, const RECTL &r, bool selecte
   RECTL text{r.xLeft + kCheckColumn, r.yBottom, r.xRight - kArrowColumn, r.yTop};
   DrawTextLine(hps, item.text.c_str(), text, {DT_LEFT | DT_VCENTER | DT_MNEMONIC, fore, disabled});
   LONG middle = (r.yBottom + r.yTop) / 2;
-  if (item.attribute & MIA_CHECKED) DrawCheck(hps, r.xLeft + 4, middle + 4, disabled ? SystemRgb(SYSCLR_DISABLEDTEXT) : fore);
+  if (item.attribute & MIA_CHECKED)
+    DrawCheck(hps, r.xLeft + 4, middle + 4, disabled ? SystemRgb(SYSCLR_DISABLEDTEXT) : fore);
   if (item.style & MIS_SUBMENU) DrawArrow(hps, r.xRight - kArrowColumn + 5, middle, fore);
 }
 
@@ -72,7 +75,8 @@ SIZEL LayOutMenu(HWND hwnd, MenuState &state) {
   WinReleasePS(hps);
   LONG inner = kCheckColumn + textWidth + kArrowColumn;
   LONG height = 2 * (kBorder + kPad);
-  for (const MenuItemRecord &item : state.items) height += (item.style & MIS_SEPARATOR) ? kSeparator : itemHeight;
+  for (const MenuItemRecord &item : state.items)
+    height += (item.style & MIS_SEPARATOR) ? kSeparator : itemHeight;
   LONG top = height - kBorder - kPad;
   state.places.clear();
   for (const MenuItemRecord &item : state.items) {

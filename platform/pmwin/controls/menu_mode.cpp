@@ -23,7 +23,9 @@ RECTL ScreenRect(HWND hwnd) {
   return {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
 }
 
-bool Contains(const RECTL &r, POINTL p) { return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop; }
+bool Contains(const RECTL &r, POINTL p) {
+  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+}
 
 // The deepest open menu of the chain.
 HWND Deepest(HWND root) {
@@ -123,7 +125,8 @@ POINTL ScreenPoint(HWND root, MPARAM mp1) {
 // The open menu of the chain under the point, deepest first, and the item there.
 HWND MenuUnder(HWND root, POINTL p, int *index) {
   std::vector<HWND> chain;
-  for (HWND at = root; at != NULLHANDLE && chain.size() < 64; at = MenuOf(at) ? MenuOf(at)->child : NULLHANDLE)
+  for (HWND at = root; at != NULLHANDLE && chain.size() < 64;
+       at = MenuOf(at) ? MenuOf(at)->child : NULLHANDLE)
     chain.push_back(at);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     RECTL r = ScreenRect(*it);
@@ -151,7 +154,8 @@ void Hover(HWND menu, int index) {
   bool keepsChild = index >= 0 && state->child != NULLHANDLE && state->items[index].submenu == state->child;
   if (!keepsChild) CloseChildren(menu);
   if (index != state->selected) SelectMenuItem(menu, index);
-  if (index >= 0 && (state->items[index].style & MIS_SUBMENU) && !(state->items[index].attribute & MIA_DISABLED))
+  if (index >= 0 && (state->items[index].style & MIS_SUBMENU) &&
+      !(state->items[index].attribute & MIA_DISABLED))
     OpenSubmenu(menu, index, false);
 }
 
@@ -225,7 +229,9 @@ void MenuMouse(HWND root, ULONG msg, MPARAM mp1) {
   POINTL p = ScreenPoint(root, mp1);
   int index = -1;
   HWND menu = MenuUnder(root, p, &index);
-  int button = msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP ? 1 : msg == WM_BUTTON2DOWN || msg == WM_BUTTON2UP ? 2 : 3;
+  int button = msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP   ? 1
+               : msg == WM_BUTTON2DOWN || msg == WM_BUTTON2UP ? 2
+                                                              : 3;
   bool moved = p.x != r->openedAt.x || p.y != r->openedAt.y;
   switch (msg) {
     case WM_MOUSEMOVE:
@@ -270,8 +276,10 @@ void MenuKey(HWND root, MPARAM mp1, MPARAM mp2) {
   MenuState *state = MenuOf(menu);
   USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
   if (vk == VK_ESC) {
-    if (state->parent != NULLHANDLE) CloseChildren(state->parent);
-    else DismissMenus(root);
+    if (state->parent != NULLHANDLE)
+      CloseChildren(state->parent);
+    else
+      DismissMenus(root);
     return;
   }
   if (!(r->flags & PU_KEYBOARD)) return;
@@ -281,7 +289,8 @@ void MenuKey(HWND root, MPARAM mp1, MPARAM mp2) {
       SelectMenuItem(menu, Step(*state, state->selected, vk == VK_DOWN ? 1 : -1));
       return;
     case VK_RIGHT:
-      if (state->selected >= 0 && (state->items[state->selected].style & MIS_SUBMENU)) Choose(menu, state->selected, false);
+      if (state->selected >= 0 && (state->items[state->selected].style & MIS_SUBMENU))
+        Choose(menu, state->selected, false);
       return;
     case VK_LEFT:
       if (state->parent != NULLHANDLE) CloseChildren(state->parent);

@@ -29,10 +29,10 @@ struct MenuState : ControlState {
   HWND parent = NULLHANDLE;  // the menu whose item opened it; NULLHANDLE for the pop-up
   HWND child = NULLHANDLE;   // the submenu it has open
   // The pop-up's own, as WinPopupMenu set them.
-  HWND owner = NULLHANDLE;   // told WM_INITMENU, WM_MENUSELECT, WM_MENUEND, WM_COMMAND
-  ULONG flags = 0;           // PU_*
-  int heldButton = 0;        // opened while this button was held: its release may choose
-  POINTL openedAt{};         // the screen point it opened at
+  HWND owner = NULLHANDLE;  // told WM_INITMENU, WM_MENUSELECT, WM_MENUEND, WM_COMMAND
+  ULONG flags = 0;          // PU_*
+  int heldButton = 0;       // opened while this button was held: its release may choose
+  POINTL openedAt{};        // the screen point it opened at
 };
 
 // The state of a menu window; nullptr for a window that is no menu.

@@ -18,7 +18,9 @@ RECTL RectOf(HWND hwnd) {
   return r;
 }
 
-bool Inside(const RECTL &r, LONG x, LONG y) { return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop; }
+bool Inside(const RECTL &r, LONG x, LONG y) {
+  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
 
 void Tell(HWND hwnd, const ScrollBarState *s, USHORT code, SHORT pos) {
   USHORT id = static_cast<USHORT>(WinQueryWindowULong(hwnd, QWS_ID));
@@ -99,8 +101,8 @@ MRESULT ScrollBarMessage(HWND hwnd, ScrollBarState *s, ULONG msg, MPARAM mp1, MP
     case SBM_SETSCROLLBAR:
       s->first = static_cast<SHORT>(SHORT1FROMMP(mp2));
       s->last = static_cast<SHORT>(SHORT2FROMMP(mp2));
-      s->pos = static_cast<SHORT>(std::clamp<LONG>(static_cast<SHORT>(SHORT1FROMMP(mp1)), s->first,
-                                                   std::max(s->first, s->last)));
+      s->pos = static_cast<SHORT>(
+          std::clamp<LONG>(static_cast<SHORT>(SHORT1FROMMP(mp1)), s->first, std::max(s->first, s->last)));
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case SBM_SETPOS:
@@ -138,7 +140,8 @@ MRESULT EXPENTRY ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return Release(hwnd, s);
     case WM_VSCROLL:
       // The wheel turned over the bar: the owner scrolls as for the arrows.
-      if (SHORT2FROMMP(mp2) == SB_LINEUP || SHORT2FROMMP(mp2) == SB_LINEDOWN) Tell(hwnd, s, SHORT2FROMMP(mp2), s->pos);
+      if (SHORT2FROMMP(mp2) == SB_LINEUP || SHORT2FROMMP(mp2) == SB_LINEDOWN)
+        Tell(hwnd, s, SHORT2FROMMP(mp2), s->pos);
       return 0;
     case WM_ENABLE:
       RepaintNow(hwnd);
@@ -148,6 +151,5 @@ MRESULT EXPENTRY ScrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return ScrollBarMessage(hwnd, s, msg, mp1, mp2);
 }
-
 
 }  // namespace os2win

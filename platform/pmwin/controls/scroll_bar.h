@@ -13,8 +13,8 @@ struct ScrollBarState : ControlState {
   SHORT pos = 0, first = 0, last = 0;
   USHORT visible = 0, total = 0;  // SBM_SETTHUMBSIZE; 0 total: a thumb of a standard size
   bool dragging = false;
-  LONG grab = 0;         // pels from the thumb's top to the pointer when the drag began
-  int pressed = 0;       // the part held down (ScrollPart), for drawing it pressed
+  LONG grab = 0;    // pels from the thumb's top to the pointer when the drag began
+  int pressed = 0;  // the part held down (ScrollPart), for drawing it pressed
 };
 
 enum ScrollPart { kPartNone, kPartLineUp, kPartLineDown, kPartPageUp, kPartPageDown, kPartThumb };

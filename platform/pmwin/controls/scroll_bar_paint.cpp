@@ -17,8 +17,10 @@ void RaisedBox(HPS hps, const RECTL &r, bool pressed) {
   LONG face = SystemRgb(SYSCLR_BUTTONMIDDLE);
   DrawRing(hps, r, {SystemRgb(SYSCLR_WINDOWFRAME), SystemRgb(SYSCLR_WINDOWFRAME)});
   RECTL in = Shrink(r, 1);
-  if (pressed) DrawRing(hps, in, {dark, face});
-  else DrawRing(hps, in, {light, dark});
+  if (pressed)
+    DrawRing(hps, in, {dark, face});
+  else
+    DrawRing(hps, in, {light, dark});
   FillRgb(hps, Shrink(in, 1), face);
 }
 

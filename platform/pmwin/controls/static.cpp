@@ -1,8 +1,8 @@
 // WC_STATIC's procedure: text, group boxes and icons that take no input. A static control
 // answers WM_HITTEST with HT_TRANSPARENT, so a click on it reaches the window beneath.
+#include "pmwin/controls/static.h"
 #include "pmwin/controls/control_classes.h"
 #include "pmwin/controls/control_look.h"
-#include "pmwin/controls/static.h"
 
 namespace os2win {
 

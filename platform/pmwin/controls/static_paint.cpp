@@ -26,7 +26,8 @@ namespace os2win {
 namespace {
 
 constexpr ColorSource kForeground{PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWSTATICTEXT, true};
-constexpr ColorSource kOwnBackground{PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND, false};
+constexpr ColorSource kOwnBackground{PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND,
+                                     false};
 
 // ---- SS_TEXT -------------------------------------------------------------------------
 
@@ -35,14 +36,17 @@ LONG WidthOf(HPS hps, std::string_view text, ULONG flags) {
   return place.xRight - place.xLeft;
 }
 
-void DrawLines(HPS hps, const std::vector<std::string> &lines, const RECTL &rect, ULONG flags, const TextLook &look) {
+void DrawLines(HPS hps, const std::vector<std::string> &lines, const RECTL &rect, ULONG flags,
+               const TextLook &look) {
   FONTMETRICS fm{};
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   LONG lineHeight = fm.lMaxAscender + fm.lMaxDescender;
   LONG total = lineHeight * static_cast<LONG>(lines.size());
   LONG top = rect.yTop;
-  if (flags & DT_VCENTER) top = rect.yBottom + (rect.yTop - rect.yBottom + total) / 2;
-  else if (flags & DT_BOTTOM) top = rect.yBottom + total;
+  if (flags & DT_VCENTER)
+    top = rect.yBottom + (rect.yTop - rect.yBottom + total) / 2;
+  else if (flags & DT_BOTTOM)
+    top = rect.yBottom + total;
   TextLook across = look;
   across.flags = (flags & (DT_CENTER | DT_RIGHT | DT_MNEMONIC)) | DT_TOP;
   for (const std::string &line : lines) {
@@ -87,7 +91,8 @@ void PaintGroupBox(HWND hwnd, HPS hps, const RECTL &rect) {
   DrawRing(hps, {rect.xLeft, rect.yBottom + 1, rect.xRight - 1, frameTop},
            {dark, dark, Corners::kTopLeft, gapFrom, gapTo});
   if (text.empty()) return;
-  DrawTextLine(hps, text.c_str(), textBox, {kFlags, ControlColor(hwnd, kForeground), !WinIsWindowEnabled(hwnd)});
+  DrawTextLine(hps, text.c_str(), textBox,
+               {kFlags, ControlColor(hwnd, kForeground), !WinIsWindowEnabled(hwnd)});
 }
 
 // ---- SS_ICON and SS_SYSICON ----------------------------------------------------------

@@ -19,12 +19,13 @@ LONG ToPelsY(LONG v, TemplateUnits units) { return units == TemplateUnits::kPels
 
 // The frame is the template's size; a title bar is added above it, so that no control of
 // the template lies under the bar.
-HWND CreateFrame(HWND parent, HWND owner, const os2res::DialogTemplate &t, HMODULE module, TemplateUnits units) {
+HWND CreateFrame(HWND parent, HWND owner, const os2res::DialogTemplate &t, HMODULE module,
+                 TemplateUnits units) {
   LONG cy = ToPelsY(t.cy, units);
   if (t.frameFlags & FCF_TITLEBAR) cy += TitleBarHeight();
   FRAMECDATA data{sizeof(FRAMECDATA), t.frameFlags, static_cast<USHORT>(module), static_cast<USHORT>(t.id)};
-  return WinCreateWindow(parent, t.className, t.text, t.style & ~WS_VISIBLE, ToPelsX(t.x, units), ToPelsY(t.y, units),
-                         ToPelsX(t.cx, units), cy, owner, HWND_TOP, t.id, &data,
+  return WinCreateWindow(parent, t.className, t.text, t.style & ~WS_VISIBLE, ToPelsX(t.x, units),
+                         ToPelsY(t.y, units), ToPelsX(t.cx, units), cy, owner, HWND_TOP, t.id, &data,
                          const_cast<BYTE *>(t.presParams));
 }
 
@@ -33,9 +34,9 @@ HWND CreateFrame(HWND parent, HWND owner, const os2res::DialogTemplate &t, HMODU
 bool CreateControls(HWND frame, const os2res::DialogTemplate &t, TemplateUnits units) {
   for (std::size_t i = 0; i < t.controlCount; ++i) {
     const os2res::ControlTemplate &c = t.controls[i];
-    HWND control = WinCreateWindow(frame, c.className, c.text, c.style, ToPelsX(c.x, units), ToPelsY(c.y, units),
-                                   ToPelsX(c.cx, units), ToPelsY(c.cy, units), frame, HWND_BOTTOM, c.id, nullptr,
-                                   const_cast<BYTE *>(c.presParams));
+    HWND control = WinCreateWindow(frame, c.className, c.text, c.style, ToPelsX(c.x, units),
+                                   ToPelsY(c.y, units), ToPelsX(c.cx, units), ToPelsY(c.cy, units), frame,
+                                   HWND_BOTTOM, c.id, nullptr, const_cast<BYTE *>(c.presParams));
     if (control == NULLHANDLE || !WinIsWindow(NULLHANDLE, frame)) return false;
   }
   return true;
@@ -58,7 +59,8 @@ HWND CreateDialogFrom(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const o
   WinSubclassWindow(frame, pfnDlgProc);
   std::shared_ptr<DialogState> dialog = DialogOf(frame);
   HWND proposal = FirstTabItem(frame);
-  bool focusTaken = LONGFROMMR(WinSendMsg(frame, WM_INITDLG, MPFROMHWND(proposal), MPFROMP(pCreateParams))) != 0;
+  bool focusTaken =
+      LONGFROMMR(WinSendMsg(frame, WM_INITDLG, MPFROMHWND(proposal), MPFROMP(pCreateParams))) != 0;
   if (!WinIsWindow(NULLHANDLE, frame)) return NULLHANDLE;
   // FALSE leaves the focus to the template: its first tab stop, once the dialog shows.
   if (!focusTaken) dialog->initialFocus = proposal != NULLHANDLE ? proposal : frame;
@@ -74,5 +76,6 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
   Session *s = MainSession();
   const os2res::DialogTemplate *t = os2res::FindDialog(hmod, idDlg);
   if (s == nullptr || s->hmq == NULLHANDLE || t == nullptr || pfnDlgProc == nullptr) return NULLHANDLE;
-  return CreateDialogFrom(hwndParent, hwndOwner, pfnDlgProc, *t, hmod, pCreateParams, TemplateUnits::kDialogUnits);
+  return CreateDialogFrom(hwndParent, hwndOwner, pfnDlgProc, *t, hmod, pCreateParams,
+                          TemplateUnits::kDialogUnits);
 }

@@ -104,7 +104,8 @@ HWND CheckedRadioOfGroup(HWND dialog, HWND item) {
   if (at == kNone) return NULLHANDLE;
   Group group = GroupAround(items, at);
   for (std::size_t i = group.first; i < group.last; ++i)
-    if ((DialogCode(items[i]) & DLGC_RADIOBUTTON) && LONGFROMMR(WinSendMsg(items[i], BM_QUERYCHECK, MPVOID, MPVOID)))
+    if ((DialogCode(items[i]) & DLGC_RADIOBUTTON) &&
+        LONGFROMMR(WinSendMsg(items[i], BM_QUERYCHECK, MPVOID, MPVOID)))
       return items[i];
   return NULLHANDLE;
 }

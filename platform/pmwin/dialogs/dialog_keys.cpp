@@ -29,7 +29,8 @@ bool MoveTab(HWND dialog, bool backward) {
   if (to == NULLHANDLE) return true;
   // Into a group of radio buttons: onto the one that is checked.
   if (DialogCode(to) & DLGC_RADIOBUTTON)
-    if (HWND checked = CheckedRadioOfGroup(dialog, to); checked != NULLHANDLE && ShownAndEnabled(checked)) to = checked;
+    if (HWND checked = CheckedRadioOfGroup(dialog, to); checked != NULLHANDLE && ShownAndEnabled(checked))
+      to = checked;
   WinSetFocus(HWND_DESKTOP, to);
   return true;
 }
@@ -69,7 +70,8 @@ HWND ItemAfter(HWND dialog, HWND item) {
 
 bool PressMnemonic(HWND dialog, USHORT ch) {
   for (HWND item : DialogItems(dialog)) {
-    if (!ShownAndEnabled(item) || !LONGFROMMR(WinSendMsg(item, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID))) continue;
+    if (!ShownAndEnabled(item) || !LONGFROMMR(WinSendMsg(item, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID)))
+      continue;
     ULONG code = DialogCode(item);
     if (code & DLGC_STATIC) {
       if (HWND next = ItemAfter(dialog, item)) WinSetFocus(HWND_DESKTOP, next);
@@ -113,7 +115,8 @@ bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
   }
   if ((fs & KC_VIRTUALKEY) && vk == VK_SPACE) return false;  // the focused button's own key
   // A character, or Alt with a key, may be a control's mnemonic.
-  if (ch > ' ' && !(fs & KC_CTRL) && (fs & (KC_CHAR | KC_ALT))) return pressedHere && PressMnemonic(dialog, ch);
+  if (ch > ' ' && !(fs & KC_CTRL) && (fs & (KC_CHAR | KC_ALT)))
+    return pressedHere && PressMnemonic(dialog, ch);
   return false;
 }
 

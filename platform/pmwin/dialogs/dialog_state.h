@@ -11,7 +11,7 @@ namespace os2win {
 struct DialogState {
   bool dismissed = false;
   ULONG result = DID_ERROR;
-  HWND initialFocus = NULLHANDLE;  // set while the template's focus waits for the dialog to show
+  HWND initialFocus = NULLHANDLE;   // set while the template's focus waits for the dialog to show
   HWND disabledOwner = NULLHANDLE;  // the owner its loop disabled, enabled again at its dismissal
 };
 

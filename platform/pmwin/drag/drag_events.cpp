@@ -32,8 +32,10 @@ void Leave(Session *s) {
 void Over(Session *s, Window *top, const os2drv::Event &e, bool again) {
   Window *target = TargetAt(top, e);
   HWND hwnd = target != nullptr ? target->hwnd : NULLHANDLE;
-  if (hwnd != s->dropTarget.hwnd) Leave(s);
-  else if (!again) return;
+  if (hwnd != s->dropTarget.hwnd)
+    Leave(s);
+  else if (!again)
+    return;
   s->dropTarget.hwnd = hwnd;
   if (hwnd == NULLHANDLE) return;
   bool accepts = SHORT1FROMMR(SendDrag(s, hwnd, DM_DRAGOVER)) == DOR_DROP;

@@ -44,7 +44,7 @@ Record *Live(Table &t, PDRAGINFO info) {
 }
 
 bool IsFolder(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

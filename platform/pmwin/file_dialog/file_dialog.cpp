@@ -55,7 +55,8 @@ void Place(HWND dialog, HWND owner, const FILEDLG *fd) {
     WinQueryWindowPos(around, &over);
   }
   LONG x = over.x + (over.cx - self.cx) / 2, y = over.y + (over.cy - self.cy) / 2;
-  LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+       cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   x = std::max<LONG>(0, std::min<LONG>(x, cxScreen - self.cx));
   y = std::max<LONG>(0, std::min<LONG>(y, cyScreen - self.cy));
   WinSetWindowPos(dialog, NULLHANDLE, x, y, 0, 0, SWP_MOVE);

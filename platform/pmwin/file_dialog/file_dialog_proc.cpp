@@ -15,7 +15,9 @@ constexpr const char *kParentItem = "..";
 constexpr const char *kHomeItem = "~";
 constexpr const char *kAllFiles = "All files";
 
-FileDialogRun *RunOf(HWND dialog) { return static_cast<FileDialogRun *>(WinQueryWindowPtr(dialog, QWL_USER)); }
+FileDialogRun *RunOf(HWND dialog) {
+  return static_cast<FileDialogRun *>(WinQueryWindowPtr(dialog, QWL_USER));
+}
 
 HWND Item(HWND dialog, ULONG id) { return WinWindowFromID(dialog, id); }
 
@@ -31,23 +33,32 @@ std::string ItemText(HWND list, LONG index) {
   LONG length = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index), MPVOID));
   if (length < 0) return "";
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  LONG got = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, length + 1), MPFROMP(text.data())));
+  LONG got =
+      LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, length + 1), MPFROMP(text.data())));
   text.resize(static_cast<std::size_t>(std::max<LONG>(0, got)));
   return text;
 }
 
-LONG Selected(HWND list) { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))); }
+LONG Selected(HWND list) {
+  return static_cast<SHORT>(
+      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+}
 
 void Fill(HWND list, const std::vector<std::string> &items) {
   WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
-  for (const std::string &item : items) WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
+  for (const std::string &item : items)
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
 }
 
-void ShowReason(HWND dialog, const std::string &text) { WinSetWindowText(Item(dialog, kReasonText), text.c_str()); }
+void ShowReason(HWND dialog, const std::string &text) {
+  WinSetWindowText(Item(dialog, kReasonText), text.c_str());
+}
 
 ULONG Box(HWND dialog, const std::string &text, ULONG style) {
   FileDialogRun *run = RunOf(dialog);
-  const char *caption = run != nullptr && run->fd->pszTitle != nullptr ? run->fd->pszTitle : run && run->save ? "Save As" : "Open";
+  const char *caption = run != nullptr && run->fd->pszTitle != nullptr ? run->fd->pszTitle
+                        : run && run->save                             ? "Save As"
+                                                                       : "Open";
   return WinMessageBox(HWND_DESKTOP, dialog, text.c_str(), caption, 0, style | MB_MOVEABLE);
 }
 
@@ -93,7 +104,8 @@ void Choose(HWND dialog, FileDialogRun *run) {
   std::string path = ResolvePath(typed, run->folder, run->home);
   if (IsPattern(NameOf(path))) {
     run->patterns = {NameOf(path)};
-    if (ShowFolder(dialog, run, FolderOf(path))) WinSetWindowText(Item(dialog, kFileNameField), NameOf(path).c_str());
+    if (ShowFolder(dialog, run, FolderOf(path)))
+      WinSetWindowText(Item(dialog, kFileNameField), NameOf(path).c_str());
     return;
   }
   int error = 0;
@@ -102,16 +114,20 @@ void Choose(HWND dialog, FileDialogRun *run) {
       if (ShowFolder(dialog, run, path)) AfterMove(dialog);
       return;
     case PathKind::File:
-      if (run->save && Box(dialog, path + "\n\nThis file exists already. Replace it?", MB_YESNO | MB_WARNING) != MBID_YES)
+      if (run->save &&
+          Box(dialog, path + "\n\nThis file exists already. Replace it?", MB_YESNO | MB_WARNING) != MBID_YES)
         return;
       Accept(dialog, run, path);
       return;
     case PathKind::Missing: {
       int folderError = 0;
       PathKind folder = KindOf(FolderOf(path), &folderError);
-      if (!run->save) Box(dialog, path + "\n\nThis file does not exist.", MB_OK | MB_ERROR);
-      else if (folder != PathKind::Folder) Box(dialog, FolderOf(path) + "\n\nThis folder does not exist.", MB_OK | MB_ERROR);
-      else Accept(dialog, run, path);
+      if (!run->save)
+        Box(dialog, path + "\n\nThis file does not exist.", MB_OK | MB_ERROR);
+      else if (folder != PathKind::Folder)
+        Box(dialog, FolderOf(path) + "\n\nThis folder does not exist.", MB_OK | MB_ERROR);
+      else
+        Accept(dialog, run, path);
       return;
     }
     case PathKind::Unreadable:
@@ -132,14 +148,16 @@ void EnterFolderItem(HWND dialog, FileDialogRun *run) {
 void ChooseFilter(HWND dialog, FileDialogRun *run) {
   LONG index = Selected(Item(dialog, kTypeFilter));
   run->patterns.clear();
-  if (index >= 0 && static_cast<std::size_t>(index) < run->filters.size()) run->patterns = FilterPatterns(run->filters[index]);
+  if (index >= 0 && static_cast<std::size_t>(index) < run->filters.size())
+    run->patterns = FilterPatterns(run->filters[index]);
   ShowFolder(dialog, run, run->folder);
 }
 
 void Control(HWND dialog, FileDialogRun *run, USHORT id, USHORT code) {
   if (id == kFileList && (code == LN_SELECT || code == LN_ENTER)) {
     LONG index = Selected(Item(dialog, kFileList));
-    if (index >= 0) WinSetWindowText(Item(dialog, kFileNameField), ItemText(Item(dialog, kFileList), index).c_str());
+    if (index >= 0)
+      WinSetWindowText(Item(dialog, kFileNameField), ItemText(Item(dialog, kFileList), index).c_str());
     if (code == LN_ENTER) Choose(dialog, run);
   } else if (id == kFolderList && code == LN_ENTER) {
     EnterFolderItem(dialog, run);

@@ -30,12 +30,13 @@ struct DirCloser {
 bool IsFolderEntry(int dirFd, const dirent *entry) {
   if (entry->d_type == DT_DIR) return true;
   if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
-  struct stat st{};
+  struct stat st {};
   return fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 void SortFolded(std::vector<std::string> *names) {
-  std::sort(names->begin(), names->end(), [](const std::string &a, const std::string &b) { return CompareFolded(a, b) < 0; });
+  std::sort(names->begin(), names->end(),
+            [](const std::string &a, const std::string &b) { return CompareFolded(a, b) < 0; });
 }
 
 // The canonical form of a folder that opened: realpath, so that a link to a folder, or a
@@ -149,7 +150,7 @@ std::string NameOf(const std::string &path) {
 }
 
 PathKind KindOf(const std::string &path, int *error) {
-  struct stat st{};
+  struct stat st {};
   *error = 0;
   if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
   *error = errno;
@@ -163,13 +164,21 @@ PathKind KindOf(const std::string &path, int *error) {
 
 std::string ReasonText(int error) {
   switch (error) {
-    case ENOENT: return "It does not exist.";
-    case EACCES: case EPERM: return "Permission denied.";
-    case ENOTDIR: return "A part of the path is no folder.";
-    case ELOOP: return "Its symbolic links lead round in a loop.";
-    case ENAMETOOLONG: return "The path is too long.";
-    case EIO: return "Input/output error.";
-    default: return std::strerror(error) + std::string(".");
+    case ENOENT:
+      return "It does not exist.";
+    case EACCES:
+    case EPERM:
+      return "Permission denied.";
+    case ENOTDIR:
+      return "A part of the path is no folder.";
+    case ELOOP:
+      return "Its symbolic links lead round in a loop.";
+    case ENAMETOOLONG:
+      return "The path is too long.";
+    case EIO:
+      return "Input/output error.";
+    default:
+      return std::strerror(error) + std::string(".");
   }
 }
 

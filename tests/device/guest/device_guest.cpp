@@ -48,7 +48,7 @@ ULONG lastResult = 0;
 USHORT lastCylinder = 0, lastHead = 0;  // where the job was at its last message
 int pauseCylinder = -1;
 std::atomic<double> firstTrackAt{0};  // when the job's first track transfer began
-ULONG pauseFunction = 0;  // DSK_READTRACK or DSK_WRITETRACK: the job that pauses
+ULONG pauseFunction = 0;              // DSK_READTRACK or DSK_WRITETRACK: the job that pauses
 
 double NowMs() {
   timespec t;
@@ -215,14 +215,16 @@ int main(int argc, char **argv) {
     pauseFunction = DSK_READTRACK;
     ULONG rc = RunJob(JOB_READING, argv[at + 1][0], 0);
     if (MoreOptions.readPastBadSectors) std::printf("@@ LOST %lu\n", (unsigned long)JobRescue[0].badCount);
-    if (rc == NO_ERROR && at + 2 < argc && !SaveImage(argv[at + 2])) std::printf("@@ ERROR saving the image\n");
+    if (rc == NO_ERROR && at + 2 < argc && !SaveImage(argv[at + 2]))
+      std::printf("@@ ERROR saving the image\n");
     return 0;
   }
   if (!std::strcmp(command, "series") && at + 3 < argc) {
     MoreOptions.writeAgain = 1;
     CHAR to = argv[at + 2][0];
     USHORT option = FormatOption(argv[at + 3]);
-    if (RunJob(JOB_READING, argv[at + 1][0], 0) != NO_ERROR || RunJob(JOB_WRITING, to, option) != NO_ERROR) return 0;
+    if (RunJob(JOB_READING, argv[at + 1][0], 0) != NO_ERROR || RunJob(JOB_WRITING, to, option) != NO_ERROR)
+      return 0;
     ULONG wait = StartDisketteWait(to, 0);
     std::printf("@@ PAUSE\n");
     std::fflush(stdout);

@@ -18,7 +18,10 @@ class DateTime : public ::testing::TestWithParam<std::pair<const char *, SHORT>>
     tzset();
   }
   void TearDown() override {
-    if (hadTz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    if (hadTz)
+      setenv("TZ", saved.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
   std::string saved;

@@ -82,15 +82,18 @@ TEST_F(Messages, ReturnsTheTextExactlyAsTheFileHoldsIt) {
 }
 
 TEST_F(Messages, InsertsTheTableWhenOneIsGiven) {
-  EXPECT_EQ(Get(8, file, {"A:", "/dev/sda"}).text, "SYS0008: first line\nsecond line, A: and /dev/sda and %3");
+  EXPECT_EQ(Get(8, file, {"A:", "/dev/sda"}).text,
+            "SYS0008: first line\nsecond line, A: and /dev/sda and %3");
   EXPECT_EQ(Get(9, file, {"ab"}).text, "SYS0009: abab 100%");
   Lookup got = Get(9, file, {"x", "y", "z", "x", "y", "z", "x", "y", "z", "too many"});
   EXPECT_EQ(got.rc, ERROR_MR_INV_IVCOUNT);
   PCHAR table[1] = {nullptr};
   ULONG length = 0;
   char buffer[64];
-  EXPECT_EQ(DosGetMessage(table, 1, buffer, sizeof buffer, 9, file.c_str(), &length), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(DosGetMessage(nullptr, 1, buffer, sizeof buffer, 9, file.c_str(), &length), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosGetMessage(table, 1, buffer, sizeof buffer, 9, file.c_str(), &length),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosGetMessage(nullptr, 1, buffer, sizeof buffer, 9, file.c_str(), &length),
+            ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(Messages, FailsForANumberOrFileThatIsNotThere) {

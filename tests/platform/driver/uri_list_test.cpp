@@ -19,15 +19,15 @@ TEST(UriList, LocalFilesAreDecodedAndOthersLeftOut) {
       {"file:///home/u/a.img", {"/home/u/a.img"}},  // no line end after the last
       {"file:///a%20b/c%C3%A9.img\r\n", {"/a b/c\xC3\xA9.img"}},
       {"file://localhost/x.img\r\nFILE://LocalHost/y.img\r\n", {"/x.img", "/y.img"}},
-      {"file://myhost/x.img\r\n", {"/x.img"}},         // this machine's name
+      {"file://myhost/x.img\r\n", {"/x.img"}},  // this machine's name
       {"file://MYHOST/x.img\r\n", {"/x.img"}},
-      {"file://otherhost/x.img\r\n", {}},             // a file of another machine
+      {"file://otherhost/x.img\r\n", {}},  // a file of another machine
       {"file:/short/form.img\n", {"/short/form.img"}},
       {"# a comment\r\n\r\nfile:///one\r\nhttp://example.com/two\r\nfile:///three\r\n", {"/one", "/three"}},
-      {"file:///bad%2\r\n", {}},                       // escape cut short
+      {"file:///bad%2\r\n", {}},  // escape cut short
       {"file:///bad%\r\n", {}},
-      {"file:///bad%zz\r\n", {}},                      // not hexadecimal
-      {"file:///nul%00byte\r\n", {}},                  // decodes to a NUL
+      {"file:///bad%zz\r\n", {}},      // not hexadecimal
+      {"file:///nul%00byte\r\n", {}},  // decodes to a NUL
       {"file://\r\n", {}},
       {"file:relative/path\r\n", {}},
       {"file:///a%2Fb\r\n", {"/a/b"}},

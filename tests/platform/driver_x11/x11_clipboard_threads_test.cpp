@@ -31,7 +31,8 @@ class X11Clipboard : public x11test::XServerTest {
         int format;
         unsigned long n, after;
         unsigned char *data = nullptr;
-        XGetWindowProperty(probe_, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after, &data);
+        XGetWindowProperty(probe_, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after,
+                           &data);
         if (data != nullptr) {
           got.assign(reinterpret_cast<char *>(data), n);
           XFree(data);
@@ -55,7 +56,9 @@ TEST_F(X11Clipboard, AnotherClientReadsWhatTheDriverOffers) {
   driver_->SetSelectionText(Selection::Clipboard, "/tmp/Grüße.img");
   Atom clipboard = XInternAtom(probe_, "CLIPBOARD", False);
   EXPECT_EQ(ProbeRead(clipboard, XInternAtom(probe_, "UTF8_STRING", False)), "/tmp/Grüße.img");
-  EXPECT_EQ(ProbeRead(clipboard, XA_STRING), "/tmp/Gr\xFC\xDF" "e.img");
+  EXPECT_EQ(ProbeRead(clipboard, XA_STRING),
+            "/tmp/Gr\xFC\xDF"
+            "e.img");
   driver_->SetSelectionText(Selection::Primary, "primary");
   EXPECT_EQ(ProbeRead(XA_PRIMARY, XInternAtom(probe_, "UTF8_STRING", False)), "primary");
   std::string own;
@@ -88,8 +91,8 @@ void ServeClipboard(const char *display, std::atomic<bool> *ready, std::atomic<b
     reply.xselection.time = r.time;
     if (r.target == utf8) {
       const char text[] = "von Köln";
-      XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char *>(text),
-                      sizeof text - 1);
+      XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(text), sizeof text - 1);
       reply.xselection.property = r.property;
     }
     XSendEvent(d, r.requestor, False, 0, &reply);

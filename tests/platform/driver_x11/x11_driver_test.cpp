@@ -39,8 +39,7 @@ struct Picture {
   Picture(int w, int h) : width(w), height(h), pels(static_cast<size_t>(w) * h) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        pels[y * w + x] = (static_cast<std::uint32_t>(x * 6 & 0xFF) << 16) |
-                          ((y * 8 & 0xFF) << 8) | 0x5A;
+        pels[y * w + x] = (static_cast<std::uint32_t>(x * 6 & 0xFF) << 16) | ((y * 8 & 0xFF) << 8) | 0x5A;
       }
     }
   }
@@ -71,8 +70,8 @@ class X11DriverTest : public x11test::XServerTest {
 
   // Clicks button (X numbering) at a screen position; returns the driver's press.
   Event Click(SurfaceId id, int screenX, int screenY, int xButton) {
-    EXPECT_TRUE(Xdotool({"mousemove", std::to_string(screenX), std::to_string(screenY), "click",
-                         std::to_string(xButton)}));
+    EXPECT_TRUE(Xdotool(
+        {"mousemove", std::to_string(screenX), std::to_string(screenY), "click", std::to_string(xButton)}));
     Event down, up;
     EXPECT_TRUE(WaitForKind(*driver_, EventKind::ButtonDown, id, &down));
     EXPECT_TRUE(WaitForKind(*driver_, EventKind::ButtonUp, id, &up));
@@ -107,19 +106,19 @@ TEST(X11Scale, ChoosesFromSettingResourceOrPhysicalSize) {
     int scale;
     bool invalid;
   } cases[] = {
-      {nullptr, 0, 0, 1920, 1080, 1, false},       // nothing known: 96 DPI
+      {nullptr, 0, 0, 1920, 1080, 1, false},  // nothing known: 96 DPI
       {nullptr, 96, 0, 1920, 1080, 1, false},
-      {nullptr, 192, 96, 3840, 2160, 2, false},    // the resource outranks the screen size
+      {nullptr, 192, 96, 3840, 2160, 2, false},  // the resource outranks the screen size
       {nullptr, 0, 192, 3840, 2160, 2, false},
-      {nullptr, 0, 100, 1024, 768, 1, false},      // Xvfb's own 100 DPI
+      {nullptr, 0, 100, 1024, 768, 1, false},  // Xvfb's own 100 DPI
       {nullptr, 288, 0, 3840, 2160, 3, false},
-      {nullptr, 0, 5000, 3840, 2160, 1, false},    // an impossible screen size is ignored
-      {nullptr, 192, 0, 1024, 768, 1, false},      // scaled, the screen would be too small
+      {nullptr, 0, 5000, 3840, 2160, 1, false},  // an impossible screen size is ignored
+      {nullptr, 192, 0, 1024, 768, 1, false},    // scaled, the screen would be too small
       {nullptr, 288, 0, 1920, 1200, 2, false},
-      {"2", 96, 96, 1024, 768, 2, false},          // the setting wins, small screen or not
+      {"2", 96, 96, 1024, 768, 2, false},  // the setting wins, small screen or not
       {"1", 192, 192, 3840, 2160, 1, false},
       {"8", 0, 0, 640, 480, 8, false},
-      {"9", 192, 0, 3840, 2160, 2, true},          // out of range: falls back to the DPI
+      {"9", 192, 0, 3840, 2160, 2, true},  // out of range: falls back to the DPI
       {"0", 0, 0, 1920, 1080, 1, true},
       {"2x", 0, 0, 1920, 1080, 1, true},
       {"", 0, 0, 1920, 1080, 1, true},
@@ -232,8 +231,10 @@ TEST_F(X11DriverTest, PresentsGatheredUntilIdleAllReachTheWindow) {
     driver_->Present(id, picture.pixmap(), {0, 0, 40, 30});
     std::vector<std::uint32_t> expected = picture.pels;
     // Two small rects apart from each other, written in place.
-    struct Patch { int x, y, width, height; std::uint32_t pel; } patches[] = {
-        {2, 3, 5, 4, 0x102030}, {30, 20, 6, 7, 0xA0B0C0}};
+    struct Patch {
+      int x, y, width, height;
+      std::uint32_t pel;
+    } patches[] = {{2, 3, 5, 4, 0x102030}, {30, 20, 6, 7, 0xA0B0C0}};
     for (const Patch &patch : patches) {
       PictureTarget target = driver_->BeginPresentInPlace(id);
       ASSERT_NE(target.pixels, nullptr);
@@ -370,9 +371,8 @@ TEST_F(X11DriverTest, ScaleComesFromTheDisplaysResolution) {
   driver_.reset();
 
   const char resources[] = "Xft.antialias:\t1\nXft.dpi:\t192\n";
-  XChangeProperty(probe_, DefaultRootWindow(probe_), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char *>(resources),
-                  sizeof resources - 1);
+  XChangeProperty(probe_, DefaultRootWindow(probe_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(resources), sizeof resources - 1);
   XSync(probe_, False);
   driver_ = CreateX11Driver();
   ASSERT_TRUE(driver_->Open());
@@ -413,9 +413,10 @@ TEST_F(X11DriverTest, HeldButtonAndGrabKeepThePointer) {
   ASSERT_TRUE(WaitForKind(*driver_, EventKind::ButtonDown, id, nullptr));
   ASSERT_TRUE(Xdotool({"mousemove", "500", "400"}));
   Event moved;
-  EXPECT_TRUE(WaitFor(*driver_, [&](const Event &e) {
-    return e.kind == EventKind::Motion && e.surface == id && e.screenX == 500;
-  }, &moved));
+  EXPECT_TRUE(WaitFor(
+      *driver_,
+      [&](const Event &e) { return e.kind == EventKind::Motion && e.surface == id && e.screenX == 500; },
+      &moved));
   EXPECT_EQ(moved.x, 300);
   EXPECT_EQ(moved.y, 300);
   ASSERT_TRUE(Xdotool({"mouseup", "3"}));
@@ -441,30 +442,31 @@ TEST_F(X11DriverTest, KeysCarryKeyAndCharacter) {
     std::uint32_t ch;
     std::uint32_t modifiers;
   } cases[] = {
-      {"a", Key::Other, 'a', 0},
-      {"shift+a", Key::Other, 'A', os2drv::ModShift},
-      {"Return", Key::Enter, '\r', 0},
-      {"space", Key::Space, ' ', 0},
-      {"Escape", Key::Escape, 0x1B, 0},
-      {"shift+Tab", Key::BackTab, 0, os2drv::ModShift},
+      {"a", Key::Other, 'a', 0},        {"shift+a", Key::Other, 'A', os2drv::ModShift},
+      {"Return", Key::Enter, '\r', 0},  {"space", Key::Space, ' ', 0},
+      {"Escape", Key::Escape, 0x1B, 0}, {"shift+Tab", Key::BackTab, 0, os2drv::ModShift},
       {"Left", Key::Left, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
     ASSERT_TRUE(Xdotool({"key", c.keys}));
     Event down, up;
-    ASSERT_TRUE(WaitFor(*driver_, [&](const Event &e) {
-      return e.kind == EventKind::KeyDown && e.surface == id && e.key != Key::Shift;
-    }, &down));
+    ASSERT_TRUE(WaitFor(
+        *driver_,
+        [&](const Event &e) {
+          return e.kind == EventKind::KeyDown && e.surface == id && e.key != Key::Shift;
+        },
+        &down));
     EXPECT_EQ(down.key, c.key);
     if (c.key != Key::BackTab) {  // Shift+Tab types a tab or nothing, by keyboard map
       EXPECT_EQ(down.ch, c.ch);
     }
     EXPECT_EQ(down.modifiers, c.modifiers);
     // The release names the key its press named, even with Shift let go first.
-    ASSERT_TRUE(WaitFor(*driver_, [&](const Event &e) {
-      return e.kind == EventKind::KeyUp && e.surface == id && e.key != Key::Shift;
-    }, &up));
+    ASSERT_TRUE(WaitFor(
+        *driver_,
+        [&](const Event &e) { return e.kind == EventKind::KeyUp && e.surface == id && e.key != Key::Shift; },
+        &up));
     EXPECT_EQ(up.key, c.key);
   }
 }
@@ -496,7 +498,8 @@ TEST_F(X11DriverTest, APressOfAKeyAlreadyDownIsARepeat) {
   for (const Step &step : steps) {
     send(step.type);
     Event got;
-    ASSERT_TRUE(WaitFor(*driver_, [&](const Event &e) { return e.kind == step.kind && e.surface == id; }, &got));
+    ASSERT_TRUE(WaitFor(
+        *driver_, [&](const Event &e) { return e.kind == step.kind && e.surface == id; }, &got));
     EXPECT_EQ(got.key, Key::Enter);
     EXPECT_EQ(got.repeat, step.repeat);
   }
@@ -510,7 +513,8 @@ TEST_F(X11DriverTest, WithoutAWindowManagerTheKeyboardFollowsShowClickAndHide) {
   auto typedInto = [&](SurfaceId id) {
     EXPECT_TRUE(Xdotool({"key", "x"}));
     Event down;
-    return WaitFor(*driver_, [&](const Event &e) { return e.kind == EventKind::KeyDown; }, &down) &&
+    return WaitFor(
+               *driver_, [&](const Event &e) { return e.kind == EventKind::KeyDown; }, &down) &&
            down.surface == id;
   };
   EXPECT_TRUE(typedInto(main));
@@ -553,8 +557,7 @@ TEST_F(X11DriverTest, RingsTheBellWithoutError) {
     while (XPending(probe_) && !rang) {
       XEvent event;
       XNextEvent(probe_, &event);
-      rang = event.type == eventBase &&
-             reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify;
+      rang = event.type == eventBase && reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify;
     }
     pollfd pfd{ConnectionNumber(probe_), POLLIN, 0};
     if (!rang) poll(&pfd, 1, 100);
@@ -588,8 +591,8 @@ TEST_F(X11DriverTest, NamesClassIconAndNoDecorations) {
     unsigned long count, after;
     unsigned char *data = nullptr;
     if (XGetWindowProperty(probe_, window_, XInternAtom(probe_, name, False), 0, 1 << 20, False,
-                           AnyPropertyType, &actualType, &actualFormat, &count, &after,
-                           &data) == Success && data) {
+                           AnyPropertyType, &actualType, &actualFormat, &count, &after, &data) == Success &&
+        data) {
       if (actualFormat == 32) {
         // Format 32 comes as longs, sign-extended from 32 bits.
         auto *longs = reinterpret_cast<unsigned long *>(data);
@@ -604,8 +607,7 @@ TEST_F(X11DriverTest, NamesClassIconAndNoDecorations) {
     return std::make_pair(items, bytes);
   };
 
-  EXPECT_EQ(property("_MOTIF_WM_HINTS", nullptr, nullptr).first,
-            (std::vector<unsigned long>{2, 0, 0, 0, 0}));
+  EXPECT_EQ(property("_MOTIF_WM_HINTS", nullptr, nullptr).first, (std::vector<unsigned long>{2, 0, 0, 0, 0}));
   EXPECT_EQ(property("WM_CLASS", nullptr, nullptr).second, std::string("zarvix\0Zarvix\0", 14));
   EXPECT_EQ(property("_NET_WM_NAME", nullptr, nullptr).second, "Zarvix");
 

@@ -56,16 +56,19 @@ TEST_P(X11FileDialog, ShowsAtTheScaleWithItsTitleAndField) {
   }
   std::filesystem::create_directories(folder_ + "/older images");
   WinRegisterClass(hab_, "X11Step", StepProc, 0, 0);
-  HWND stepper = WinCreateWindow(HWND_DESKTOP, "X11Step", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  HWND stepper =
+      WinCreateWindow(HWND_DESKTOP, "X11Step", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
   bool shown = false;
   step = [&] {
     HWND dialog = WinQueryFocus(HWND_DESKTOP);
-    while (dialog != NULLHANDLE && WinQueryWindow(dialog, QW_PARENT) != HWND_DESKTOP) dialog = WinQueryWindow(dialog, QW_PARENT);
+    while (dialog != NULLHANDLE && WinQueryWindow(dialog, QW_PARENT) != HWND_DESKTOP)
+      dialog = WinQueryWindow(dialog, QW_PARENT);
     SWP swp{};
     WinQueryWindowPos(dialog, &swp);
     Window window = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
-    while (std::chrono::steady_clock::now() < deadline && (window = FindWindow("Image file for drive A:")) == 0) {
+    while (std::chrono::steady_clock::now() < deadline &&
+           (window = FindWindow("Image file for drive A:")) == 0) {
       pmtest::PumpMessages(hab_);
       os2drv::X11Sync(os2drv::ActiveDriver());
     }
@@ -82,7 +85,8 @@ TEST_P(X11FileDialog, ShowsAtTheScaleWithItsTitleAndField) {
       ASSERT_EQ(pels.size(), static_cast<std::size_t>(attributes.width) * attributes.height);
       // The active title bar near the top, the field's pale colour below it.
       EXPECT_EQ(pels[static_cast<std::size_t>(8 * scale) * attributes.width + 10 * scale], 0x000080u);
-      std::string path = std::string(ZARVIX_BINARY_DIR) + "/file_dialog_x11_scale" + std::to_string(scale) + ".png";
+      std::string path =
+          std::string(ZARVIX_BINARY_DIR) + "/file_dialog_x11_scale" + std::to_string(scale) + ".png";
       test_png::WritePng(path, pels.data(), attributes.width, attributes.height, attributes.width);
     }
     WinDismissDlg(dialog, DID_CANCEL);
@@ -92,8 +96,8 @@ TEST_P(X11FileDialog, ShowsAtTheScaleWithItsTitleAndField) {
   fd.cbSize = sizeof fd;
   fd.fl = FDS_OPEN_DIALOG | FDS_CENTER;
   fd.pszTitle = const_cast<PSZ>("Image file for drive A:");
-  PSZ types[] = {const_cast<PSZ>("Diskette images (*.img *.ima *.vfd *.flp *.dsk *.bin *.xdf)"), const_cast<PSZ>("All files"),
-                 nullptr};
+  PSZ types[] = {const_cast<PSZ>("Diskette images (*.img *.ima *.vfd *.flp *.dsk *.bin *.xdf)"),
+                 const_cast<PSZ>("All files"), nullptr};
   fd.papszITypeList = reinterpret_cast<PAPSZ>(types);
   std::strncpy(fd.szFullFile, (folder_ + "/dos622-1.img").c_str(), sizeof fd.szFullFile - 1);
   WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd);

@@ -36,8 +36,7 @@ class XServerTest : public ::testing::Test {
   }
 
   // Starts the server with extra arguments, points DISPLAY at it and connects the probe.
-  void StartServer(std::vector<std::string> extra,
-                   const std::string &geometry = "1024x768x24",
+  void StartServer(std::vector<std::string> extra, const std::string &geometry = "1024x768x24",
                    std::vector<std::string> wrapper = {}) {
     switch (server_.Start(std::move(extra), geometry, std::move(wrapper))) {
       case StartResult::Missing:
@@ -109,8 +108,9 @@ inline bool WaitFor(os2drv::Driver &driver, const std::function<bool(const os2dr
                     os2drv::Event *out) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count();
     if (left <= 0) return false;
     os2drv::Event event;
     if (driver.WaitEvent(&event, static_cast<int>(left)) && match(event)) {
@@ -122,8 +122,8 @@ inline bool WaitFor(os2drv::Driver &driver, const std::function<bool(const os2dr
 
 inline bool WaitForKind(os2drv::Driver &driver, os2drv::EventKind kind, os2drv::SurfaceId id,
                         os2drv::Event *out) {
-  return WaitFor(driver, [&](const os2drv::Event &e) { return e.kind == kind && e.surface == id; },
-                 out);
+  return WaitFor(
+      driver, [&](const os2drv::Event &e) { return e.kind == kind && e.surface == id; }, out);
 }
 
 }  // namespace x11test

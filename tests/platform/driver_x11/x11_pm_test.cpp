@@ -4,8 +4,8 @@
 // and at scale 2, where PM sees a screen half the size.
 #include "x11_fixture.h"
 
-#include <gmock/gmock.h>
 #include <X11/XKBlib.h>
+#include <gmock/gmock.h>
 
 #include <utility>
 
@@ -94,7 +94,8 @@ class X11PmTest : public x11test::XServerTest {
                          NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
     ASSERT_NE(*a, NULLHANDLE);
     ASSERT_NE(*b, NULLHANDLE);
-    ASSERT_TRUE(PumpUntil([&] { return (*xa = FindWindow(prefix + " a")) != 0 && (*xb = FindWindow(prefix + " b")) != 0; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (*xa = FindWindow(prefix + " a")) != 0 && (*xb = FindWindow(prefix + " b")) != 0; }));
   }
   bool Viewable(Window w) {
     XWindowAttributes attributes;
@@ -123,8 +124,8 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
 
     fillColor = CLR_BLUE;
     WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm on x", WS_VISIBLE, 50, 100, 100,
-                                60, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm on x", WS_VISIBLE, 50, 100, 100, 60,
+                                NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(hwnd, NULLHANDLE);
 
     // PM's point (x, y) of the window, bottom-left origin, on the X screen.
@@ -156,8 +157,8 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
       int sx, sy;
       screenOf(20, 30, &sx, &sy);
       lastClick = {};
-      ASSERT_TRUE(Xdotool({"mousemove", std::to_string(sx), std::to_string(sy), "click",
-                           std::to_string(c.xButton)}));
+      ASSERT_TRUE(
+          Xdotool({"mousemove", std::to_string(sx), std::to_string(sy), "click", std::to_string(c.xButton)}));
       EXPECT_TRUE(PumpUntil([&] { return lastClick.msg != 0; })) << "X button " << c.xButton;
       EXPECT_EQ(lastClick.msg, c.msg) << "X button " << c.xButton;
       EXPECT_EQ(lastClick.x, 20);
@@ -172,8 +173,7 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
       while (!rang && XPending(probe_)) {
         XEvent event;
         XNextEvent(probe_, &event);
-        rang = event.type == bellEvent &&
-               reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify;
+        rang = event.type == bellEvent && reinterpret_cast<XkbEvent *>(&event)->any.xkb_type == XkbBellNotify;
       }
       return rang;
     }));
@@ -186,7 +186,6 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
     hmq_ = NULLHANDLE;
   }
 }
-
 
 // The X server's focus, moved by someone else (a window manager, Alt+Tab), moves PM's
 // focus with it: onto the window given it, and off every window of ours when it leaves.
@@ -264,8 +263,8 @@ TEST_F(X11PmTest, ThePictureStaysWholeThroughRepaintsResizesAndExposes) {
     ASSERT_NE(hmq_, NULLHANDLE);
     WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
     fillColor = CLR_BLUE;
-    HWND top = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm whole", WS_VISIBLE, 40, 100, 100, 60, NULLHANDLE,
-                               HWND_TOP, 1, nullptr, nullptr);
+    HWND top = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm whole", WS_VISIBLE, 40, 100, 100, 60,
+                               NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
     fillColor = CLR_DARKGREEN;
     HWND child = WinCreateWindow(top, "X11PmPaint", "", WS_VISIBLE, 50, 20, 30, 30, top, HWND_TOP, 2, nullptr,
                                  nullptr);
@@ -375,10 +374,11 @@ TEST_F(X11PmTest, APopupMenuIsAnOverrideRedirectWindowThatTakesClicksAndKeys) {
     ASSERT_NE(image, nullptr);
     std::vector<std::uint32_t> pels;
     for (int y = 0; y < 768; ++y)
-      for (int x = 0; x < 1024; ++x) pels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+      for (int x = 0; x < 1024; ++x)
+        pels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
     XDestroyImage(image);
-    test_png::WritePng(test_png::PicturePath("popup_menu_x11_scale" + std::to_string(scale) + ".png"), pels.data(),
-                       1024, 768, 1024);
+    test_png::WritePng(test_png::PicturePath("popup_menu_x11_scale" + std::to_string(scale) + ".png"),
+                       pels.data(), 1024, 768, 1024);
     // Escape through the owner's X window closes it; a second pop-up takes a click on "Read".
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
     EXPECT_TRUE(PumpUntil([&] { return !WinIsWindowVisible(menu); }));
@@ -388,8 +388,10 @@ TEST_F(X11PmTest, APopupMenuIsAnOverrideRedirectWindowThatTakesClicksAndKeys) {
     LONG itemHeight = (swp.cy - 6 - 6) / 3;
     int sx, sy;
     pmtest::ScreenPoint(menu, swp.cx / 2, swp.cy - 3 - itemHeight - 6 - itemHeight / 2, &sx, &sy);
-    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(sx * scale + scale / 2), std::to_string(sy * scale + scale / 2)}));
-    EXPECT_TRUE(PumpUntil([&] { return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPVOID, MPVOID)) == 20; }));
+    ASSERT_TRUE(Xdotool(
+        {"mousemove", std::to_string(sx * scale + scale / 2), std::to_string(sy * scale + scale / 2)}));
+    EXPECT_TRUE(
+        PumpUntil([&] { return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPVOID, MPVOID)) == 20; }));
     ASSERT_TRUE(Xdotool({"click", "1"}));
     EXPECT_TRUE(PumpUntil([&] { return !pmtest::Messages(owner, WM_COMMAND, WM_COMMAND).empty(); }));
     EXPECT_FALSE(WinIsWindowVisible(menu));

@@ -20,7 +20,7 @@ using os2drv::EventKind;
 // What the source heard from the target.
 struct Heard {
   int statuses = 0;
-  bool accepted = false;         // the last status
+  bool accepted = false;  // the last status
   long action = 0;
   bool finished = false;
   bool finishedAccepted = false;
@@ -34,8 +34,9 @@ class XdndSource {
     display_ = XOpenDisplay(display.c_str());
     if (!display_) return;
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    const char *names[] = {"XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave", "XdndDrop", "XdndFinished",
-                           "XdndSelection", "text/uri-list", "XdndActionCopy", "text/plain", "XdndAware"};
+    const char *names[] = {"XdndEnter",      "XdndPosition", "XdndStatus",    "XdndLeave",
+                           "XdndDrop",       "XdndFinished", "XdndSelection", "text/uri-list",
+                           "XdndActionCopy", "text/plain",   "XdndAware"};
     XInternAtoms(display_, const_cast<char **>(names), 11, False, atoms_);
     XSetSelectionOwner(display_, atoms_[6], window_, CurrentTime);
     XSync(display_, False);
@@ -57,7 +58,8 @@ class XdndSource {
   // Waits (bounded) until what was heard satisfies done.
   bool WaitHeard(const std::function<bool(const Heard &)> &done) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(x11test::kEventWaitMs), [&] { return done(heard_); });
+    return changed_.wait_for(lock, std::chrono::milliseconds(x11test::kEventWaitMs),
+                             [&] { return done(heard_); });
   }
   Heard heard() {
     std::lock_guard lock(mutex_);
@@ -97,7 +99,8 @@ class XdndSource {
         Send(c.target, atoms_[0], 5L << 24, static_cast<long>(offers_ ? atoms_[7] : atoms_[9]), 0, 0);
         break;
       case Kind::Position:
-        Send(c.target, atoms_[1], 0, (static_cast<long>(c.x) << 16) | c.y, CurrentTime, static_cast<long>(atoms_[8]));
+        Send(c.target, atoms_[1], 0, (static_cast<long>(c.x) << 16) | c.y, CurrentTime,
+             static_cast<long>(atoms_[8]));
         break;
       case Kind::Leave:
         Send(c.target, atoms_[3], 0, 0, 0, 0);
@@ -198,10 +201,12 @@ class X11Xdnd : public x11test::XServerTest {
     XServerTest::TearDown();
   }
   bool Next(EventKind kind, Event *event) {
-    return x11test::WaitFor(*driver_, [&](const Event &e) { return e.kind == kind; }, event);
+    return x11test::WaitFor(
+        *driver_, [&](const Event &e) { return e.kind == kind; }, event);
   }
   // Runs the driver until the source has heard what done asks for; the events it gave go to seen.
-  bool PumpUntilHeard(XdndSource &source, const std::function<bool(const Heard &)> &done, std::vector<Event> *seen) {
+  bool PumpUntilHeard(XdndSource &source, const std::function<bool(const Heard &)> &done,
+                      std::vector<Event> *seen) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
     while (std::chrono::steady_clock::now() < deadline) {
       if (done(source.heard())) return true;
@@ -220,8 +225,8 @@ TEST_F(X11Xdnd, TheWindowSaysItTakesDropsOfVersion5) {
   int format;
   unsigned long count, after;
   unsigned char *data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(probe_, window_, XInternAtom(probe_, "XdndAware", False), 0, 1, False, XA_ATOM, &type,
-                               &format, &count, &after, &data),
+  ASSERT_EQ(XGetWindowProperty(probe_, window_, XInternAtom(probe_, "XdndAware", False), 0, 1, False, XA_ATOM,
+                               &type, &format, &count, &after, &data),
             Success);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(count, 1u);
@@ -279,14 +284,17 @@ TEST_F(X11Xdnd, ADragThatLeavesIsALeaveAndOneWithoutFilesIsRefusedWithoutTheProg
   std::vector<Event> seen;
   plain.Enter(window_);
   plain.Position(window_, 150, 120);
-  ASSERT_TRUE(PumpUntilHeard(plain, [](const Heard &h) { return h.statuses == 1; }, &seen));
+  ASSERT_TRUE(PumpUntilHeard(
+      plain, [](const Heard &h) { return h.statuses == 1; }, &seen));
   EXPECT_FALSE(plain.heard().accepted);
   plain.Drop(window_);
-  ASSERT_TRUE(PumpUntilHeard(plain, [](const Heard &h) { return h.finished; }, &seen));
+  ASSERT_TRUE(PumpUntilHeard(
+      plain, [](const Heard &h) { return h.finished; }, &seen));
   EXPECT_FALSE(plain.heard().finishedAccepted);
   EXPECT_EQ(plain.heard().listRequests, 0);
   for (const Event &e : seen)
-    EXPECT_TRUE(e.kind != EventKind::DragOver && e.kind != EventKind::Drop) << "the program heard of a drag without files";
+    EXPECT_TRUE(e.kind != EventKind::DragOver && e.kind != EventKind::Drop)
+        << "the program heard of a drag without files";
 }
 
 }  // namespace

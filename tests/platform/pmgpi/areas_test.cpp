@@ -64,13 +64,14 @@ TEST(Areas, BevelledSegmentCoversExactlyItsLatticePoints) {
 
 TEST(Areas, AlternateFillLeavesTheOverlapEmptyWindingFillsIt) {
   // One figure that runs round two overlapping squares in the same direction.
-  std::vector<POINTL> figure{{1, 1}, {9, 1}, {9, 9}, {1, 9}, {1, 1}, {5, 5}, {13, 5}, {13, 13}, {5, 13}, {5, 5}};
+  std::vector<POINTL> figure{{1, 1}, {9, 1},  {9, 9},   {1, 9},  {1, 1},
+                             {5, 5}, {13, 5}, {13, 13}, {5, 13}, {5, 5}};
   White alternate(15, 15), winding(15, 15);
   Area(alternate.hps, figure, BA_ALTERNATE);
   Area(winding.hps, figure, BA_WINDING);
   EXPECT_EQ(alternate.At(3, 3), 0xFFFFFFu);
   EXPECT_EQ(alternate.At(11, 11), 0xFFFFFFu);
-  EXPECT_EQ(alternate.At(7, 7), kBlack);  // covered twice
+  EXPECT_EQ(alternate.At(7, 7), kBlack);     // covered twice
   EXPECT_EQ(alternate.At(5, 7), 0xFFFFFFu);  // the overlap's boundary still belongs
   EXPECT_EQ(winding.At(7, 7), 0xFFFFFFu);
   EXPECT_EQ(winding.At(14, 14), kBlack);
@@ -79,7 +80,7 @@ TEST(Areas, AlternateFillLeavesTheOverlapEmptyWindingFillsIt) {
 TEST(Areas, PentagramCentreStaysEmptyUnderTheAlternateRule) {
   White s(41, 41);
   Area(s.hps, {{20, 40}, {32, 2}, {1, 26}, {39, 26}, {8, 2}});
-  EXPECT_EQ(s.At(20, 20), kBlack);  // the inner pentagon
+  EXPECT_EQ(s.At(20, 20), kBlack);     // the inner pentagon
   EXPECT_EQ(s.At(20, 34), 0xFFFFFFu);  // a point of the star
   EXPECT_EQ(s.At(5, 25), 0xFFFFFFu);
   EXPECT_EQ(s.At(2, 2), kBlack);
@@ -175,7 +176,8 @@ TEST(Areas, RandomFiguresCoverTheirInsideAndNothingFarFromIt) {
       for (int x = 0; x < 30; ++x) {
         bool lit = s.At(x, y) != kBlack, covered = CoversAlternate(figure, x, y);
         ASSERT_TRUE(lit || !covered) << "round " << round << " pel " << x << "," << y << " left out";
-        ASSERT_TRUE(!lit || covered || NearEdge(figure, x, y)) << "round " << round << " pel " << x << "," << y;
+        ASSERT_TRUE(!lit || covered || NearEdge(figure, x, y))
+            << "round " << round << " pel " << x << "," << y;
       }
   }
 }

@@ -99,8 +99,8 @@ TEST(Bitmaps, BadHeadersAreRefused) {
   const struct {
     ULONG cx, cy;
     USHORT planes, bits;
-  } cases[] = {{0, 10, 1, 24}, {10, 0, 1, 24}, {100000, 10, 1, 24}, {10, 10, 2, 24}, {10, 10, 1, 7},
-               {16384, 16384, 1, 24}};
+  } cases[] = {{0, 10, 1, 24},  {10, 0, 1, 24}, {100000, 10, 1, 24},
+               {10, 10, 2, 24}, {10, 10, 1, 7}, {16384, 16384, 1, 24}};
   for (const auto &c : cases) {
     header.cx = c.cx;
     header.cy = c.cy;

@@ -21,10 +21,10 @@ TEST(Colors, IndexModeByDefault) {
   const struct {
     LONG color;
     std::uint32_t rgb;
-  } cases[] = {{CLR_BLUE, 0x0000FF}, {CLR_RED, 0xFF0000}, {CLR_CYAN, 0x00FFFF}, {CLR_YELLOW, 0xFFFF00},
-               {CLR_DARKCYAN, 0x008080}, {CLR_PALEGRAY, 0xCCCCCC}, {CLR_BACKGROUND, 0xFFFFFF},
-               {CLR_NEUTRAL, 0x000000}, {CLR_WHITE, 0xFFFFFF}, {CLR_BLACK, 0x000000},
-               {CLR_DEFAULT, 0x000000}};
+  } cases[] = {{CLR_BLUE, 0x0000FF},       {CLR_RED, 0xFF0000},      {CLR_CYAN, 0x00FFFF},
+               {CLR_YELLOW, 0xFFFF00},     {CLR_DARKCYAN, 0x008080}, {CLR_PALEGRAY, 0xCCCCCC},
+               {CLR_BACKGROUND, 0xFFFFFF}, {CLR_NEUTRAL, 0x000000},  {CLR_WHITE, 0xFFFFFF},
+               {CLR_BLACK, 0x000000},      {CLR_DEFAULT, 0x000000}};
   for (const auto &c : cases) {
     ASSERT_TRUE(GpiSetColor(s.hps, c.color)) << c.color;
     EXPECT_EQ(GpiQueryColor(s.hps), c.color);

@@ -19,7 +19,8 @@ std::string Draw(int round) {
   UseRgb(s.hps);
   GpiSetColor(s.hps, 0xFFFFFF);
   LONG lcid = 1 + round % 4;
-  CreateFont(s.hps, lcid, round % 2 ? "Helv" : "Courier", RasterMatch(s.hps, round % 2 ? "Helv" : "Courier", 80));
+  CreateFont(s.hps, lcid, round % 2 ? "Helv" : "Courier",
+             RasterMatch(s.hps, round % 2 ? "Helv" : "Courier", 80));
   GpiSetCharSet(s.hps, lcid);
   POINTL at{1, 6};
   GpiCharStringAt(s.hps, &at, 20, "Reading cylinder 42,");

@@ -19,7 +19,8 @@ class EmptyFontConfig : public ::testing::Test {
     const char *old = std::getenv("FONTCONFIG_FILE");
     saved_ = old ? old : "";
     hadOld_ = old != nullptr;
-    path_ = std::filesystem::temp_directory_path() / ("pmgpi-empty-fonts-" + std::to_string(getpid()) + ".conf");
+    path_ =
+        std::filesystem::temp_directory_path() / ("pmgpi-empty-fonts-" + std::to_string(getpid()) + ".conf");
     std::ofstream(path_) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                             "<fontconfig></fontconfig>\n";
     setenv("FONTCONFIG_FILE", path_.c_str(), 1);

@@ -21,8 +21,8 @@ constexpr std::uint32_t kPaper = 0x123456, kInk = 0xABCDEF;
 
 struct Case {
   const char *name;
-  int near;         // coordinates mostly within this distance of the buffer
-  int farPercent;   // how often a coordinate is any 32-bit value instead
+  int near;        // coordinates mostly within this distance of the buffer
+  int farPercent;  // how often a coordinate is any 32-bit value instead
 };
 
 class Drawing {
@@ -125,8 +125,8 @@ void ExpectSameArea(Buffers &b, const std::vector<os2gpi::Figure> &figures, bool
   raster_reference::FillArea(b.Plain(), figures, winding, kInk);
   std::string points;
   for (const POINTL &p : figures[0]) points += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-  ASSERT_EQ(b.fast, b.plain) << name << ": round " << round << ", " << figures.size()
-                             << " figures, the first" << points;
+  ASSERT_EQ(b.fast, b.plain) << name << ": round " << round << ", " << figures.size() << " figures, the first"
+                             << points;
 }
 
 }  // namespace
@@ -141,8 +141,8 @@ TEST(RasterAgainstReference, LinesDrawTheSamePels) {
       if (round & 1) e = d.OctilinearStep(a);
       os2gpi::DrawLine(b.Fast(), a, e, kInk);
       raster_reference::DrawLine(b.Plain(), a, e, kInk);
-      ASSERT_EQ(b.fast, b.plain) << c.name << ": line (" << a.x << ", " << a.y << ") to (" << e.x
-                                 << ", " << e.y << "), round " << round;
+      ASSERT_EQ(b.fast, b.plain) << c.name << ": line (" << a.x << ", " << a.y << ") to (" << e.x << ", "
+                                 << e.y << "), round " << round;
     }
   }
 }

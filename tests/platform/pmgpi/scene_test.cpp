@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fonts.h"
-#include "tests/support/png_writer.h"
 #include "surface.h"
+#include "tests/support/png_writer.h"
 
 using namespace pmgpi_test;
 
@@ -37,9 +37,12 @@ void FontText(HPS hps, LONG x, LONG y, const char *face, LONG decipoints, const 
 // The panel's hundreds digit shape at (dx, dy): segments e d c b a f g, lit as mask says.
 void Digit(HPS hps, LONG dx, LONG dy, unsigned mask) {
   const std::vector<POINTL> segments[] = {
-      {{5, 6}, {7, 8}, {7, 20}, {5, 22}},     {{7, 5}, {27, 5}, {25, 7}, {9, 7}},
-      {{29, 6}, {29, 22}, {27, 20}, {27, 8}}, {{29, 24}, {29, 40}, {27, 38}, {27, 26}},
-      {{7, 41}, {27, 41}, {25, 39}, {9, 39}}, {{5, 40}, {5, 24}, {7, 26}, {7, 38}},
+      {{5, 6}, {7, 8}, {7, 20}, {5, 22}},
+      {{7, 5}, {27, 5}, {25, 7}, {9, 7}},
+      {{29, 6}, {29, 22}, {27, 20}, {27, 8}},
+      {{29, 24}, {29, 40}, {27, 38}, {27, 26}},
+      {{7, 41}, {27, 41}, {25, 39}, {9, 39}},
+      {{5, 40}, {5, 24}, {7, 26}, {7, 38}},
       {{7, 24}, {8, 25}, {26, 25}, {27, 24}, {26, 23}, {8, 23}},
   };
   for (int i = 0; i < 7; ++i) {
@@ -75,9 +78,9 @@ TEST(Scene, SavedForAPersonToLookAt) {
   Area(s.hps, {{10, 10}, {40, 10}, {36, 14}, {14, 14}});
   Area(s.hps, {{10, 20}, {40, 20}, {40, 20}, {10, 20}});
   Area(s.hps, {{120, 60}, {132, 22}, {101, 46}, {139, 46}, {108, 22}});
-  Digit(s.hps, 200, 110, 0x7F);        // 8
-  Digit(s.hps, 235, 110, 0x0C);        // 1: c and b
-  Digit(s.hps, 270, 110, 0x00);        // all unlit
+  Digit(s.hps, 200, 110, 0x7F);  // 8
+  Digit(s.hps, 235, 110, 0x0C);  // 1: c and b
+  Digit(s.hps, 270, 110, 0x00);  // all unlit
   GpiSetColor(s.hps, 0xFF0000);
   for (int i = 0; i < 8; ++i) {
     POINTL from{160, 10}, to{160 + i * 10, 60 - i * 6};
@@ -85,5 +88,6 @@ TEST(Scene, SavedForAPersonToLookAt) {
     GpiLine(s.hps, &to);
   }
   EXPECT_GT(s.Count(0xFFFF00), 200);
-  EXPECT_TRUE(test_png::WritePng(test_png::PicturePath("pmgpi_scene.png"), s.buffer.pels.data(), 320, 300, 320));
+  EXPECT_TRUE(
+      test_png::WritePng(test_png::PicturePath("pmgpi_scene.png"), s.buffer.pels.data(), 320, 300, 320));
 }

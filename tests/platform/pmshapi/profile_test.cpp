@@ -22,7 +22,9 @@ namespace {
 using zarvix_test::TempFolder;
 namespace fs = std::filesystem;
 
-std::vector<BYTE> Bytes(std::initializer_list<int> values) { return std::vector<BYTE>(values.begin(), values.end()); }
+std::vector<BYTE> Bytes(std::initializer_list<int> values) {
+  return std::vector<BYTE>(values.begin(), values.end());
+}
 
 std::vector<BYTE> Settings() {  // 44 bytes, as the program stores them
   std::vector<BYTE> record(44);
@@ -56,8 +58,7 @@ class Profile : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
   }
   void TearDown() override {
-    for (const auto &[name, value] : saved)
-      value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    for (const auto &[name, value] : saved) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
     os2::pmshapi::ProfileCalls() = original;
   }
   fs::path ProfilePath() const { return folder.path() / "config/zarvix/profile.ini"; }
@@ -65,7 +66,8 @@ class Profile : public ::testing::Test {
   void SetProfileText(std::string_view text) { folder.Write("config/zarvix/profile.ini", text); }
   std::vector<fs::path> FolderEntries() const {
     std::vector<fs::path> entries;
-    for (const auto &entry : fs::directory_iterator(ProfilePath().parent_path())) entries.push_back(entry.path());
+    for (const auto &entry : fs::directory_iterator(ProfilePath().parent_path()))
+      entries.push_back(entry.path());
     return entries;
   }
 
@@ -136,15 +138,15 @@ TEST_F(Profile, AnEntryThatCannotBeReadWholeIsMissing) {
       {"[zarvix]\nsettings=0a0b\n", Bytes({0x0a, 0x0b})},
       {"[zarvix]\r\n  settings = 0A0B  \r\n", Bytes({0x0a, 0x0b})},
       {"[zarvix]\r\r\nsettings=0a0b\r\r\n", Bytes({0x0a, 0x0b})},
-      {"[zarvix]\nsettings=0a0b", std::nullopt},            // cut off within the line
-      {"[zarvix]\nsettings=0a0b0", std::nullopt},           // cut off, odd
-      {"[zarvix]\nsettings=0a0b0\n", std::nullopt},         // odd hex
-      {"[zarvix]\nsettings=0a0g\n", std::nullopt},          // not hex
-      {"[zarvix]\nsettings=0a 0b\n", std::nullopt},         // a space inside
-      {"[zarvix]\nsettings\n", std::nullopt},               // no value at all
-      {"[zarv", std::nullopt},                              // cut off in the header
-      {"[other]\nsettings=0a0b\n", std::nullopt},           // another application's key
-      {"settings=0a0b\n[zarvix]\n", std::nullopt},          // before any section
+      {"[zarvix]\nsettings=0a0b", std::nullopt},                 // cut off within the line
+      {"[zarvix]\nsettings=0a0b0", std::nullopt},                // cut off, odd
+      {"[zarvix]\nsettings=0a0b0\n", std::nullopt},              // odd hex
+      {"[zarvix]\nsettings=0a0g\n", std::nullopt},               // not hex
+      {"[zarvix]\nsettings=0a 0b\n", std::nullopt},              // a space inside
+      {"[zarvix]\nsettings\n", std::nullopt},                    // no value at all
+      {"[zarv", std::nullopt},                                   // cut off in the header
+      {"[other]\nsettings=0a0b\n", std::nullopt},                // another application's key
+      {"settings=0a0b\n[zarvix]\n", std::nullopt},               // before any section
       {"[zarvix]\nsettings=0x\nsettings=0a0b\n", std::nullopt},  // the first line counts
       {"\x01\xff garbage\n[zarvix]\nsettings=01\n", Bytes({1})},
   };
@@ -225,7 +227,9 @@ TEST_F(Profile, TheNextWriteRemovesTheFilesOfAKilledWriter) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      os2::pmshapi::ProfileCalls().write = [](int, const void *, size_t) -> ssize_t { _exit(raise(SIGKILL)); };
+      os2::pmshapi::ProfileCalls().write = [](int, const void *, size_t) -> ssize_t {
+        _exit(raise(SIGKILL));
+      };
       Write("zarvix", "settings", Bytes({9}));
       _exit(0);
     }
@@ -244,13 +248,15 @@ TEST_F(Profile, TheNextWriteRemovesTheFilesOfAKilledWriter) {
 
   ASSERT_TRUE(Write("zarvix", "second", Bytes({2})));
   std::vector<fs::path> expected = others;
-  expected.insert(expected.end(), {ProfilePath(), folderPath / ".profile.ini.Dir123", folderPath / ".profile.ini.Lnk123"});
+  expected.insert(expected.end(),
+                  {ProfilePath(), folderPath / ".profile.ini.Dir123", folderPath / ".profile.ini.Lnk123"});
   std::vector<fs::path> entries = FolderEntries();
   std::sort(entries.begin(), entries.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries, expected);
   EXPECT_EQ(Read("zarvix", "settings"), Settings());
-  for (const fs::path &other : others) EXPECT_EQ(folder.Read(fs::relative(other, folder.path()).string()), "keep");
+  for (const fs::path &other : others)
+    EXPECT_EQ(folder.Read(fs::relative(other, folder.path()).string()), "keep");
 }
 
 ssize_t FullDisk(int, const void *, size_t) {

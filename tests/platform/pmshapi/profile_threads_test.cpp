@@ -25,7 +25,8 @@ TEST(ProfileThreads, ConcurrentWritersKeepEveryEntry) {
       const std::string app = "app" + std::to_string(w);
       for (int k = 0; k < kKeys; ++k) {
         BYTE value[2] = {static_cast<BYTE>(w), static_cast<BYTE>(k)};
-        EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app.c_str(), ("key" + std::to_string(k)).c_str(), value, 2));
+        EXPECT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app.c_str(), ("key" + std::to_string(k)).c_str(),
+                                        value, 2));
       }
     });
   for (auto &writer : writers) writer.join();
@@ -35,7 +36,8 @@ TEST(ProfileThreads, ConcurrentWritersKeepEveryEntry) {
       BYTE value[2] = {};
       ULONG length = sizeof value;
       const std::string app = "app" + std::to_string(w), key = "key" + std::to_string(k);
-      ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, app.c_str(), key.c_str(), value, &length)) << app << key;
+      ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, app.c_str(), key.c_str(), value, &length))
+          << app << key;
       EXPECT_EQ(value[0], w);
       EXPECT_EQ(value[1], k);
     }

@@ -60,8 +60,6 @@ TEST(CloseSignals, EachClosesTheMainWindowOnceAndIsKept) {
   }
 }
 
-TEST(CloseSignals, ASecondSignalWhileClosingEndsAtOnce) {
-  EXPECT_EQ(RunChild(SIGTERM, true), 128 + SIGTERM);
-}
+TEST(CloseSignals, ASecondSignalWhileClosingEndsAtOnce) { EXPECT_EQ(RunChild(SIGTERM, true), 128 + SIGTERM); }
 
 }  // namespace

@@ -41,16 +41,19 @@ class Tree {
     std::vector<std::uint32_t> &pels = w.content.pels;
     if (pels.empty()) return;
     switch (Below(4)) {
-      case 0: std::fill(pels.begin(), pels.end(), Colour()); return;
-      case 1: std::fill(pels.begin(), pels.end(), os2win::kUnpainted); return;
+      case 0:
+        std::fill(pels.begin(), pels.end(), Colour());
+        return;
+      case 1:
+        std::fill(pels.begin(), pels.end(), os2win::kUnpainted);
+        return;
     }
     std::fill(pels.begin(), pels.end(), Below(2) ? Colour() : os2win::kUnpainted);
     for (int patches = Below(5); patches > 0; --patches) {
       LONG x0 = Below(w.cx + 1), y0 = Below(w.cy + 1);
       LONG x1 = x0 + Below(w.cx - x0 + 1), y1 = y0 + Below(w.cy - y0 + 1);
       std::uint32_t pel = Below(3) ? Colour() : os2win::kUnpainted;
-      for (LONG y = y0; y < y1; ++y)
-        std::fill(&pels[y * w.cx + x0], &pels[y * w.cx + x1], pel);
+      for (LONG y = y0; y < y1; ++y) std::fill(&pels[y * w.cx + x0], &pels[y * w.cx + x1], pel);
     }
     for (int dots = Below(4); dots > 0; --dots) pels[Below(pels.size())] = os2win::kUnpainted;
   }
@@ -76,8 +79,8 @@ class Tree {
 
 // Composes rect of the tree's top-level window into a picture of garbage, and checks it
 // against the reference inside rect and against the garbage outside it.
-void ExpectComposed(const Tree &tree, const std::vector<std::uint32_t> &reference, const RECTL &rect, bool shared,
-                    LONG pad, std::uint32_t seed) {
+void ExpectComposed(const Tree &tree, const std::vector<std::uint32_t> &reference, const RECTL &rect,
+                    bool shared, LONG pad, std::uint32_t seed) {
   const Window &top = tree.top();
   LONG stride = top.cx + pad;
   std::vector<std::uint32_t> out(static_cast<std::size_t>(stride) * top.cy + 16, kGarbage);

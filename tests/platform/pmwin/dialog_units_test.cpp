@@ -15,9 +15,9 @@ struct Conversion {
 
 TEST_F(DialogUnits, UnitsToPelsRoundToTheNearestPelHalvesAwayFromZero) {
   const Conversion cases[] = {
-      {{0, 0}, {0, 0}},       {{1, 1}, {2, 3}},       {{2, 2}, {4, 5}},     {{3, 3}, {6, 8}},
-      {{120, 80}, {240, 200}}, {{110, 40}, {220, 100}}, {{5, 40}, {10, 100}}, {{-30, 45}, {-60, 113}},
-      {{-1, -1}, {-2, -3}},   {{215, 120}, {430, 300}},
+      {{0, 0}, {0, 0}},        {{1, 1}, {2, 3}},         {{2, 2}, {4, 5}},     {{3, 3}, {6, 8}},
+      {{120, 80}, {240, 200}}, {{110, 40}, {220, 100}},  {{5, 40}, {10, 100}}, {{-30, 45}, {-60, 113}},
+      {{-1, -1}, {-2, -3}},    {{215, 120}, {430, 300}},
   };
   for (const Conversion &c : cases) {
     POINTL p = c.units;
@@ -29,7 +29,8 @@ TEST_F(DialogUnits, UnitsToPelsRoundToTheNearestPelHalvesAwayFromZero) {
 
 TEST_F(DialogUnits, PelsToUnitsGiveWholeUnits) {
   const Conversion cases[] = {
-      {{107, 34}, {214, 85}}, {{107, 34}, {215, 86}}, {{0, 0}, {1, 2}}, {{1, 1}, {2, 3}}, {{-1, -1}, {-3, -3}},
+      {{107, 34}, {214, 85}}, {{107, 34}, {215, 86}}, {{0, 0}, {1, 2}},
+      {{1, 1}, {2, 3}},       {{-1, -1}, {-3, -3}},
   };
   for (const Conversion &c : cases) {
     POINTL p = c.pels;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/support/message_log.h"
 #include "tests/support/doscalls_temp_folder.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
@@ -149,7 +149,8 @@ TEST_F(Drag, OnlyLocalFilesAreOfferedAndAFolderIsMarkedAsOne) {
   std::string dir = (folder.path() / "sub").string();
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
   Over(left, 5, 5,
-       "http://example.com/x.img\r\nfile://elsewhere.example/y.img\r\nfile://" + dir + "/\r\nfile:///z.img\r\n");
+       "http://example.com/x.img\r\nfile://elsewhere.example/y.img\r\nfile://" + dir +
+           "/\r\nfile:///z.img\r\n");
   ASSERT_EQ(seen.size(), 1u);
   ASSERT_EQ(seen[0].count, 2u);
   EXPECT_EQ(seen[0].folders[0] + seen[0].names[0], dir);

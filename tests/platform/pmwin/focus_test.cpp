@@ -54,7 +54,8 @@ class Focus : public pmtest::PmFixture {
     return w != nullptr ? w->surface : 0;
   }
   MessageLog Changes() {
-    return pmtest::Select(Log(), [](const pmtest::Message &m) { return m.msg == WM_ACTIVATE || m.msg == WM_SETFOCUS; });
+    return pmtest::Select(
+        Log(), [](const pmtest::Message &m) { return m.msg == WM_ACTIVATE || m.msg == WM_SETFOCUS; });
   }
   HWND main = NULLHANDLE, button = NULLHANDLE, dialog = NULLHANDLE, first = NULLHANDLE, second = NULLHANDLE;
 };
@@ -80,11 +81,15 @@ TEST_F(Focus, TheWindowManagersFocusChangesBringPmsActivationAndFocus) {
   auto in = [](HWND w) { return [w] { headless::InjectFocus(SurfaceOf(w), true); }; };
   auto out = [](HWND w) { return [w] { headless::InjectFocus(SurfaceOf(w), false); }; };
   std::vector<Step> steps = {
-      {"another program activated", out(main),
-       {Activate(main, false), SetFocus(button, false, NULLHANDLE)}, NULLHANDLE},
+      {"another program activated",
+       out(main),
+       {Activate(main, false), SetFocus(button, false, NULLHANDLE)},
+       NULLHANDLE},
       {"a second loss changes nothing", out(main), {}, NULLHANDLE},
-      {"back by Alt+Tab: the button has the focus again", in(main),
-       {Activate(main, true), SetFocus(button, true, NULLHANDLE)}, button},
+      {"back by Alt+Tab: the button has the focus again",
+       in(main),
+       {Activate(main, true), SetFocus(button, true, NULLHANDLE)},
+       button},
       {"focus it already has changes nothing", in(main), {}, button},
       {"a loss on a window that is not active is stale", out(dialog), {}, button},
       {"from one of ours to another: out and in come together",
@@ -92,13 +97,16 @@ TEST_F(Focus, TheWindowManagersFocusChangesBringPmsActivationAndFocus) {
          headless::InjectFocus(SurfaceOf(main), false);
          headless::InjectFocus(SurfaceOf(dialog), true);
        },
-       {Activate(main, false), Activate(dialog, true), SetFocus(button, false, second), SetFocus(second, true, button)},
+       {Activate(main, false), Activate(dialog, true), SetFocus(button, false, second),
+        SetFocus(second, true, button)},
        second},
-      {"and back", [&] {
+      {"and back",
+       [&] {
          headless::InjectFocus(SurfaceOf(dialog), false);
          headless::InjectFocus(SurfaceOf(main), true);
        },
-       {Activate(dialog, false), Activate(main, true), SetFocus(second, false, button), SetFocus(button, true, second)},
+       {Activate(dialog, false), Activate(main, true), SetFocus(second, false, button),
+        SetFocus(button, true, second)},
        button},
   };
   RunSteps(steps, hab, [this] { return Changes(); });
@@ -123,8 +131,8 @@ TEST_F(Focus, AWindowWhoseSavedFocusIsGoneTakesTheFocusItself) {
 }
 
 TEST_F(Focus, FocusOnAWindowDisabledByAModalWindowActivatesThatWindow) {
-  HWND box = WinCreateWindow(HWND_DESKTOP, pmtest::kLogClass, "", WS_VISIBLE, 50, 50, 80, 40, main, HWND_TOP, 0,
-                             nullptr, nullptr);
+  HWND box = WinCreateWindow(HWND_DESKTOP, pmtest::kLogClass, "", WS_VISIBLE, 50, 50, 80, 40, main, HWND_TOP,
+                             0, nullptr, nullptr);
   WinEnableWindow(main, FALSE);
   WinSetFocus(HWND_DESKTOP, box);
   headless::InjectFocus(SurfaceOf(box), false);  // to another program

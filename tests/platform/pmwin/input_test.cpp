@@ -20,8 +20,8 @@ using pmtest::MakeWindow;
 using pmtest::MatchesSequence;
 using pmtest::MessageLog;
 using pmtest::Messages;
-using pmtest::Select;
 using pmtest::ScreenPoint;
+using pmtest::Select;
 
 class Input : public pmtest::PmFixture {
  protected:
@@ -60,15 +60,17 @@ TEST_F(Input, AClickOnAWindowThatItsActivationDestroysGoesNowhere) {
 }
 
 TEST_F(Input, ButtonsArriveWithPmNumbersAtTheWindowUnderThePointer) {
-  const ButtonCase cases[] = {{1, WM_BUTTON1DOWN, WM_BUTTON1UP}, {2, WM_BUTTON2DOWN, WM_BUTTON2UP}, {3, WM_BUTTON3DOWN, WM_BUTTON3UP}};
+  const ButtonCase cases[] = {{1, WM_BUTTON1DOWN, WM_BUTTON1UP},
+                              {2, WM_BUTTON2DOWN, WM_BUTTON2UP},
+                              {3, WM_BUTTON3DOWN, WM_BUTTON3UP}};
   for (const ButtonCase &c : cases) {
     Log().clear();
     pmtest::Click(child, 5, 6, c.button);
     pmtest::PumpMessages(hab);
     // Window coordinates, bottom-left origin; the hit-test code in the low word of mp2.
-    EXPECT_TRUE(MatchesSequence(MouseLog(), {{child, c.down, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(5, 6),
-                                              MPFROMSHORT(HT_NORMAL)},
-                                             {child, c.up}}))
+    EXPECT_TRUE(MatchesSequence(
+        MouseLog(), {{child, c.down, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(5, 6), MPFROMSHORT(HT_NORMAL)},
+                     {child, c.up}}))
         << "button " << c.button;
   }
   Log().clear();
@@ -86,12 +88,13 @@ TEST_F(Input, TheWindowThatTookAButtonKeepsThePointerUntilItIsReleased) {
   headless::InjectButton(1, false, outX, outY);
   headless::InjectMotion(outX + 1, outY);
   pmtest::PumpMessages(hab);
-  EXPECT_TRUE(MatchesSequence(MouseLog(), {
-                                              {child, WM_BUTTON1DOWN},
-                                              {child, WM_MOUSEMOVE, kWindow | kMp1Low, MPFROMSHORT(200 - 20)},  // outside
-                                              {child, WM_BUTTON1UP},
-                                              {top, WM_MOUSEMOVE},  // released: under the pointer again
-                                          }));
+  EXPECT_TRUE(MatchesSequence(MouseLog(),
+                              {
+                                  {child, WM_BUTTON1DOWN},
+                                  {child, WM_MOUSEMOVE, kWindow | kMp1Low, MPFROMSHORT(200 - 20)},  // outside
+                                  {child, WM_BUTTON1UP},
+                                  {top, WM_MOUSEMOVE},  // released: under the pointer again
+                              }));
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
 }
 
@@ -183,7 +186,10 @@ class HitTesting : public Input {
     pmtest::Handler() = [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT *r) {
       if (msg == WM_HITTEST) {
         asked.push_back({hwnd, msg, mp1, mp2});
-        SHORT answer = hwnd == label ? labelAnswer : hwnd == lower ? lowerAnswer : hwnd == top ? topAnswer : 0;
+        SHORT answer = hwnd == label   ? labelAnswer
+                       : hwnd == lower ? lowerAnswer
+                       : hwnd == top   ? topAnswer
+                                       : 0;
         if (answer == 0) return false;
         *r = MRFROMSHORT(static_cast<USHORT>(answer));
         return true;
@@ -236,8 +242,9 @@ TEST_F(HitTesting, TheAnswersDecideWhichWindowTakesAClick) {
       EXPECT_TRUE(MatchesSequence(MouseLog(), {})) << "case " << i;
     } else {
       HWND target = windows[c.target];
-      EXPECT_TRUE(MatchesSequence(MouseLog(), {{target, WM_BUTTON1DOWN, kWindow | kMp2Low, MPVOID, MPFROMSHORT(c.code)},
-                                               {target, WM_BUTTON1UP}}))
+      EXPECT_TRUE(MatchesSequence(
+          MouseLog(),
+          {{target, WM_BUTTON1DOWN, kWindow | kMp2Low, MPVOID, MPFROMSHORT(c.code)}, {target, WM_BUTTON1UP}}))
           << "case " << i;
     }
     EXPECT_EQ(headless::BellCount(), c.bells) << "case " << i;

@@ -101,7 +101,8 @@ TEST_F(Limits, SetWindowPosClampsPlacesAndRefusesASizeFarBeyondTheScreen) {
   ASSERT_TRUE(WinSetWindowPos(child, NULLHANDLE, 1 << 20, INT_MIN, 0, 0, SWP_MOVE));
   EXPECT_EQ(Place(child).x, 32767);
   EXPECT_EQ(Place(child).y, -32768);
-  EXPECT_FALSE(WinSetWindowPos(child, NULLHANDLE, INT_MAX - 10, INT_MAX - 10, INT_MAX, 3, SWP_MOVE | SWP_SIZE));
+  EXPECT_FALSE(
+      WinSetWindowPos(child, NULLHANDLE, INT_MAX - 10, INT_MAX - 10, INT_MAX, 3, SWP_MOVE | SWP_SIZE));
   ASSERT_TRUE(WinSetWindowPos(child, NULLHANDLE, INT_MAX - 10, INT_MAX - 10, 30, 30, SWP_MOVE | SWP_SIZE));
   pmtest::PumpMessages(hab);
   EXPECT_EQ(Place(child).x, 32767);
@@ -111,14 +112,17 @@ TEST_F(Limits, SetWindowPosClampsPlacesAndRefusesASizeFarBeyondTheScreen) {
 TEST_F(Limits, CoordinatesAtTheEndsOfALongNeitherOverflowNorFail) {
   HWND top = MakeWindow(hab, HWND_DESKTOP, 100, 200, 100, 100);
   HWND child = MakeWindow(hab, top, 10, 20, 50, 50, 1);
-  const RECTL rects[] = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
-                         {INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1}, {INT_MAX, INT_MIN, INT_MIN, INT_MAX}};
+  const RECTL rects[] = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                         {INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+                         {INT_MIN, INT_MIN, INT_MIN + 1, INT_MIN + 1},
+                         {INT_MAX, INT_MIN, INT_MIN, INT_MAX}};
   for (const RECTL &r : rects) {
     EXPECT_TRUE(WinInvalidateRect(top, &r, TRUE));
     pmtest::PumpMessages(hab);
     HPS hps = WinGetPS(child);
     RECTL box = r;
-    WinDrawText(hps, -1, "Wide words to break", &box, CLR_BLACK, CLR_WHITE, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+    WinDrawText(hps, -1, "Wide words to break", &box, CLR_BLACK, CLR_WHITE,
+                DT_CENTER | DT_VCENTER | DT_WORDBREAK);
     box = r;
     WinDrawText(hps, -1, "~Right", &box, CLR_BLACK, CLR_WHITE, DT_RIGHT | DT_BOTTOM | DT_MNEMONIC);
     box = r;

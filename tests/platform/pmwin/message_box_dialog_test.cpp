@@ -15,8 +15,8 @@
 namespace {
 
 namespace headless = os2drv::headless;
-using os2drv::Key;
 using headless::Stroke;
+using os2drv::Key;
 
 class MessageBoxDialog : public pmtest::PmFixture {
  protected:
@@ -112,7 +112,8 @@ TEST_F(MessageBoxDialog, TheTitleShowsInactiveWhileAnotherWindowIsActiveAndTheBo
   });
   EXPECT_EQ(ShowBox(MB_OK), static_cast<ULONG>(MBID_OK));
   EXPECT_EQ(activeTitle, static_cast<std::uint32_t>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0)));
-  EXPECT_EQ(inactiveTitle, static_cast<std::uint32_t>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0)));
+  EXPECT_EQ(inactiveTitle,
+            static_cast<std::uint32_t>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0)));
   EXPECT_EQ(after.x, before.x + 40);
   EXPECT_EQ(after.y, before.y + 30);
 }
@@ -121,7 +122,8 @@ TEST_F(MessageBoxDialog, TheTitleShowsInactiveWhileAnotherWindowIsActiveAndTheBo
 // display repeats the key that it thinks is still held down. The boxes after it stay up
 // until a key is pressed on them.
 TEST_F(MessageBoxDialog, AKeyHeldDownFromAnEarlierBoxAnswersNoLaterOne) {
-  headless::SetBoxHook([](const headless::Box &box) { headless::InjectKeyStroke(Key::Enter, Stroke::Press, box.surface); });
+  headless::SetBoxHook(
+      [](const headless::Box &box) { headless::InjectKeyStroke(Key::Enter, Stroke::Press, box.surface); });
   EXPECT_EQ(ShowBox(MB_OK), static_cast<ULONG>(MBID_OK));
   for (ULONG style : {MB_OK, MB_OKCANCEL}) {
     bool stayedUp = false;

@@ -99,8 +99,8 @@ IconPels ShowAndReadIcon(ULONG style) {
     if (headless::QuerySurface(box.surface, &s)) {
       // The icon's place does not depend on the text's width; a 32 x 32 square from the
       // box's layout, or the place an icon would take when there is none.
-      os2win::BoxLayout layout = os2win::LayOutBox("text", "Caption", MB_ICONEXCLAMATION,
-                                                   [](const std::string &) { return 0; });
+      os2win::BoxLayout layout =
+          os2win::LayOutBox("text", "Caption", MB_ICONEXCLAMATION, [](const std::string &) { return 0; });
       for (LONG y = layout.icon.yBottom; y < layout.icon.yTop; ++y)
         for (LONG x = layout.icon.xLeft; x < layout.icon.xRight; ++x)
           read.pels.push_back(headless::ScreenPel(s.x + x, s.y + s.height - 1 - y));
@@ -145,7 +145,8 @@ TEST_F(MessageBox, ABoxWithoutAnIconStyleHasNoIcon) {
   IconPels place = ShowAndReadIcon(0);
   ASSERT_FALSE(place.pels.empty());
   EXPECT_EQ(place.Count(0xCCCCCC), static_cast<int>(place.pels.size()));  // the box's grey only
-  os2win::BoxLayout layout = os2win::LayOutBox("text", "Caption", MB_OK, [](const std::string &) { return 10; });
+  os2win::BoxLayout layout =
+      os2win::LayOutBox("text", "Caption", MB_OK, [](const std::string &) { return 10; });
   EXPECT_TRUE(layout.icon.xRight <= layout.icon.xLeft || layout.icon.yTop <= layout.icon.yBottom);
   EXPECT_EQ(layout.text.xLeft, 13);  // the text starts at the margin
 }
@@ -184,13 +185,15 @@ TEST_F(MessageBox, OkIsPressedByAClickOnIt) {
     headless::InjectButton(1, true, s.x + s.width / 2, s.y + s.height - 20);
     headless::InjectButton(1, false, s.x + s.width / 2, s.y + s.height - 20);
   });
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK), static_cast<ULONG>(MBID_OK));
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK),
+            static_cast<ULONG>(MBID_OK));
 }
 
 TEST_F(MessageBox, QuitEndsTheBoxAndIsPostedAgainForTheLoopAroundIt) {
   headless::SetAutoAnswer(false);
   headless::SetBoxHook([](const headless::Box &) { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK), static_cast<ULONG>(MBID_ERROR));
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "Caption", 0, MB_OK),
+            static_cast<ULONG>(MBID_ERROR));
   QMSG q;
   EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
 }
@@ -241,7 +244,9 @@ TEST_F(MessageBox, ScreenshotsArePngFilesOfTheScreen) {
   ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
   std::fclose(f);
   EXPECT_EQ(std::memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
-  auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
   EXPECT_EQ(be32(16), 1024);  // IHDR width and height
   EXPECT_EQ(be32(20), 768);
   EXPECT_FALSE(headless::Screenshot("/nonexistent-dir/x.png"));

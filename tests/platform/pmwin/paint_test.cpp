@@ -43,7 +43,8 @@ class Paint : public pmtest::PmFixture {
     pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
     PmFixture::TearDown();
   }
-  HWND Make(const char *cls, HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG rgb, ULONG style = WS_VISIBLE) {
+  HWND Make(const char *cls, HWND parent, LONG x, LONG y, LONG cx, LONG cy, ULONG rgb,
+            ULONG style = WS_VISIBLE) {
     HWND w = WinCreateWindow(parent, cls, "", 0, x, y, cx, cy, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     WinSetWindowULong(w, 0, rgb);
     if (style & WS_VISIBLE) WinShowWindow(w, TRUE);
@@ -192,7 +193,8 @@ MRESULT EXPENTRY PaintThenDestroyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
 
 TEST_F(Paint, AWindowThatDestroysItselfInASyncPaintDuringAMoveAndResizeIsLeftAlone) {
   WinRegisterClass(hab, "SyncGone", PaintThenDestroyProc, CS_SYNCPAINT | CS_MOVENOTIFY, 0);
-  WinRegisterClass(hab, "SyncGoneRedraw", PaintThenDestroyProc, CS_SYNCPAINT | CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  WinRegisterClass(hab, "SyncGoneRedraw", PaintThenDestroyProc, CS_SYNCPAINT | CS_SIZEREDRAW | CS_MOVENOTIFY,
+                   0);
   HWND top = Make("Fill", HWND_DESKTOP, 0, 0, 300, 200, 0xFFFFFF);
   for (const char *cls : {"SyncGone", "SyncGoneRedraw"}) {
     HWND w = WinCreateWindow(top, cls, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
@@ -257,7 +259,10 @@ MRESULT EXPENTRY FrameOnlyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
-  RECTL edges[] = {{0, 0, r.xRight, 1}, {0, r.yTop - 1, r.xRight, r.yTop}, {0, 0, 1, r.yTop}, {r.xRight - 1, 0, r.xRight, r.yTop}};
+  RECTL edges[] = {{0, 0, r.xRight, 1},
+                   {0, r.yTop - 1, r.xRight, r.yTop},
+                   {0, 0, 1, r.yTop},
+                   {r.xRight - 1, 0, r.xRight, r.yTop}};
   for (const RECTL &e : edges) WinFillRect(hps, &e, 0x000000);
   WinEndPaint(hps);
   return 0;
@@ -288,7 +293,7 @@ class Composition : public Paint {
     EXPECT_EQ(WindowPel(box, 50, 0), 0x000000u);
     EXPECT_EQ(WindowPel(inside, 0, 0), insideRgb);
     EXPECT_EQ(WindowPel(inside, 19, 19), insideRgb);
-    EXPECT_EQ(WindowPel(box, 1, 1), 0xCCCCCCu);    // the parent, inside the frame
+    EXPECT_EQ(WindowPel(box, 1, 1), 0xCCCCCCu);  // the parent, inside the frame
     EXPECT_EQ(WindowPel(box, 60, 40), 0xCCCCCCu);
     EXPECT_EQ(WindowPel(top, 150, 120), 0xCCCCCCu);  // the parent, outside the box
   }
@@ -365,8 +370,8 @@ TEST_F(Composition, WhatAPaintLeavesUndrawnIsUnpaintedEvenIfOnceFilled) {
 }
 
 TEST_F(Composition, ATopLevelWindowShowsWhiteWhereItPaintsNothing) {
-  HWND bare = WinCreateWindow(HWND_DESKTOP, "Nothing", "", WS_VISIBLE, 300, 0, 40, 40, NULLHANDLE, HWND_TOP, 0,
-                              nullptr, nullptr);
+  HWND bare = WinCreateWindow(HWND_DESKTOP, "Nothing", "", WS_VISIBLE, 300, 0, 40, 40, NULLHANDLE, HWND_TOP,
+                              0, nullptr, nullptr);
   HWND child = Make("Nothing", bare, 10, 10, 10, 10, 0);
   Settle();
   EXPECT_EQ(WindowPel(bare, 5, 5), 0xFFFFFFu);
@@ -411,7 +416,8 @@ TEST_F(Paint, DrawTextCentresItsLineBothWays) {
   drawFlags = DT_CENTER | DT_VCENTER;
   drawFore = 0x000000;
   rgbMode = true;
-  HWND w = WinCreateWindow(HWND_DESKTOP, "Text", "", WS_VISIBLE, 0, 0, 100, 40, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  HWND w = WinCreateWindow(HWND_DESKTOP, "Text", "", WS_VISIBLE, 0, 0, 100, 40, NULLHANDLE, HWND_TOP, 0,
+                           nullptr, nullptr);
   Bounds b = PelsOf(w, 100, 40, 0x000000);
   ASSERT_GE(b.right, 0) << "no text drawn";
   EXPECT_NEAR((b.left + b.right) / 2.0, 49.5, 2.0);
@@ -430,7 +436,8 @@ TEST_F(Paint, DrawTextAndFillRectResolveColourIndicesAndSystemColours) {
   drawFore = CLR_RED;
   drawBack = SYSCLR_DIALOGBACKGROUND;
   rgbMode = false;
-  HWND w = WinCreateWindow(HWND_DESKTOP, "Text", "", WS_VISIBLE, 0, 0, 100, 40, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  HWND w = WinCreateWindow(HWND_DESKTOP, "Text", "", WS_VISIBLE, 0, 0, 100, 40, NULLHANDLE, HWND_TOP, 0,
+                           nullptr, nullptr);
   EXPECT_EQ(WindowPel(w, 1, 1), 0xCCCCCCu);  // DT_ERASERECT with the system colour
   EXPECT_GE(PelsOf(w, 100, 40, 0xFF0000).right, 0);
   rgbMode = true;

@@ -2,8 +2,8 @@
 // window manager, and given the keys while they ask for them.
 #include <gtest/gtest.h>
 
-#include "tests/support/message_log.h"
 #include "pmwin/popup_window.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
@@ -73,7 +73,8 @@ TEST_F(Popup, AClickOnItDoesNotActivateItAndTheKeysGoWhereTheyAreCaptured) {
   ASSERT_TRUE(os2win::ShowPopup(popup, 400, 400, 80, 40));
   pmtest::Click(popup, 5, 5);
   pmtest::PumpMessages(hab);
-  EXPECT_EQ(Messages(popup, WM_BUTTON1DOWN, WM_BUTTON1UP), (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP}));
+  EXPECT_EQ(Messages(popup, WM_BUTTON1DOWN, WM_BUTTON1UP),
+            (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP}));
   EXPECT_TRUE(Messages(NULLHANDLE, WM_ACTIVATE, WM_ACTIVATE).empty());
   os2win::SetKeyCapture(popup);
   headless::InjectKey(os2drv::Key::Down);

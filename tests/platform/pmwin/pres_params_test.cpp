@@ -32,7 +32,7 @@ class PresParams : public pmtest::PmFixture {
 // The colour query a control makes for its text: the RGB form, then the index form.
 struct Lookup {
   const char *what;
-  ULONG id;         // set on the window named by onLabel
+  ULONG id;  // set on the window named by onLabel
   LONG value;
   bool onLabel;
   ULONG fs;
@@ -47,12 +47,16 @@ TEST_F(PresParams, LookUpWithAndWithoutInheritance) {
   const Lookup cases[] = {
       {"nothing set", 0, 0, true, kAll, 0, 0, 0},
       {"RGB on the label", PP_FOREGROUNDCOLOR, 0x123456, true, kAll, 4, PP_FOREGROUNDCOLOR, 0x123456},
-      {"index on the label", PP_FOREGROUNDCOLORINDEX, CLR_RED, true, kAll, 4, PP_FOREGROUNDCOLORINDEX, 0xFF0000},
-      {"system index", PP_FOREGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND, true, kAll, 4, PP_FOREGROUNDCOLORINDEX, 0xCCCCCC},
+      {"index on the label", PP_FOREGROUNDCOLORINDEX, CLR_RED, true, kAll, 4, PP_FOREGROUNDCOLORINDEX,
+       0xFF0000},
+      {"system index", PP_FOREGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND, true, kAll, 4,
+       PP_FOREGROUNDCOLORINDEX, 0xCCCCCC},
       {"black as RGB 0 counts", PP_FOREGROUNDCOLOR, 0, true, kAll, 4, PP_FOREGROUNDCOLOR, 0},
       {"only on the parent, not inherited", PP_FOREGROUNDCOLOR, 0x00FF00, false, kAll, 0, 0, 0},
-      {"only on the parent, inherited", PP_FOREGROUNDCOLOR, 0x00FF00, false, kInherit, 4, PP_FOREGROUNDCOLOR, 0x00FF00},
-      {"index on the parent, inherited", PP_FOREGROUNDCOLORINDEX, CLR_BLUE, false, kInherit, 4, PP_FOREGROUNDCOLORINDEX, 0x0000FF},
+      {"only on the parent, inherited", PP_FOREGROUNDCOLOR, 0x00FF00, false, kInherit, 4, PP_FOREGROUNDCOLOR,
+       0x00FF00},
+      {"index on the parent, inherited", PP_FOREGROUNDCOLORINDEX, CLR_BLUE, false, kInherit, 4,
+       PP_FOREGROUNDCOLORINDEX, 0x0000FF},
   };
   for (const Lookup &c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,7 +67,8 @@ TEST_F(PresParams, LookUpWithAndWithoutInheritance) {
     if (c.id != 0) SetColor(c.onLabel ? label : main, c.id, c.value);
     ULONG found = 99;
     LONG value = -1;
-    ULONG bytes = WinQueryPresParam(label, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, &found, sizeof value, &value, c.fs);
+    ULONG bytes = WinQueryPresParam(label, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, &found, sizeof value,
+                                    &value, c.fs);
     EXPECT_EQ(bytes, c.expectBytes);
     if (c.expectBytes == 0) continue;
     EXPECT_EQ(found, c.expectId);
@@ -90,7 +95,8 @@ TEST_F(PresParams, FontNamesAreCopiedWithinTheBufferAndCreationParametersAreRead
   ASSERT_TRUE(WinSetPresParam(label, PP_FONTNAMESIZE, sizeof font, const_cast<char *>(font)));
   char buffer[32] = {};
   ULONG found;
-  EXPECT_EQ(WinQueryPresParam(label, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT), sizeof font);
+  EXPECT_EQ(WinQueryPresParam(label, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT),
+            sizeof font);
   EXPECT_STREQ(buffer, "8.Helv");
   char small[3] = {};
   EXPECT_EQ(WinQueryPresParam(label, PP_FONTNAMESIZE, 0, &found, sizeof small, small, 0), 3u);
@@ -110,11 +116,13 @@ TEST_F(PresParams, FontNamesAreCopiedWithinTheBufferAndCreationParametersAreRead
   put(PP_FONTNAMESIZE, font, sizeof font);
   ULONG cb = offset - sizeof(ULONG);
   std::memcpy(record, &cb, 4);
-  HWND made = WinCreateWindow(main, pmtest::kLogClass, "A:", WS_VISIBLE, 0, 0, 40, 25, main, HWND_TOP, 0, nullptr, record);
+  HWND made = WinCreateWindow(main, pmtest::kLogClass, "A:", WS_VISIBLE, 0, 0, 40, 25, main, HWND_TOP, 0,
+                              nullptr, record);
   LONG value = -1;
   EXPECT_EQ(WinQueryPresParam(made, PP_FOREGROUNDCOLOR, 0, &found, 4, &value, QPF_NOINHERIT), 4u);
   EXPECT_EQ(value, 0);
-  EXPECT_EQ(WinQueryPresParam(made, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT), sizeof font);
+  EXPECT_EQ(WinQueryPresParam(made, PP_FONTNAMESIZE, 0, &found, sizeof buffer, buffer, QPF_NOINHERIT),
+            sizeof font);
 }
 
 // A control with the font "8.Helv" that paints itself with WinBeginPaint and WinDrawText

@@ -57,8 +57,8 @@ TEST_F(Windows, AWmCreateThatReturnsTrueRefusesTheWindow) {
     return true;
   };
   EXPECT_EQ(MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10), NULLHANDLE);
-  EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0,
-                            nullptr, nullptr),
+  EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "NoSuchClass", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
+                            nullptr),
             NULLHANDLE);
 }
 
@@ -216,8 +216,9 @@ TEST_F(Windows, QueryWindowTextCopiesAtMostOneLessThanTheBufferAndANul) {
 }
 
 TEST_F(Windows, TheNameGivenAtCreationIsTheWindowText) {
-  HWND w = WinCreateWindow(HWND_DESKTOP, (WinRegisterClass(hab, pmtest::kLogClass, pmtest::LoggingProc, 0, 0), pmtest::kLogClass),
-                           "Copy", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+  HWND w = WinCreateWindow(
+      HWND_DESKTOP, (WinRegisterClass(hab, pmtest::kLogClass, pmtest::LoggingProc, 0, 0), pmtest::kLogClass),
+      "Copy", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
   char title[16];
   EXPECT_EQ(WinQueryWindowText(w, sizeof title, title), 4);
   EXPECT_STREQ(title, "Copy");
@@ -237,8 +238,9 @@ TEST_F(Windows, SetWindowPosMovesSizesAndShowsAsItsFlagsSay) {
   EXPECT_TRUE(Messages(w, WM_SIZE, WM_SIZE).empty());
 
   ASSERT_TRUE(WinSetWindowPos(w, NULLHANDLE, 0, 0, 120, 60, SWP_SIZE | SWP_SHOW | SWP_ACTIVATE));
-  EXPECT_TRUE(MatchesSequence(Select(Log(), NULLHANDLE, WM_SIZE, WM_SIZE),
-                              {{w, WM_SIZE, kWindow | kMp1 | kMp2, MPFROM2SHORT(100, 50), MPFROM2SHORT(120, 60)}}));
+  EXPECT_TRUE(
+      MatchesSequence(Select(Log(), NULLHANDLE, WM_SIZE, WM_SIZE),
+                      {{w, WM_SIZE, kWindow | kMp1 | kMp2, MPFROM2SHORT(100, 50), MPFROM2SHORT(120, 60)}}));
   EXPECT_TRUE(WinIsWindowVisible(w));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), w);
   RECTL r;

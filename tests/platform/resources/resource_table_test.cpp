@@ -51,7 +51,8 @@ TEST_F(ResourceTable, TheProgramsModuleFallsBackToTheCompiledTables) {
   EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 500), &kBitmap);
   EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 501), nullptr) << "a registration replaces, never merges";
   os2res::RegisterModule(NULLHANDLE, nullptr);
-  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 500), nullptr) << "null registers a module without resources";
+  EXPECT_EQ(os2res::FindBitmapResource(NULLHANDLE, 500), nullptr)
+      << "null registers a module without resources";
   EXPECT_EQ(os2res::FindDialog(NULLHANDLE, 100), nullptr);
 
   os2res::UnregisterModule(NULLHANDLE);
@@ -69,7 +70,8 @@ TEST_F(ResourceTable, TheStandInsOwnModuleHoldsTheFileDialogApartFromTheProgram)
   for (std::size_t i = 0; i < files->controlCount; ++i)
     if (files->controls[i].style & WS_TABSTOP) classes.emplace_back(files->controls[i].className);
   // The tab stops in their order: the name, the two lists, the filter, OK and Cancel.
-  EXPECT_EQ(classes, (std::vector<std::string>{WC_ENTRYFIELD, WC_LISTBOX, WC_LISTBOX, WC_COMBOBOX, WC_BUTTON, WC_BUTTON}));
+  EXPECT_EQ(classes, (std::vector<std::string>{WC_ENTRYFIELD, WC_LISTBOX, WC_LISTBOX, WC_COMBOBOX, WC_BUTTON,
+                                               WC_BUTTON}));
   EXPECT_EQ(os2res::FindDialog(NULLHANDLE, 256), nullptr);
   os2res::RegisterModule(os2res::kStandInModule, &kModule);  // a test may replace it too
   EXPECT_EQ(os2res::FindDialog(os2res::kStandInModule, 256), nullptr);

@@ -45,7 +45,8 @@ class DriveChoice : public ShellFixture {
     return std::string(value, size);
   }
   void Remember(const char *key, const std::string &path) const {
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, key, (PVOID)path.c_str(), ULONG(path.size() + 1)));
+    ASSERT_TRUE(
+        PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, key, (PVOID)path.c_str(), ULONG(path.size() + 1)));
   }
 };
 
@@ -133,10 +134,10 @@ TEST_F(DriveChoice, TheCloseKeepsBothDrivesInKeysOfTheirOwn) {
 // Command line, then the variable, then the profile, then the default.
 TEST_F(DriveChoice, AtTheStartTheCommandLineComesFirstThenTheVariableThenTheProfile) {
   struct Case {
-    const char *given;      // on the command line, or nullptr
-    bool variable;          // ZARVIX_DRIVE_A set (to the fixture's A.img)
-    const char *remembered; // in the profile, or nullptr
-    const char *expected;   // a name in the folder; "" for the empty drive
+    const char *given;       // on the command line, or nullptr
+    bool variable;           // ZARVIX_DRIVE_A set (to the fixture's A.img)
+    const char *remembered;  // in the profile, or nullptr
+    const char *expected;    // a name in the folder; "" for the empty drive
   } cases[] = {
       {"given.img", true, "kept.img", "given.img"},
       {nullptr, true, "kept.img", "A.img"},
@@ -146,10 +147,14 @@ TEST_F(DriveChoice, AtTheStartTheCommandLineComesFirstThenTheVariableThenTheProf
   };
   for (const Case &c : cases) {
     drives::ForgetDriveChoices();
-    if (c.variable) drives->MapDrive('A', drives->ImagePath('A'));
-    else unsetenv("ZARVIX_DRIVE_A");
-    if (c.remembered) Remember(PROFILE_KEY_DRIVE_A, c.remembered[0] ? Path(c.remembered) : "");
-    else PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, PROFILE_KEY_DRIVE_A, nullptr, 0);
+    if (c.variable)
+      drives->MapDrive('A', drives->ImagePath('A'));
+    else
+      unsetenv("ZARVIX_DRIVE_A");
+    if (c.remembered)
+      Remember(PROFILE_KEY_DRIVE_A, c.remembered[0] ? Path(c.remembered) : "");
+    else
+      PrfWriteProfileData(HINI_USERPROFILE, PROFILE_APP, PROFILE_KEY_DRIVE_A, nullptr, 0);
     std::string given = c.given && c.given[0] ? Path(c.given) : (c.given ? "" : "-");
     COMMANDLINE line = {c.given ? given.c_str() : nullptr, nullptr};
     RestoreDrives(&line);
@@ -169,8 +174,10 @@ TEST_F(DriveChoice, AtTheStartTheCommandLineComesFirstThenTheVariableThenTheProf
   RestoreDrives(&none);
   const std::string expected = access("/dev/fd0", F_OK) == 0 ? "/dev/fd0" : Path("data/zarvix/A.img");
   EXPECT_EQ(Chosen("A:"), expected);
-  if (oldData) setenv("XDG_DATA_HOME", savedData.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (oldData)
+    setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(DriveChoice, ARememberedImageThatHasGoneIsAnEmptyDriveNotAnError) {

@@ -53,10 +53,14 @@ TEST_F(Drop, AFileGoesIntoTheDriveOfTheLampItLandsOnOrElseIntoA) {
     HWND hwnd;
     const char *drive;
   } cases[] = {
-      {"source lamp A:", Control(ID_SOURCE_A), "A:"}, {"source lamp B:", Control(ID_SOURCE_B), "B:"},
-      {"target lamp A:", Control(ID_TARGET_A), "A:"}, {"target lamp B:", Control(ID_TARGET_B), "B:"},
-      {"Read", Control(ID_READ), "A:"},               {"the panel", hwndPanel, "A:"},
-      {"the title", Control(ID_TITLE_LABEL), "A:"},   {"the background", hwndMain, "A:"},
+      {"source lamp A:", Control(ID_SOURCE_A), "A:"},
+      {"source lamp B:", Control(ID_SOURCE_B), "B:"},
+      {"target lamp A:", Control(ID_TARGET_A), "A:"},
+      {"target lamp B:", Control(ID_TARGET_B), "B:"},
+      {"Read", Control(ID_READ), "A:"},
+      {"the panel", hwndPanel, "A:"},
+      {"the title", Control(ID_TITLE_LABEL), "A:"},
+      {"the background", hwndMain, "A:"},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -66,7 +70,8 @@ TEST_F(Drop, AFileGoesIntoTheDriveOfTheLampItLandsOnOrElseIntoA) {
     EXPECT_TRUE(DropOn(c.hwnd, "file://" + path + "\r\n"));
     EXPECT_EQ(Chosen(c.drive), path);
     EXPECT_EQ(Chosen(c.drive[0] == 'A' ? "B:" : "A:"), other);
-    EXPECT_EQ(std::string(DisplayState.statusText), std::string(c.drive) + " " + path.substr(path.rfind('/') + 1));
+    EXPECT_EQ(std::string(DisplayState.statusText),
+              std::string(c.drive) + " " + path.substr(path.rfind('/') + 1));
   }
   EXPECT_TRUE(headless::Boxes().empty());
 }

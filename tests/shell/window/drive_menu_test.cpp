@@ -52,8 +52,8 @@ class DriveMenu : public ShellFixture {
       USHORT id = SHORT1FROMMR(WinSendMsg(mi.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID));
       CHAR text[300] = {};
       WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
-      ULONG attr = SHORT1FROMMR(WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE),
-                                           MPFROMSHORT(MIA_CHECKED)));
+      ULONG attr = SHORT1FROMMR(
+          WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_CHECKED)));
       items.push_back({text, (attr & MIA_CHECKED) != 0});
     }
     WinDestroyWindow(menu);

@@ -35,7 +35,8 @@ class MoreOptionsMenu : public ShellFixture {
       if (!below) continue;
       CHAR text[100] = {};
       WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
-      ULONG attr = SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_CHECKED)));
+      ULONG attr =
+          SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_CHECKED)));
       items.push_back(std::string(attr & MIA_CHECKED ? "[x] " : "[ ] ") + text);
     }
     WinDestroyWindow(menu);
@@ -45,14 +46,16 @@ class MoreOptionsMenu : public ShellFixture {
 
 TEST_F(MoreOptionsMenu, TheItemsShowAndTurnOverTheOptions) {
   Start();
-  EXPECT_EQ(OptionItems(), (std::vector<std::string>{"[ ] ~Read past bad sectors", "[ ] ~Write again on next diskette",
-                                                      "[ ] ~Sound when done"}));
+  EXPECT_EQ(OptionItems(),
+            (std::vector<std::string>{"[ ] ~Read past bad sectors", "[ ] ~Write again on next diskette",
+                                      "[ ] ~Sound when done"}));
   WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_MENU_READ_PAST), 0);
   WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_MENU_SOUND_DONE), 0);
   EXPECT_EQ(MoreOptions.readPastBadSectors, 1);
   EXPECT_EQ(MoreOptions.soundWhenDone, 1);
-  EXPECT_EQ(OptionItems(), (std::vector<std::string>{"[x] ~Read past bad sectors", "[ ] ~Write again on next diskette",
-                                                      "[x] ~Sound when done"}));
+  EXPECT_EQ(OptionItems(),
+            (std::vector<std::string>{"[x] ~Read past bad sectors", "[ ] ~Write again on next diskette",
+                                      "[x] ~Sound when done"}));
   WinSendMsg(hwndMain, WM_COMMAND, MPFROMSHORT(ID_MENU_READ_PAST), 0);
   EXPECT_EQ(MoreOptions.readPastBadSectors, 0);
 }

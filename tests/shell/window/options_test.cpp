@@ -11,8 +11,8 @@
 namespace shelltest {
 namespace {
 
-const ULONG kButtons[] = {ID_FORMAT_ALWAYS, ID_FORMAT_WHEN_NEEDED, ID_FORMAT_NEVER, ID_VERIFY,
-                          ID_PRIORITY_IDLE, ID_PRIORITY_REGULAR, ID_PRIORITY_TIME_CRITICAL};
+const ULONG kButtons[] = {ID_FORMAT_ALWAYS, ID_FORMAT_WHEN_NEEDED, ID_FORMAT_NEVER,          ID_VERIFY,
+                          ID_PRIORITY_IDLE, ID_PRIORITY_REGULAR,   ID_PRIORITY_TIME_CRITICAL};
 
 class Options : public ShellFixture {
  protected:

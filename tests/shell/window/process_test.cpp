@@ -99,7 +99,8 @@ TEST(Process, ASignalClosesItAsPowerDoesAndExitsWith128PlusTheSignal) {
       std::ifstream in(status);
       std::string line;
       while (std::getline(in, line))
-        if (line.rfind("SigCgt:", 0) == 0) caught = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+        if (line.rfind("SigCgt:", 0) == 0)
+          caught = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
       if (!in.is_open() && !caught) break;
       sched_yield();
     }
@@ -108,7 +109,8 @@ TEST(Process, ASignalClosesItAsPowerDoesAndExitsWith128PlusTheSignal) {
     waitpid(pid, &code, 0);
     ASSERT_TRUE(WIFEXITED(code)) << "ended by the signal itself";
     EXPECT_EQ(WEXITSTATUS(code), 128 + signal);
-    EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/zarvix/profile.ini")) << "the settings were not saved";
+    EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/zarvix/profile.ini"))
+        << "the settings were not saved";
     std::filesystem::remove_all(folder);
   }
 }

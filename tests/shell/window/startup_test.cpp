@@ -65,12 +65,12 @@ TEST_F(StartUp, AStoredPositionIsKeptWhereTheWindowFitsAndItsSizeIsNot) {
   const struct {
     LONG x, y, placedX, placedY;
   } places[] = {
-      {17, 33, 17, 33},                 // on the screen
-      {right, top, right, top},         // touching the top right corner
-      {-500, 40, 0, 40},                // partly off to the left
-      {right + 1, 40, right, 40},       // one pel off to the right
+      {17, 33, 17, 33},                              // on the screen
+      {right, top, right, top},                      // touching the top right corner
+      {-500, 40, 0, 40},                             // partly off to the left
+      {right + 1, 40, right, 40},                    // one pel off to the right
       {900, 5000, std::min<LONG>(900, right), top},  // above the screen
-      {-2000, -2000, 0, 0},             // wholly off below and to the left
+      {-2000, -2000, 0, 0},                          // wholly off below and to the left
   };
   for (const auto &place : places) {
     SCOPED_TRACE(testing::Message() << place.x << "," << place.y);

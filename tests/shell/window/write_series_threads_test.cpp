@@ -40,7 +40,8 @@ class WriteSeries : public ShellFixture {
       while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
       std::string line = DisplayState.statusText;
       if (line.rfind(prefix, 0) == 0 && line.size() >= suffix.size() &&
-          line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0 && WorkerSlots[0].threadId == 0)
+          line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+          WorkerSlots[0].threadId == 0)
         return true;
       if (!headless::Boxes().empty()) return false;
       DosSleep(1);

@@ -93,7 +93,8 @@ void ExpectControls(const os2res::DialogTemplate *d, const std::vector<ExpectedC
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const os2res::ControlTemplate &c = d->controls[i];
     const ExpectedControl &e = expected[i];
-    SCOPED_TRACE("dialog " + std::to_string(d->id) + ", control " + std::to_string(i) + " \"" + e.text + "\"");
+    SCOPED_TRACE("dialog " + std::to_string(d->id) + ", control " + std::to_string(i) + " \"" + e.text +
+                 "\"");
     EXPECT_EQ(c.id, e.id);
     EXPECT_STREQ(c.className, e.className);
     EXPECT_EQ(c.style, e.style);
@@ -217,8 +218,8 @@ TEST(CompiledResources, IconIsA32By32PictureWithATransparentEdge) {
   EXPECT_EQ(p->width, 32);
   EXPECT_EQ(p->height, 32);
   ASSERT_TRUE(p->palette && p->indices && p->transparent);
-  EXPECT_EQ(p->transparent[0], 1);                  // a corner
-  EXPECT_EQ(p->transparent[16 * 32 + 16], 0);       // the middle
+  EXPECT_EQ(p->transparent[0], 1);             // a corner
+  EXPECT_EQ(p->transparent[16 * 32 + 16], 0);  // the middle
   int opaque = 0;
   for (int i = 0; i < 32 * 32; ++i) opaque += p->transparent[i] == 0;
   EXPECT_GT(opaque, 32 * 32 / 2);

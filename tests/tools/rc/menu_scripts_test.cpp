@@ -31,7 +31,8 @@ const std::vector<BadMenu> kBadMenus = {
     {"misspelt attribute", "MENU 5\nBEGIN\n  MENUITEM \"~Read\", 1, MIS_TEXT, MIA_CHEKED\nEND\n",
      "bad.rc:3: unknown style name MIA_CHEKED"},
     {"id twice, in a submenu",
-     "MENU 5\nBEGIN\n  MENUITEM \"~Read\", 1\n  SUBMENU \"~Drive\", 2\n  BEGIN\n    MENUITEM \"~Empty\", 1\n  END\nEND\n",
+     "MENU 5\nBEGIN\n  MENUITEM \"~Read\", 1\n  SUBMENU \"~Drive\", 2\n  BEGIN\n    MENUITEM \"~Empty\", 1\n "
+     " END\nEND\n",
      "bad.rc:6: item id 1 used twice in the menu"},
     {"submenu style on a MENUITEM", "MENU 5\nBEGIN\n  MENUITEM \"~Drive\", 2, MIS_TEXT | MIS_SUBMENU\nEND\n",
      "bad.rc:3: MIS_SUBMENU belongs to a SUBMENU, with its items between BEGIN and END"},
@@ -58,8 +59,8 @@ TEST(MenuScripts, EachFaultIsRefusedWithItsLine) {
     rc::Script script;
     rc::Diagnostic error;
     ASSERT_FALSE(rc::ParseScript(c.script, "bad.rc", folder.path(), &script, &error)) << c.what;
-    EXPECT_EQ(std::filesystem::path(error.file).filename().string() + ":" + std::to_string(error.line) + ": " +
-                  error.message,
+    EXPECT_EQ(std::filesystem::path(error.file).filename().string() + ":" + std::to_string(error.line) +
+                  ": " + error.message,
               c.expected)
         << c.what;
   }
@@ -93,8 +94,8 @@ TEST(MenuScripts, AMenuWithASubmenuBecomesTablesOfItems) {
   EXPECT_EQ(m.items[2].style.value, static_cast<std::uint32_t>(MIS_TEXT));  // the default style
   std::string tables = rc::EmitTables(script, "good.rc");
   for (const char *row : {"{\"~Empty\", 212, MIS_TEXT, MIA_CHECKED | MIA_DISABLED, nullptr, 0}",
-                          "{\"Drive ~A:\", 210, MIS_TEXT | MIS_SUBMENU, 0, kMenu200_0, 2}", "{\"\", 65535, MIS_SEPARATOR, 0, nullptr, 0}",
-                          "{200, kMenu200, 3}", "kMenus, 1};"})
+                          "{\"Drive ~A:\", 210, MIS_TEXT | MIS_SUBMENU, 0, kMenu200_0, 2}",
+                          "{\"\", 65535, MIS_SEPARATOR, 0, nullptr, 0}", "{200, kMenu200, 3}", "kMenus, 1};"})
     EXPECT_NE(tables.find(row), std::string::npos) << row << "\n" << tables;
 }
 

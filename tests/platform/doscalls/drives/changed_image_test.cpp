@@ -117,8 +117,9 @@ TEST(DriveImageChanged, AFileCutGrownOrOverwrittenByAnotherProgramFailsTheNextSt
   };
   for (Next next : {Next::Write, Next::Verify, Next::Read}) {
     for (const auto &c : changes) {
-      SCOPED_TRACE(std::string(c.what) +
-                   (next == Next::Write ? ", then a write" : next == Next::Verify ? ", then a verify" : ", then a read"));
+      SCOPED_TRACE(std::string(c.what) + (next == Next::Write    ? ", then a write"
+                                          : next == Next::Verify ? ", then a verify"
+                                                                 : ", then a read"));
       zarvix_test::TempDrives drives;
       const std::string image = drives.ImagePath('B');
       drives.InsertFormatted('B', 1440);
@@ -132,7 +133,9 @@ TEST(DriveImageChanged, AFileCutGrownOrOverwrittenByAnotherProgramFailsTheNextSt
 
       c.make(image);
       std::vector<std::uint8_t> changed = FileBytes(image);
-      ULONG function = next == Next::Write ? DSK_WRITETRACK : next == Next::Verify ? DSK_VERIFYTRACK : DSK_READTRACK;
+      ULONG function = next == Next::Write    ? DSK_WRITETRACK
+                       : next == Next::Verify ? DSK_VERIFYTRACK
+                                              : DSK_READTRACK;
       unsigned cylinder = next == Next::Verify ? 0 : 1;
       EXPECT_EQ(TrackAt(h, function, cylinder, 0, 18, 512, track.data()), ERROR_WRONG_DISK);
       DosClose(h);

@@ -1,8 +1,8 @@
 // The floppy and USB drive code on stand-ins for the kernel: a system-call table that
 // answers the floppy driver's and sd's ioctls the way linux-diskettes notes describe, over
 // a regular file that holds the medium. Real hardware and the real driver are not here.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fd.h>
 #include <linux/fs.h>
 #include <scsi/sg.h>
@@ -38,18 +38,18 @@ struct FakeDevice {
   floppy_struct geometry{};
   unsigned physicalSectors = 0;  // floppy: sectors a track really has, where the geometry may differ
   const char *driveType = "H1440";
-  int generation = 1;   // floppy: goes up with each diskette change the driver sees
-  bool changed = false; // floppy: a change not yet taken in (FD_DISK_CHANGED)
-  int noticed = 1;      // floppy: the generation FDGETDRVSTAT shows: the driver's last look
-  bool unitAttention = false;  // sd: the drive's next answer is "medium may have changed"
-  std::uint64_t capacity = 0;  // sd: bytes
-  bool formatted = true;       // sd: the medium has a format (READ FORMAT CAPACITIES)
+  int generation = 1;                 // floppy: goes up with each diskette change the driver sees
+  bool changed = false;               // floppy: a change not yet taken in (FD_DISK_CHANGED)
+  int noticed = 1;                    // floppy: the generation FDGETDRVSTAT shows: the driver's last look
+  bool unitAttention = false;         // sd: the drive's next answer is "medium may have changed"
+  std::uint64_t capacity = 0;         // sd: bytes
+  bool formatted = true;              // sd: the medium has a format (READ FORMAT CAPACITIES)
   std::uint64_t pendingCapacity = 0;  // sd: the capacity of a format, seen after the reset
   int sgError = 0, resetError = 0;
   std::vector<std::uint32_t> formattable = {2880, 1440};  // sd: blocks of 512 bytes
   std::set<int> fds;
   int lastOpenFlags = 0;
-  std::vector<std::string> calls;  // "pread", "FDFLUSH", "SG_IO" ... in order
+  std::vector<std::string> calls;                      // "pread", "FDFLUSH", "SG_IO" ... in order
   std::vector<std::vector<std::uint8_t>> formatUnits;  // SG_IO: CDB + parameter list
 };
 
@@ -78,7 +78,8 @@ int FakeOpen(const char *path, int flags, mode_t mode) {
     errno = ENXIO;
     return -1;
   }
-  if (major(fake->rdev) == 2 && !(flags & O_NONBLOCK) && fake->writeProtected && (flags & O_ACCMODE) != O_RDONLY) {
+  if (major(fake->rdev) == 2 && !(flags & O_NONBLOCK) && fake->writeProtected &&
+      (flags & O_ACCMODE) != O_RDONLY) {
     errno = EROFS;
     return -1;
   }
@@ -115,7 +116,8 @@ ssize_t FakePread(int fd, void *buf, size_t n, off_t off) {
   }
   fake->detected = true;
   fake->noticed = fake->generation;
-  if (major(fake->rdev) == 2 && fake->changed) return errno = EIO, -1;  // the driver refuses until revalidated
+  if (major(fake->rdev) == 2 && fake->changed)
+    return errno = EIO, -1;  // the driver refuses until revalidated
   if (fake->physicalSectors && fake->geometry.sect > fake->physicalSectors) {
     // Read with more sectors a track than the diskette has: the sectors past its end are not found.
     unsigned sector = unsigned(off / 512) % fake->geometry.sect;
@@ -502,7 +504,8 @@ namespace {
 constexpr floppy_struct k1200 = {2400, 15, 2, 80, 0, 0x1B, 0x00, 0xDF, 0x54, nullptr};
 
 // The image with its boot sector saying this shape.
-std::vector<std::uint8_t> WithShape(std::vector<std::uint8_t> image, unsigned sectorsPerTrack, unsigned total) {
+std::vector<std::uint8_t> WithShape(std::vector<std::uint8_t> image, unsigned sectorsPerTrack,
+                                    unsigned total) {
   image[24] = std::uint8_t(sectorsPerTrack);
   image[19] = std::uint8_t(total), image[20] = std::uint8_t(total >> 8);
   return image;
@@ -522,12 +525,12 @@ TEST(FloppyFormats, EachDriveKindKnowsItsShapesWithTheirCylinders) {
     unsigned sectors, heads, cylinders;
     unsigned wantSize, wantStretch;  // 0: no such format on that drive
   } cases[] = {
-      {'d', 8, 1, 40, 320, 0},    {'d', 9, 1, 40, 360, 0},    {'d', 8, 2, 40, 640, 0},
-      {'d', 9, 2, 40, 720, 0},    {'h', 8, 1, 40, 320, 1},    {'h', 9, 1, 40, 360, 1},
-      {'h', 8, 2, 40, 640, 1},    {'h', 9, 2, 40, 720, 1},    {'h', 9, 2, 80, 1440, 0},
-      {'h', 15, 2, 80, 2400, 0},  {'H', 9, 2, 80, 1440, 0},   {'H', 18, 2, 80, 2880, 0},
-      {'H', 21, 2, 80, 3360, 0},  {'H', 21, 2, 82, 3444, 0},  {'E', 36, 2, 80, 5760, 0},
-      {'H', 36, 2, 80, 0, 0},     {'d', 9, 2, 80, 0, 0},      {'H', 9, 2, 40, 0, 0},
+      {'d', 8, 1, 40, 320, 0},   {'d', 9, 1, 40, 360, 0},   {'d', 8, 2, 40, 640, 0},
+      {'d', 9, 2, 40, 720, 0},   {'h', 8, 1, 40, 320, 1},   {'h', 9, 1, 40, 360, 1},
+      {'h', 8, 2, 40, 640, 1},   {'h', 9, 2, 40, 720, 1},   {'h', 9, 2, 80, 1440, 0},
+      {'h', 15, 2, 80, 2400, 0}, {'H', 9, 2, 80, 1440, 0},  {'H', 18, 2, 80, 2880, 0},
+      {'H', 21, 2, 80, 3360, 0}, {'H', 21, 2, 82, 3444, 0}, {'E', 36, 2, 80, 5760, 0},
+      {'H', 36, 2, 80, 0, 0},    {'d', 9, 2, 80, 0, 0},     {'H', 9, 2, 40, 0, 0},
       {'h', 9, 0, 0, 720, 1},  // shape unknown yet: two heads, double-stepped first
   };
   for (const Case &c : cases) {

@@ -93,11 +93,11 @@ std::vector<std::string> FoundPaths() {
 TEST(DriveList, FindsTheControllersDrivesAndUsbFloppyDrivesOnly) {
   FakeSysfs sys;
   sys.AddFloppy("fd0");
-  sys.AddDisk("sda", 0, false, "", "");             // the system disk
-  sys.AddDisk("sdb", 16, true, "08", "06");         // a USB stick: SCSI, not UFI
-  sys.AddDisk("sdc", 32, true, "08", "04");         // a USB floppy drive
-  sys.AddDisk("sdd", 48, false, "08", "04");        // UFI but not removable: not a diskette drive
-  sys.AddDisk("sdaa", 64, true, "08", "04");        // a second USB floppy drive, named later
+  sys.AddDisk("sda", 0, false, "", "");       // the system disk
+  sys.AddDisk("sdb", 16, true, "08", "06");   // a USB stick: SCSI, not UFI
+  sys.AddDisk("sdc", 32, true, "08", "04");   // a USB floppy drive
+  sys.AddDisk("sdd", 48, false, "08", "04");  // UFI but not removable: not a diskette drive
+  sys.AddDisk("sdaa", 64, true, "08", "04");  // a second USB floppy drive, named later
   EXPECT_EQ(FoundPaths(), (std::vector<std::string>{"/dev/fd0", "/dev/sdc", "/dev/sdaa"}));
 
   std::vector<drives::FoundDrive> found = drives::FindFloppyDrives();
@@ -158,7 +158,8 @@ std::string Chosen(const char *drive) {
 
 USHORT SectorsOf(const char *drive) {
   HFILE h = 0;
-  if (Open(drive, &h, OPEN_FLAGS_DASD | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READONLY) != NO_ERROR) return 0;
+  if (Open(drive, &h, OPEN_FLAGS_DASD | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READONLY) != NO_ERROR)
+    return 0;
   BIOSPARAMETERBLOCK bpb = {};
   Query(h, &bpb);
   DosClose(h);

@@ -136,7 +136,11 @@ TEST(DriveFullDisk, FormattingOnASmallTmpfsEndsInDiskFull) {
   if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
     GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
   std::string path = mountPoint + "/B.img";
-  { std::FILE *f = std::fopen(path.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+  {
+    std::FILE *f = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+  }
   drives.MapDrive('B', path);
   HFILE h = 0;
   APIRET rc = Open("B:", &h);

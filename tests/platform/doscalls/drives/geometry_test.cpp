@@ -20,9 +20,9 @@ struct FormatCase {
 };
 
 const FormatCase kFormats[] = {
-    {160, 320, 8, 1, 40, 0xFE, DEVTYPE_96TPI},    {180, 360, 9, 1, 40, 0xFC, DEVTYPE_96TPI},
-    {320, 640, 8, 2, 40, 0xFF, DEVTYPE_96TPI},    {360, 720, 9, 2, 40, 0xFD, DEVTYPE_96TPI},
-    {720, 1440, 9, 2, 80, 0xF9, DEVTYPE_UNKNOWN}, {1200, 2400, 15, 2, 80, 0xF9, DEVTYPE_96TPI},
+    {160, 320, 8, 1, 40, 0xFE, DEVTYPE_96TPI},      {180, 360, 9, 1, 40, 0xFC, DEVTYPE_96TPI},
+    {320, 640, 8, 2, 40, 0xFF, DEVTYPE_96TPI},      {360, 720, 9, 2, 40, 0xFD, DEVTYPE_96TPI},
+    {720, 1440, 9, 2, 80, 0xF9, DEVTYPE_UNKNOWN},   {1200, 2400, 15, 2, 80, 0xF9, DEVTYPE_96TPI},
     {1440, 2880, 18, 2, 80, 0xF0, DEVTYPE_UNKNOWN}, {1680, 3360, 21, 2, 80, 0xF0, DEVTYPE_UNKNOWN},
     {1722, 3444, 21, 2, 82, 0xF0, DEVTYPE_UNKNOWN}, {2880, 5760, 36, 2, 80, 0xF0, DEVTYPE_35_288MB},
 };
@@ -80,14 +80,15 @@ TEST(DriveGeometry, MformatImagesGiveTheBlockComputedFromTheirSize) {
   struct Peer {
     const char *args;
     unsigned kib;
-  } peers[] = {{"-f 160", 160}, {"-f 180", 180}, {"-f 320", 320}, {"-f 360", 360},
-               {"-f 720", 720}, {"-f 1200", 1200}, {"-f 1440", 1440}, {"-f 2880", 2880},
-               {"-t 80 -h 2 -s 21", 1680}, {"-t 82 -h 2 -s 21", 1722}};
+  } peers[] = {{"-f 160", 160},           {"-f 180", 180},   {"-f 320", 320},
+               {"-f 360", 360},           {"-f 720", 720},   {"-f 1200", 1200},
+               {"-f 1440", 1440},         {"-f 2880", 2880}, {"-t 80 -h 2 -s 21", 1680},
+               {"-t 82 -h 2 -s 21", 1722}};
   for (const Peer &p : peers) {
     SCOPED_TRACE(p.args);
     drives.Eject('A');
-    std::string command = std::string("mformat -C ") + p.args + " -i " + drives.ImagePath('A') +
-                          " :: >/dev/null 2>&1";
+    std::string command =
+        std::string("mformat -C ") + p.args + " -i " + drives.ImagePath('A') + " :: >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "mformat is not installed";
     APIRET rc;
     BIOSPARAMETERBLOCK peer = QueryA(&rc);
@@ -106,9 +107,12 @@ TEST(DriveGeometry, GarbageBpbOnStandardSizeFallsBackToTheSize) {
     const char *what;
     std::size_t at;
     unsigned value;
-  } cases[] = {{"zero sectors per track", 24, 0}, {"zero heads", 26, 0},
-               {"sector size 0", 11, 0},          {"sector size 4096", 11, 4096},
-               {"sectors not whole cylinders", 19, 2881}, {"three heads", 26, 3},
+  } cases[] = {{"zero sectors per track", 24, 0},
+               {"zero heads", 26, 0},
+               {"sector size 0", 11, 0},
+               {"sector size 4096", 11, 4096},
+               {"sectors not whole cylinders", 19, 2881},
+               {"three heads", 26, 3},
                {"160 cylinders of 9 sectors", 24, 9}};
   zarvix_test::TempDrives drives;
   for (const Garbage &g : cases) {

@@ -2,8 +2,8 @@
 // the same diskette stays in the drive and changes with another one; a sector read alone
 // through a track layout's first-sector index; and the recalibration, which an image drive
 // accepts and does nothing for.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -29,7 +29,8 @@ APIRET MediumId(HFILE h, Id *id) {
 // The identity as a look of its own sees it: open, ask, close.
 APIRET Look(Id *id) {
   HFILE h = 0;
-  if (APIRET rc = Open("A:", &h, OPEN_FLAGS_DASD | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READONLY)) return rc;
+  if (APIRET rc = Open("A:", &h, OPEN_FLAGS_DASD | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READONLY))
+    return rc;
   APIRET rc = MediumId(h, id);
   DosClose(h);
   return rc;
@@ -56,18 +57,20 @@ TEST(DriveMediumId, TheSameImageKeepsItsIdentityAndAnyChangeByAnotherProgramGive
     const char *what;
     void (*apply)(const std::string &path, const std::vector<std::uint8_t> &image);
   } changes[] = {
-      {"written in place, same size", [](const std::string &p, const std::vector<std::uint8_t> &img) {
+      {"written in place, same size",
+       [](const std::string &p, const std::vector<std::uint8_t> &img) {
          std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(4096);
          f.write(reinterpret_cast<const char *>(img.data()), 512);
        }},
-      {"replaced by a rename", [](const std::string &p, const std::vector<std::uint8_t> &img) {
-         std::ofstream(p + ".new", std::ios::binary).write(reinterpret_cast<const char *>(img.data()), img.size());
+      {"replaced by a rename",
+       [](const std::string &p, const std::vector<std::uint8_t> &img) {
+         std::ofstream(p + ".new", std::ios::binary)
+             .write(reinterpret_cast<const char *>(img.data()), img.size());
          std::filesystem::rename(p + ".new", p);
        }},
-      {"cut to nothing", [](const std::string &p, const std::vector<std::uint8_t> &) {
-         std::filesystem::resize_file(p, 0);
-       }},
+      {"cut to nothing",
+       [](const std::string &p, const std::vector<std::uint8_t> &) { std::filesystem::resize_file(p, 0); }},
   };
   Id before = first;
   for (const Change &change : changes) {

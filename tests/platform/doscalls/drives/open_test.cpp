@@ -35,9 +35,9 @@ TEST(DriveOpen, OnlyWholeDriveOpensOfAnExistingDrive) {
   drives.InsertFormatted('A', 1440);
   HFILE h = 0;
   ULONG action = 0;
-  EXPECT_EQ(DosOpen("A:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, kProgramMode & ~OPEN_FLAGS_DASD,
-                    nullptr),
-            ERROR_NOT_SUPPORTED);
+  EXPECT_EQ(
+      DosOpen("A:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, kProgramMode & ~OPEN_FLAGS_DASD, nullptr),
+      ERROR_NOT_SUPPORTED);
   EXPECT_EQ(DosOpen("A:", &h, &action, 0, 0, OPEN_ACTION_REPLACE_IF_EXISTS, kProgramMode, nullptr),
             ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosOpen("A:", &h, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
@@ -150,5 +150,8 @@ TEST(DriveOpen, WithoutSettingsTheDrivesAreImagesInTheDataFolder) {
   unsetenv("ZARVIX_DRIVE_A");
   EXPECT_EQ(Open("A:", &h), NO_ERROR);
   DosClose(h);
-  if (oldData) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (oldData)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }

@@ -107,7 +107,8 @@ TEST_F(DriveReasons, PermissionDeniedNamesTheDevicesGroupAndHowToJoinIt) {
     drives_.MapDrive('A', "/dev/fdz");
     ASSERT_EQ(OpenA(), c.error) << c.gid;
     std::string text = Text(c.error);
-    for (const std::string &part : c.says) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    for (const std::string &part : c.says)
+      EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
   // A refusal without details leaves no insertions behind.
   drives_.MapDrive('A', drives_.ImagePath('A'));
@@ -116,7 +117,8 @@ TEST_F(DriveReasons, PermissionDeniedNamesTheDevicesGroupAndHowToJoinIt) {
   CHAR details[64];
   PCHAR table[9];
   ULONG count = 9;
-  EXPECT_EQ(DosQueryDriveReason('A', ERROR_DEVICE_GROUP, details, sizeof details, table, 9, &count), NO_ERROR);
+  EXPECT_EQ(DosQueryDriveReason('A', ERROR_DEVICE_GROUP, details, sizeof details, table, 9, &count),
+            NO_ERROR);
   EXPECT_EQ(count, 0u);
 }
 

@@ -217,7 +217,8 @@ TEST(DriveRefusal, KernelFilesUnopenedAndSwapFilesInUse) {
   zarvix_test::TempDrives drives;
   {
     Recording recording;
-    for (const char *path : {"/proc/self/comm", "/proc/self/ns/net", "/proc/sys/kernel/hostname", "/sys/kernel/uevent_helper"}) {
+    for (const char *path :
+         {"/proc/self/comm", "/proc/self/ns/net", "/proc/sys/kernel/hostname", "/sys/kernel/uevent_helper"}) {
       if (!fs::exists(path)) continue;
       SCOPED_TRACE(path);
       drives.MapDrive('A', path);
@@ -231,12 +232,14 @@ TEST(DriveRefusal, KernelFilesUnopenedAndSwapFilesInUse) {
   fs::create_directories(folder);
   const std::string image = folder + "/swap.img";
   std::vector<std::uint8_t> bytes = zarvix_test::TempDrives::FormattedImage(1440);
-  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(image, std::ios::binary)
+      .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
   const std::string root = drives.Folder() + "/fakeroot";
   fs::create_directories(root + "/sys/block");
   std::string escaped = image;
   escaped.replace(escaped.find(' '), 1, "\\040");
-  WriteFile(root + "/proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n" + escaped + "\tfile\t1436\t0\t-2\n");
+  WriteFile(root + "/proc/swaps",
+            "Filename\tType\tSize\tUsed\tPriority\n" + escaped + "\tfile\t1436\t0\t-2\n");
   drives::sys::SetRoots((root + "/sys").c_str(), (root + "/proc").c_str());
   drives.MapDrive('B', image);
   HFILE h = 0;

@@ -109,15 +109,16 @@ TEST(DriveTracks, RequestsOutsideTheMediumOrTheBuffers) {
   EXPECT_EQ(Track(a.h, DSK_READTRACK, layout, shortBuf.data(), 4607), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(shortBuf, std::vector<std::uint8_t>(4607, 0xCD));
   ULONG parmLen = 0;
-  EXPECT_EQ(DosDevIOCtl(a.h, IOCTL_DISK, DSK_READTRACK, layout.data(), 12, &parmLen, buf.data(), 4608, nullptr),
-            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(
+      DosDevIOCtl(a.h, IOCTL_DISK, DSK_READTRACK, layout.data(), 12, &parmLen, buf.data(), 4608, nullptr),
+      ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosDevIOCtl(a.h, 9, DSK_READTRACK, layout.data(), 13, &parmLen, buf.data(), 4608, nullptr),
             ERROR_INVALID_CATEGORY);
   EXPECT_EQ(DosDevIOCtl(a.h, IOCTL_DISK, 0x66, layout.data(), 13, &parmLen, buf.data(), 4608, nullptr),
             ERROR_INVALID_FUNCTION);
-  EXPECT_EQ(DosDevIOCtl(0x7777, IOCTL_DISK, DSK_READTRACK, layout.data(), 13, &parmLen, buf.data(), 4608,
-                        nullptr),
-            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(
+      DosDevIOCtl(0x7777, IOCTL_DISK, DSK_READTRACK, layout.data(), 13, &parmLen, buf.data(), 4608, nullptr),
+      ERROR_INVALID_HANDLE);
 }
 
 // An image shorter than its boot sector says: the tracks it has read, the ones past its end
@@ -217,9 +218,13 @@ TEST(DriveTracks, FormatTablesTheDriveCannotMake) {
 TEST(DriveTracks, ACopyOntoAnUnformattedDisketteReadsBackWithMtools) {
   TempDrives drives;
   std::string a = drives.ImagePath('A'), b = drives.ImagePath('B'), note = drives.Folder() + "/note.txt";
-  { std::FILE *f = std::fopen(note.c_str(), "w"); std::fputs("copied track by track\n", f); std::fclose(f); }
-  std::string make = "mformat -C -f 720 -v ZARVIX -i " + a + " :: && mcopy -i " + a + " " + note +
-                     " ::NOTE.TXT";
+  {
+    std::FILE *f = std::fopen(note.c_str(), "w");
+    std::fputs("copied track by track\n", f);
+    std::fclose(f);
+  }
+  std::string make =
+      "mformat -C -f 720 -v ZARVIX -i " + a + " :: && mcopy -i " + a + " " + note + " ::NOTE.TXT";
   if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "mtools is not installed";
   drives.InsertBytes('B', {});
 
@@ -230,7 +235,8 @@ TEST(DriveTracks, ACopyOntoAnUnformattedDisketteReadsBackWithMtools) {
   const unsigned spt = block.usSectorsPerTrack, heads = block.cHeads, tracks = block.cSectors / spt;
   std::vector<std::uint8_t> image(std::size_t(block.cSectors) * 512);
   for (unsigned t = 0; t < tracks; ++t)
-    ASSERT_EQ(TrackAt(src, DSK_READTRACK, t / heads, t % heads, spt, 512, image.data() + t * spt * 512), NO_ERROR);
+    ASSERT_EQ(TrackAt(src, DSK_READTRACK, t / heads, t % heads, spt, 512, image.data() + t * spt * 512),
+              NO_ERROR);
   DosClose(src);
 
   ASSERT_EQ(Open("B:", &dst), NO_ERROR);

@@ -65,8 +65,9 @@ TEST_F(ButtonLook, PressingMovesTheTextDownAndRight) {
     RECTL ink{60, 24, 0, 0};
     for (LONG y = face.yBottom; y < face.yTop; ++y)
       for (LONG x = face.xLeft; x < face.xRight; ++x)
-        if (pmtest::WindowPel(b, x, y) == kBlack) ink = {std::min(ink.xLeft, x), std::min(ink.yBottom, y),
-                                                           std::max(ink.xRight, x + 1), std::max(ink.yTop, y + 1)};
+        if (pmtest::WindowPel(b, x, y) == kBlack)
+          ink = {std::min(ink.xLeft, x), std::min(ink.yBottom, y), std::max(ink.xRight, x + 1),
+                 std::max(ink.yTop, y + 1)};
     return ink;
   };
   RECTL up = inkOf();
@@ -98,7 +99,8 @@ TEST_F(ButtonLook, TheFocusIsADottedRectangleAroundTheText) {
                std::max(added.yTop, y + 1)};
     }
   ASSERT_GT(dots, 10);
-  EXPECT_LE(dots, (added.xRight - added.xLeft) + (added.yTop - added.yBottom)) << "every other pel, not solid";
+  EXPECT_LE(dots, (added.xRight - added.xLeft) + (added.yTop - added.yBottom))
+      << "every other pel, not solid";
   EXPECT_GT(added.xLeft, 2) << "inside the bevel";
   EXPECT_LT(added.xRight, 58);
   WinSetFocus(HWND_DESKTOP, other);
@@ -112,7 +114,8 @@ TEST_F(ButtonLook, TheMnemonicIsUnderlinedAndADisabledTextHalfToned) {
   HWND off = Control(WC_BUTTON, "Ok", BS_PUSHBUTTON | WS_DISABLED, 180, 20, 60, 24, 1202);
   pmtest::PumpMessages(hab);
   RECTL face{4, 4, 56, 20};
-  EXPECT_GT(Count(marked, 60, 24, kBlack, face), Count(plain, 60, 24, kBlack, face) + 3) << "a line under the O";
+  EXPECT_GT(Count(marked, 60, 24, kBlack, face), Count(plain, 60, 24, kBlack, face) + 3)
+      << "a line under the O";
   EXPECT_EQ(Count(off, 60, 24, kBlack, face), 0);
   EXPECT_GT(Count(off, 60, 24, kDark, face), 0);
 }
@@ -124,8 +127,10 @@ struct MarkCase {
 };
 
 TEST_F(ButtonLook, ACheckedBoxOrRadioButtonShowsItsMark) {
-  const MarkCase cases[] = {{BS_AUTOCHECKBOX, 0, false}, {BS_AUTOCHECKBOX, 1, true},
-                            {BS_AUTORADIOBUTTON, 0, false}, {BS_AUTORADIOBUTTON, 1, true}};
+  const MarkCase cases[] = {{BS_AUTOCHECKBOX, 0, false},
+                            {BS_AUTOCHECKBOX, 1, true},
+                            {BS_AUTORADIOBUTTON, 0, false},
+                            {BS_AUTORADIOBUTTON, 1, true}};
   for (const MarkCase &c : cases) {
     HWND b = Control(WC_BUTTON, "verify", c.kind, 20, 20, 80, 20, 1120);
     WinSendMsg(b, BM_SETCHECK, MPFROMSHORT(c.check), MPVOID);

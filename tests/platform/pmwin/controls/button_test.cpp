@@ -7,13 +7,12 @@
 
 namespace {
 
-using pmtest::Log;
 using pmtest::Expected;
+using pmtest::Log;
 using pmtest::Logged;
 using pmtest::MatchesSequence;
 
 class Buttons : public pmtest::ControlsFixture {};
-
 
 void SendSpace(HWND hwnd, bool up) {
   USHORT fs = KC_CHAR | KC_VIRTUALKEY | (up ? KC_KEYUP : 0);
@@ -33,8 +32,9 @@ TEST_F(Buttons, ARadioClickChecksItAndUnchecksTheRestOfItsGroupOnly) {
 
   pmtest::Click(regular, 10, 10);
   pmtest::PumpMessages(hab);
-  EXPECT_TRUE(MatchesSequence(Notifications(), {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1 | pmtest::kMp2,
-                                                  MPFROM2SHORT(1102, BN_CLICKED), MPFROMHWND(regular)}}));
+  EXPECT_TRUE(
+      MatchesSequence(Notifications(), {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1 | pmtest::kMp2,
+                                         MPFROM2SHORT(1102, BN_CLICKED), MPFROMHWND(regular)}}));
   EXPECT_EQ(CheckOf(idle), 0u);
   EXPECT_EQ(CheckOf(regular), 1u);
   EXPECT_EQ(CheckOf(critical), 0u);
@@ -54,8 +54,8 @@ TEST_F(Buttons, ACheckBoxClickTurnsItsCheckOverAndTellsTheOwner) {
     pmtest::Click(verify, 10, 10);
     pmtest::PumpMessages(hab);
     EXPECT_EQ(CheckOf(verify), expected);
-    EXPECT_TRUE(MatchesSequence(Notifications(),
-                                {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1, MPFROM2SHORT(1120, BN_CLICKED)}}));
+    EXPECT_TRUE(MatchesSequence(Notifications(), {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1,
+                                                   MPFROM2SHORT(1120, BN_CLICKED)}}));
   }
 }
 
@@ -69,15 +69,24 @@ struct CheckCase {
 
 TEST_F(Buttons, QueryCheckFollowsEveryKindOfInput) {
   const CheckCase cases[] = {
-      {BS_AUTOCHECKBOX, Input::Click, 0, 1},         {BS_AUTOCHECKBOX, Input::Space, 1, 0},
-      {BS_AUTOCHECKBOX, Input::BmClick, 0, 1},       {BS_AUTOCHECKBOX, Input::SetCheck1, 0, 1},
-      {BS_AUTOCHECKBOX, Input::SetCheck0, 1, 0},     {BS_AUTOCHECKBOX, Input::ReleaseOutside, 0, 0},
-      {BS_AUTOCHECKBOX, Input::DisabledClick, 0, 0}, {BS_AUTORADIOBUTTON, Input::Click, 0, 1},
-      {BS_AUTORADIOBUTTON, Input::Click, 1, 1},      {BS_AUTORADIOBUTTON, Input::Space, 0, 1},
-      {BS_AUTORADIOBUTTON, Input::BmClick, 0, 1},    {BS_AUTORADIOBUTTON, Input::SetCheck0, 1, 0},
-      {BS_AUTORADIOBUTTON, Input::ReleaseOutside, 0, 0}, {BS_AUTORADIOBUTTON, Input::DisabledClick, 0, 0},
-      {BS_CHECKBOX, Input::Click, 0, 0},             {BS_CHECKBOX, Input::SetCheck1, 0, 1},
-      {BS_AUTO3STATE, Input::Click, 1, 2},           {BS_AUTO3STATE, Input::Click, 2, 0},
+      {BS_AUTOCHECKBOX, Input::Click, 0, 1},
+      {BS_AUTOCHECKBOX, Input::Space, 1, 0},
+      {BS_AUTOCHECKBOX, Input::BmClick, 0, 1},
+      {BS_AUTOCHECKBOX, Input::SetCheck1, 0, 1},
+      {BS_AUTOCHECKBOX, Input::SetCheck0, 1, 0},
+      {BS_AUTOCHECKBOX, Input::ReleaseOutside, 0, 0},
+      {BS_AUTOCHECKBOX, Input::DisabledClick, 0, 0},
+      {BS_AUTORADIOBUTTON, Input::Click, 0, 1},
+      {BS_AUTORADIOBUTTON, Input::Click, 1, 1},
+      {BS_AUTORADIOBUTTON, Input::Space, 0, 1},
+      {BS_AUTORADIOBUTTON, Input::BmClick, 0, 1},
+      {BS_AUTORADIOBUTTON, Input::SetCheck0, 1, 0},
+      {BS_AUTORADIOBUTTON, Input::ReleaseOutside, 0, 0},
+      {BS_AUTORADIOBUTTON, Input::DisabledClick, 0, 0},
+      {BS_CHECKBOX, Input::Click, 0, 0},
+      {BS_CHECKBOX, Input::SetCheck1, 0, 1},
+      {BS_AUTO3STATE, Input::Click, 1, 2},
+      {BS_AUTO3STATE, Input::Click, 2, 0},
   };
   int n = 0;
   for (const CheckCase &c : cases) {
@@ -86,11 +95,21 @@ TEST_F(Buttons, QueryCheckFollowsEveryKindOfInput) {
     WinSendMsg(b, BM_SETCHECK, MPFROMSHORT(c.before), MPVOID);
     pmtest::PumpMessages(hab);
     switch (c.input) {
-      case Input::Click: pmtest::Click(b, 10, 10); break;
-      case Input::Space: Space(b); break;
-      case Input::BmClick: WinSendMsg(b, BM_CLICK, MPFROMSHORT(FALSE), MPVOID); break;
-      case Input::SetCheck1: WinSendMsg(b, BM_SETCHECK, MPFROMSHORT(1), MPVOID); break;
-      case Input::SetCheck0: WinSendMsg(b, BM_SETCHECK, MPFROMSHORT(0), MPVOID); break;
+      case Input::Click:
+        pmtest::Click(b, 10, 10);
+        break;
+      case Input::Space:
+        Space(b);
+        break;
+      case Input::BmClick:
+        WinSendMsg(b, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+        break;
+      case Input::SetCheck1:
+        WinSendMsg(b, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+        break;
+      case Input::SetCheck0:
+        WinSendMsg(b, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+        break;
       case Input::ReleaseOutside:
         Press(b);
         Release(b, 10, 100);
@@ -156,8 +175,8 @@ TEST_F(Buttons, APushButtonCommandsItsOwnerOnAWholePressOnly) {
     Log().clear();
     c.act(this, ok);
     pmtest::PumpMessages(hab);
-    const Expected command{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low | pmtest::kMp2Low, MPFROMSHORT(1200),
-                           MPFROMSHORT(CMDSRC_PUSHBUTTON)};
+    const Expected command{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low | pmtest::kMp2Low,
+                           MPFROMSHORT(1200), MPFROMSHORT(CMDSRC_PUSHBUTTON)};
     EXPECT_TRUE(MatchesSequence(Notifications(), std::span<const Expected>(&command, c.commands ? 1 : 0)));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(ok, BM_QUERYHILITE, MPVOID, MPVOID)) != 0, c.held);
     WinDestroyWindow(ok);
@@ -200,8 +219,12 @@ class UserButton : public pmtest::ControlsFixture {
   std::vector<Paint> paints;
 };
 
-bool operator==(const Paint &a, const Paint &b) { return a.fsState == b.fsState && a.fsStateOld == b.fsStateOld; }
-void PrintTo(const Paint &p, std::ostream *os) { *os << "{" << std::hex << p.fsState << ", " << p.fsStateOld << "}"; }
+bool operator==(const Paint &a, const Paint &b) {
+  return a.fsState == b.fsState && a.fsStateOld == b.fsStateOld;
+}
+void PrintTo(const Paint &p, std::ostream *os) {
+  *os << "{" << std::hex << p.fsState << ", " << p.fsStateOld << "}";
+}
 
 TEST_F(UserButton, EveryPaintIsABnPaintWithTheStateOfTheMoment) {
   std::vector<Paint> first = Take();
@@ -220,8 +243,8 @@ TEST_F(UserButton, EveryPaintIsABnPaintWithTheStateOfTheMoment) {
   Release(button);
   EXPECT_EQ(Take(), (std::vector<Paint>{{0, BDS_HILITED}}));
   EXPECT_TRUE(MatchesSequence(pmtest::Select(Log(), dialog, WM_COMMAND, WM_COMMAND),
-                              {{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low | pmtest::kMp2Low, MPFROMSHORT(508),
-                                MPFROMSHORT(CMDSRC_PUSHBUTTON)}}));
+                              {{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low | pmtest::kMp2Low,
+                                MPFROMSHORT(508), MPFROMSHORT(CMDSRC_PUSHBUTTON)}}));
 }
 
 TEST_F(UserButton, TheProgramsStateChangesRepaintIt) {

@@ -58,8 +58,9 @@ TEST_F(ComboBoxes, AClickOpensThePopUpBelowItAndAClickInTheListChoosesAndClosesI
   EXPECT_EQ(list.y, sy + 1);  // right below the box
   EXPECT_EQ(list.width, 200);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), c) << "the box keeps the focus";
-  EXPECT_TRUE(pmtest::MatchesSequence(pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL),
-                                      {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1, MPFROM2SHORT(261, CBN_SHOWLIST)}}));
+  EXPECT_TRUE(pmtest::MatchesSequence(
+      pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL),
+      {{dialog, WM_CONTROL, pmtest::kWindow | pmtest::kMp1, MPFROM2SHORT(261, CBN_SHOWLIST)}}));
   // The second line of the list.
   int lineHeight = (list.height - 2) / 3;
   os2drv::headless::InjectButton(1, true, list.x + 20, list.y + 1 + lineHeight + lineHeight / 2);

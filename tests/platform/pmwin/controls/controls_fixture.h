@@ -50,7 +50,8 @@ class ControlsFixture : public PmFixture {
     PmFixture::SetUp();
     ResetLog();
     Handler() = [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT *result) {
-      if (hwnd != dialog || msg != WM_PAINT) return onMessage ? onMessage(hwnd, msg, mp1, mp2, result) : false;
+      if (hwnd != dialog || msg != WM_PAINT)
+        return onMessage ? onMessage(hwnd, msg, mp1, mp2, result) : false;
       RECTL rect;
       HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
       GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
@@ -69,8 +70,8 @@ class ControlsFixture : public PmFixture {
 
   HWND Control(PCSZ cls, const char *text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, ULONG id,
                PVOID ctlData = nullptr, PVOID presParams = nullptr) {
-    return WinCreateWindow(dialog, cls, text, style | WS_VISIBLE, x, y, cx, cy, dialog, HWND_BOTTOM, id, ctlData,
-                           presParams);
+    return WinCreateWindow(dialog, cls, text, style | WS_VISIBLE, x, y, cx, cy, dialog, HWND_BOTTOM, id,
+                           ctlData, presParams);
   }
   HWND Button(ULONG kind, const char *text, ULONG id, LONG y = 20, ULONG style = 0) {
     return Control(WC_BUTTON, text, kind | style, 20, y, 100, 24, id);

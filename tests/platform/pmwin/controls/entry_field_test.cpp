@@ -56,11 +56,13 @@ TEST_F(EntryFields, TheOwnerHearsOfTheFocusAndOfEachChange) {
   using pmtest::kMp2;
   using pmtest::kWindow;
   auto told = [&](USHORT id, USHORT code, HWND from) {
-    return pmtest::Expected{dialog, WM_CONTROL, kWindow | kMp1 | kMp2, MPFROM2SHORT(id, code), MPFROMHWND(from)};
+    return pmtest::Expected{dialog, WM_CONTROL, kWindow | kMp1 | kMp2, MPFROM2SHORT(id, code),
+                            MPFROMHWND(from)};
   };
-  EXPECT_TRUE(pmtest::MatchesSequence(pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL),
-                                      {told(258, EN_KILLFOCUS, f), told(259, EN_SETFOCUS, other), told(259, EN_KILLFOCUS, other),
-                                       told(258, EN_SETFOCUS, f), told(258, EN_CHANGE, f)}));
+  EXPECT_TRUE(pmtest::MatchesSequence(
+      pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL),
+      {told(258, EN_KILLFOCUS, f), told(259, EN_SETFOCUS, other), told(259, EN_KILLFOCUS, other),
+       told(258, EN_SETFOCUS, f), told(258, EN_CHANGE, f)}));
 }
 
 TEST_F(EntryFields, TheFocusSelectsAllSoTypingReplacesItAndEachEditIsAChange) {
@@ -84,8 +86,12 @@ TEST_F(EntryFields, CursorKeysMoveAndShiftSelects) {
     std::uint32_t mods;
     std::pair<int, int> sel;
   } steps[] = {
-      {Key::Home, 0, {0, 0}},          {Key::Right, 0, {1, 1}},       {Key::Right, os2drv::ModShift, {1, 2}},
-      {Key::End, os2drv::ModShift, {1, 6}}, {Key::Left, 0, {1, 1}},   {Key::End, 0, {6, 6}},
+      {Key::Home, 0, {0, 0}},
+      {Key::Right, 0, {1, 1}},
+      {Key::Right, os2drv::ModShift, {1, 2}},
+      {Key::End, os2drv::ModShift, {1, 6}},
+      {Key::Left, 0, {1, 1}},
+      {Key::End, 0, {6, 6}},
       {Key::Home, os2drv::ModShift, {0, 6}},
   };
   for (const Step &s : steps) {
@@ -116,7 +122,8 @@ TEST_F(EntryFields, KeysTheFieldDoesNotUseGoToTheOwner) {
   Press(Key::Escape);
   std::vector<ULONG> keys;
   for (const Logged &l : Log())
-    if (l.hwnd == dialog && l.msg == WM_CHAR && !(SHORT1FROMMP(l.mp1) & KC_KEYUP)) keys.push_back(SHORT2FROMMP(l.mp2));
+    if (l.hwnd == dialog && l.msg == WM_CHAR && !(SHORT1FROMMP(l.mp1) & KC_KEYUP))
+      keys.push_back(SHORT2FROMMP(l.mp2));
   EXPECT_EQ(keys, (std::vector<ULONG>{VK_NEWLINE, VK_TAB, VK_ESC}));
 }
 
@@ -182,7 +189,8 @@ TEST_F(EntryFields, TheMouseSetsTheCursorDragsASelectionAndADoubleClickTakesAWor
 
 TEST_F(EntryFields, AWideTextScrollsToKeepTheCursorInSight) {
   HWND f = Field("", 0, 60);
-  for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) Press(Key::Other, static_cast<std::uint32_t>(c));
+  for (char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789"))
+    Press(Key::Other, static_cast<std::uint32_t>(c));
   pmtest::PumpMessages(hab);
   EXPECT_GT(LONGFROMMR(WinSendMsg(f, EM_QUERYFIRSTCHAR, MPVOID, MPVOID)), 10u);
   Press(Key::Home);
@@ -193,8 +201,8 @@ TEST_F(EntryFields, AWideTextScrollsToKeepTheCursorInSight) {
 TEST_F(EntryFields, PelsOfTheBorderTheFieldAndTheSelection) {
   HWND f = Field("abc");
   pmtest::PumpMessages(hab);
-  EXPECT_EQ(pmtest::WindowPel(f, 0, 23), 0x808080u);   // the sunken border's dark edge
-  EXPECT_EQ(pmtest::WindowPel(f, 199, 0), 0xFFFFFFu);  // and its light one
+  EXPECT_EQ(pmtest::WindowPel(f, 0, 23), 0x808080u);    // the sunken border's dark edge
+  EXPECT_EQ(pmtest::WindowPel(f, 199, 0), 0xFFFFFFu);   // and its light one
   EXPECT_EQ(pmtest::WindowPel(f, 150, 12), 0xFFFFCCu);  // the field colour past the text
   EXPECT_EQ(pmtest::WindowPel(f, 5, 12), 0x000080u);    // the selected text's background
   WinEnableWindow(f, FALSE);

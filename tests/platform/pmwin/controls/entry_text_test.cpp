@@ -65,8 +65,12 @@ TEST(EntryText, ADoubleClickSelectsTheWordUnderIt) {
     std::size_t at;
     const char *word;
   } cases[] = {
-      {"dos622 disk-1.img", 2, "dos622"}, {"dos622 disk-1.img", 8, "disk"}, {"dos622 disk-1.img", 11, "-"},
-      {"Grüße aus Köln", 3, "Grüße"},     {"a  b", 1, "  "},                  {"end", 99, "end"},
+      {"dos622 disk-1.img", 2, "dos622"},
+      {"dos622 disk-1.img", 8, "disk"},
+      {"dos622 disk-1.img", 11, "-"},
+      {"Grüße aus Köln", 3, "Grüße"},
+      {"a  b", 1, "  "},
+      {"end", 99, "end"},
   };
   for (const Case &c : cases) {
     EntryText t = With(c.text);
@@ -81,9 +85,11 @@ TEST(EntryText, CtrlArrowsGoFromWordToWord) {
     std::size_t from;
     bool forward;
     std::size_t to;
-  } cases[] = {{0, true, 1}, {1, true, 4}, {5, true, 12}, {11, true, 12}, {12, true, 16}, {20, true, 20},
-               {20, false, 17}, {17, false, 16}, {12, false, 5}, {1, false, 0}, {0, false, 0}};
-  for (const Case &c : cases) EXPECT_EQ(t.NextWordStart(c.from, c.forward), c.to) << c.from << (c.forward ? " on" : " back");
+  } cases[] = {{0, true, 1},   {1, true, 4},   {5, true, 12},   {11, true, 12},
+               {12, true, 16}, {20, true, 20}, {20, false, 17}, {17, false, 16},
+               {12, false, 5}, {1, false, 0},  {0, false, 0}};
+  for (const Case &c : cases)
+    EXPECT_EQ(t.NextWordStart(c.from, c.forward), c.to) << c.from << (c.forward ? " on" : " back");
 }
 
 TEST(EntryText, MalformedBytesAndControlCharactersAreDropped) {

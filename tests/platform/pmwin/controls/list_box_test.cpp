@@ -32,7 +32,9 @@ class ListBoxes : public pmtest::ControlsFixture {
   static LONG Selection(HWND l) {
     return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(l, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
   }
-  static LONG Top(HWND l) { return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(l, LM_QUERYTOPINDEX, MPVOID, MPVOID))); }
+  static LONG Top(HWND l) {
+    return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(l, LM_QUERYTOPINDEX, MPVOID, MPVOID)));
+  }
   static HWND Bar(HWND l) { return WinQueryWindow(l, QW_TOP); }
   using ControlsFixture::Press;
   void Press(Key key, std::uint32_t ch = 0) {
@@ -41,7 +43,9 @@ class ListBoxes : public pmtest::ControlsFixture {
   }
   // What the owner heard: its WM_CONTROL messages.
   pmtest::MessageLog Told() { return pmtest::Select(Log(), dialog, WM_CONTROL, WM_CONTROL); }
-  Expected Heard(HWND l, USHORT code) { return {dialog, WM_CONTROL, kWindow | kMp1 | kMp2, MPFROM2SHORT(260, code), MPFROMHWND(l)}; }
+  Expected Heard(HWND l, USHORT code) {
+    return {dialog, WM_CONTROL, kWindow | kMp1 | kMp2, MPFROM2SHORT(260, code), MPFROMHWND(l)};
+  }
 };
 
 TEST_F(ListBoxes, ItemsGoInSortedOrAtTheEndAndComeBackByIndex) {
@@ -50,9 +54,14 @@ TEST_F(ListBoxes, ItemsGoInSortedOrAtTheEndAndComeBackByIndex) {
     SHORT where;
     const char *text;
     LONG index;
-  } inserts[] = {{LIT_END, "b", 0}, {LIT_SORTASCENDING, "a", 0}, {LIT_SORTASCENDING, "c", 2}, {LIT_END, "0", 3}, {1, "x", 1}};
+  } inserts[] = {{LIT_END, "b", 0},
+                 {LIT_SORTASCENDING, "a", 0},
+                 {LIT_SORTASCENDING, "c", 2},
+                 {LIT_END, "0", 3},
+                 {1, "x", 1}};
   for (const Insert &i : inserts)
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(l, LM_INSERTITEM, MPFROMSHORT(i.where), MPFROMP(i.text))), static_cast<ULONG>(i.index));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(l, LM_INSERTITEM, MPFROMSHORT(i.where), MPFROMP(i.text))),
+              static_cast<ULONG>(i.index));
   EXPECT_EQ(LONGFROMMR(WinSendMsg(l, LM_QUERYITEMCOUNT, MPVOID, MPVOID)), 5u);
   char text[8] = {};
   EXPECT_EQ(LONGFROMMR(WinSendMsg(l, LM_QUERYITEMTEXT, MPFROM2SHORT(2, sizeof text), MPFROMP(text))), 1u);
@@ -72,7 +81,8 @@ TEST_F(ListBoxes, KeysMoveTheSelectionAndKeepItInView) {
   struct Step {
     Key key;
     LONG selected;
-  } steps[] = {{Key::Down, 0}, {Key::Down, 1}, {Key::End, 99}, {Key::Up, 98}, {Key::Home, 0}, {Key::PageDown, -2}};
+  } steps[] = {{Key::Down, 0}, {Key::Down, 1}, {Key::End, 99},
+               {Key::Up, 98},  {Key::Home, 0}, {Key::PageDown, -2}};
   for (const Step &s : steps) {
     Press(s.key);
     if (s.selected >= 0) {
@@ -90,7 +100,8 @@ TEST_F(ListBoxes, KeysMoveTheSelectionAndKeepItInView) {
 
 TEST_F(ListBoxes, TypedLettersFindTheItemThatStartsWithThem) {
   HWND l = List(0);
-  for (const char *t : {"alpha", "beta", "Bingo", "bongo", "zeta"}) WinSendMsg(l, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+  for (const char *t : {"alpha", "beta", "Bingo", "bongo", "zeta"})
+    WinSendMsg(l, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
   Press(Key::Other, 'b');
   EXPECT_EQ(Selection(l), 1);
   Press(Key::Other, 'o');
@@ -159,9 +170,10 @@ TEST_F(ListBoxes, AScrollBarTellsItsOwnerWithItsCodes) {
   Log().clear();
   pmtest::Click(bar, 7, 2);
   pmtest::PumpMessages(hab);
-  EXPECT_TRUE(MatchesSequence(pmtest::Select(Log(), dialog, WM_VSCROLL, WM_VSCROLL),
-                              {{dialog, WM_VSCROLL, kWindow | kMp1 | kMp2, MPFROMSHORT(77), MPFROM2SHORT(5, SB_LINEDOWN)},
-                               {dialog, WM_VSCROLL, kWindow | kMp1 | kMp2, MPFROMSHORT(77), MPFROM2SHORT(5, SB_ENDSCROLL)}}));
+  EXPECT_TRUE(MatchesSequence(
+      pmtest::Select(Log(), dialog, WM_VSCROLL, WM_VSCROLL),
+      {{dialog, WM_VSCROLL, kWindow | kMp1 | kMp2, MPFROMSHORT(77), MPFROM2SHORT(5, SB_LINEDOWN)},
+       {dialog, WM_VSCROLL, kWindow | kMp1 | kMp2, MPFROMSHORT(77), MPFROM2SHORT(5, SB_ENDSCROLL)}}));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPVOID, MPVOID)), 5) << "the owner moves it";
   WinSendMsg(bar, SBM_SETPOS, MPFROMSHORT(99), MPVOID);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPVOID, MPVOID)), 10) << "clamped to the range";
@@ -171,7 +183,7 @@ TEST_F(ListBoxes, PelsOfTheSelectedItemAndTheBorder) {
   HWND l = List(5);
   WinSendMsg(l, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
   pmtest::PumpMessages(hab);
-  EXPECT_EQ(pmtest::WindowPel(l, 0, 119), 0x808080u);   // the sunken border
+  EXPECT_EQ(pmtest::WindowPel(l, 0, 119), 0x808080u);    // the sunken border
   EXPECT_EQ(pmtest::WindowPel(l, 150, 112), 0x000080u);  // the selected line, past its text
   EXPECT_EQ(pmtest::WindowPel(l, 150, 30), 0xFFFFFFu);   // the list below the items
 }

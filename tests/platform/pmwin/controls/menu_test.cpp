@@ -20,7 +20,15 @@ using namespace pmtest;
 
 constexpr HMODULE kModule = 0x4D45;  // a module of the test's own menus
 constexpr ULONG kMenuId = 200;
-enum : USHORT { kRead = 201, kWrite = 202, kDriveA = 210, kImage = 211, kEmpty = 212, kGone = 203, kAbout = 204 };
+enum : USHORT {
+  kRead = 201,
+  kWrite = 202,
+  kDriveA = 210,
+  kImage = 211,
+  kEmpty = 212,
+  kGone = 203,
+  kAbout = 204
+};
 
 const os2res::MenuItemTemplate kDriveItems[] = {
     {"~Image file...", kImage, MIS_TEXT, 0, nullptr, 0},
@@ -82,14 +90,19 @@ TEST_F(Menu, ALoadedMenuHasTheScriptsItemsAndSubmenus) {
   EXPECT_EQ(WinQueryWindowULong(drive, QWS_ID), kDriveA);
   EXPECT_EQ(WinQueryWindow(menu, QW_OWNER), owner);
   char text[32];
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(kWrite, sizeof text), MPFROMP(text))), 6);
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(kWrite, sizeof text), MPFROMP(text))), 6);
   EXPECT_STREQ(text, "~Write");
   // Attributes, in the menu and (asked to) in its submenus.
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kGone, FALSE), MPFROMSHORT(MIA_DISABLED))),
-            MIA_DISABLED);
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kEmpty, FALSE), MPFROMSHORT(MIA_CHECKED))), 0);
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kEmpty, TRUE), MPFROMSHORT(MIA_CHECKED))),
-            MIA_CHECKED);
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kGone, FALSE), MPFROMSHORT(MIA_DISABLED))),
+      MIA_DISABLED);
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kEmpty, FALSE), MPFROMSHORT(MIA_CHECKED))),
+      0);
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kEmpty, TRUE), MPFROMSHORT(MIA_CHECKED))),
+      MIA_CHECKED);
   EXPECT_EQ(WinLoadMenu(owner, kModule, 999), NULLHANDLE);
   EXPECT_FALSE(WinIsWindowVisible(menu));
 }
@@ -100,9 +113,11 @@ TEST_F(Menu, ItemsAreInsertedDeletedRenamedAndMarked) {
   mi = {0, MIS_TEXT, MIA_CHECKED, 301, NULLHANDLE, 0};
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("First"))), 0);
   mi = {-5, MIS_TEXT, 0, 302, NULLHANDLE, 0};
-  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("x")))), MIT_ERROR);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("x")))),
+            MIT_ERROR);
   mi = {MIT_END, MIS_TEXT | MIS_SUBMENU, 0, 303, owner, 0};  // a submenu that is no menu
-  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("x")))), MIT_ERROR);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("x")))),
+            MIT_ERROR);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, MPVOID, MPVOID)), 8);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), MPVOID)), 301);
 
@@ -113,13 +128,17 @@ TEST_F(Menu, ItemsAreInsertedDeletedRenamedAndMarked) {
   EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(999), MPFROMP("x")));
 
   EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kEmpty, TRUE), MPFROM2SHORT(MIA_CHECKED, 0)));
-  EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kImage, TRUE), MPFROM2SHORT(MIA_CHECKED | MIA_DISABLED, MIA_CHECKED)));
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(drive, MM_QUERYITEMATTR, MPFROM2SHORT(kEmpty, FALSE), MPFROMSHORT(0xFFFF))), 0);
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(drive, MM_QUERYITEMATTR, MPFROM2SHORT(kImage, FALSE), MPFROMSHORT(0xFFFF))),
-            MIA_CHECKED);
+  EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kImage, TRUE),
+                         MPFROM2SHORT(MIA_CHECKED | MIA_DISABLED, MIA_CHECKED)));
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(drive, MM_QUERYITEMATTR, MPFROM2SHORT(kEmpty, FALSE), MPFROMSHORT(0xFFFF))), 0);
+  EXPECT_EQ(
+      SHORT1FROMMR(WinSendMsg(drive, MM_QUERYITEMATTR, MPFROM2SHORT(kImage, FALSE), MPFROMSHORT(0xFFFF))),
+      MIA_CHECKED);
   EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kEmpty, FALSE), MPFROM2SHORT(MIA_CHECKED, 0)));
 
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_DELETEITEM, MPFROM2SHORT(kEmpty, TRUE), MPVOID)), 1);  // left in the submenu
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_DELETEITEM, MPFROM2SHORT(kEmpty, TRUE), MPVOID)),
+            1);  // left in the submenu
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_DELETEITEM, MPFROM2SHORT(kDriveA, FALSE), MPVOID)), 7);
   EXPECT_FALSE(WinIsWindow(hab, drive));  // the submenu goes with its item
   WinDestroyWindow(menu);
@@ -128,7 +147,8 @@ TEST_F(Menu, ItemsAreInsertedDeletedRenamedAndMarked) {
 
 TEST_F(Menu, APopupOpensAboveThePointWithoutTakingTheActivation) {
   Open();
-  EXPECT_TRUE(MatchesSequence(MenuLog(), {{owner, WM_INITMENU, kWindow | kMp1Low | kMp2, MPFROMSHORT(kMenuId), MPFROMHWND(menu)}}));
+  EXPECT_TRUE(MatchesSequence(
+      MenuLog(), {{owner, WM_INITMENU, kWindow | kMp1Low | kMp2, MPFROMSHORT(kMenuId), MPFROMHWND(menu)}}));
   EXPECT_TRUE(WinIsWindowVisible(menu));
   SWP swp;
   WinQueryWindowPos(menu, &swp);
@@ -147,14 +167,17 @@ TEST_F(Menu, TheKeyboardSelectsSkippingSeparatorsAndEnterPostsTheCommand) {
   Key(Key::Down);  // past the separator to Write
   Key(Key::Enter);
   PumpMessages(hab);
-  EXPECT_TRUE(MatchesSequence(MenuLog(), {
-      {owner, WM_INITMENU},
-      {owner, WM_MENUSELECT, kWindow | kMp1 | kMp2, MPFROM2SHORT(kRead, FALSE), MPFROMHWND(menu)},
-      {owner, WM_MENUSELECT, kWindow | kMp1, MPFROM2SHORT(kWrite, FALSE)},
-      {owner, WM_MENUSELECT, kWindow | kMp1, MPFROM2SHORT(kWrite, TRUE)},
-      {owner, WM_MENUEND, kWindow | kMp1Low | kMp2, MPFROMSHORT(kMenuId), MPFROMHWND(menu)},
-      {owner, WM_COMMAND, kWindow | kMp1Low | kMp2, MPFROMSHORT(kWrite), MPFROM2SHORT(CMDSRC_MENU, FALSE)},
-  }));
+  EXPECT_TRUE(MatchesSequence(
+      MenuLog(),
+      {
+          {owner, WM_INITMENU},
+          {owner, WM_MENUSELECT, kWindow | kMp1 | kMp2, MPFROM2SHORT(kRead, FALSE), MPFROMHWND(menu)},
+          {owner, WM_MENUSELECT, kWindow | kMp1, MPFROM2SHORT(kWrite, FALSE)},
+          {owner, WM_MENUSELECT, kWindow | kMp1, MPFROM2SHORT(kWrite, TRUE)},
+          {owner, WM_MENUEND, kWindow | kMp1Low | kMp2, MPFROMSHORT(kMenuId), MPFROMHWND(menu)},
+          {owner, WM_COMMAND, kWindow | kMp1Low | kMp2, MPFROMSHORT(kWrite),
+           MPFROM2SHORT(CMDSRC_MENU, FALSE)},
+      }));
   EXPECT_FALSE(WinIsWindowVisible(menu));
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
   Key(Key::Down);  // the keys are the owner's again
@@ -169,11 +192,11 @@ TEST_F(Menu, UpWrapsToTheLastAndADisabledItemIsSelectedButNotChosen) {
   Key(Key::Enter);
   MessageLog log = MenuLog();
   EXPECT_TRUE(MatchesSequence(log, {
-      {owner, WM_INITMENU},
-      {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kAbout, FALSE)},
-      {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kDriveA, FALSE)},
-      {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kGone, FALSE)},
-  }));
+                                       {owner, WM_INITMENU},
+                                       {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kAbout, FALSE)},
+                                       {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kDriveA, FALSE)},
+                                       {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kGone, FALSE)},
+                                   }));
   EXPECT_TRUE(WinIsWindowVisible(menu));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, MPVOID, MPVOID)), kGone);
 }
@@ -205,18 +228,19 @@ TEST_F(Menu, RightOpensASubmenuThatTheOwnerFillsAndLeftAndEscapeCloseItThenTheMe
   Key(Key::Escape);
   EXPECT_FALSE(WinIsWindowVisible(menu));
   PumpMessages(hab);
-  EXPECT_TRUE(MatchesSequence(MenuLog(), {
-      {owner, WM_INITMENU, kMp1Low, MPFROMSHORT(kMenuId)},
-      {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kAbout, FALSE)},
-      {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kDriveA, FALSE)},
-      {owner, WM_INITMENU, kMp1Low | kMp2, MPFROMSHORT(kDriveA), MPFROMHWND(drive)},
-      {owner, WM_MENUSELECT, kMp1 | kMp2, MPFROM2SHORT(kImage, FALSE), MPFROMHWND(drive)},
-      {owner, WM_MENUEND, kMp1Low | kMp2, MPFROMSHORT(kDriveA), MPFROMHWND(drive)},
-      {owner, WM_INITMENU, kMp1Low, MPFROMSHORT(kDriveA)},
-      {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kImage, FALSE)},
-      {owner, WM_MENUEND, kMp1Low, MPFROMSHORT(kDriveA)},
-      {owner, WM_MENUEND, kMp1Low | kMp2, MPFROMSHORT(kMenuId), MPFROMHWND(menu)},
-  }));
+  EXPECT_TRUE(MatchesSequence(
+      MenuLog(), {
+                     {owner, WM_INITMENU, kMp1Low, MPFROMSHORT(kMenuId)},
+                     {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kAbout, FALSE)},
+                     {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kDriveA, FALSE)},
+                     {owner, WM_INITMENU, kMp1Low | kMp2, MPFROMSHORT(kDriveA), MPFROMHWND(drive)},
+                     {owner, WM_MENUSELECT, kMp1 | kMp2, MPFROM2SHORT(kImage, FALSE), MPFROMHWND(drive)},
+                     {owner, WM_MENUEND, kMp1Low | kMp2, MPFROMSHORT(kDriveA), MPFROMHWND(drive)},
+                     {owner, WM_INITMENU, kMp1Low, MPFROMSHORT(kDriveA)},
+                     {owner, WM_MENUSELECT, kMp1, MPFROM2SHORT(kImage, FALSE)},
+                     {owner, WM_MENUEND, kMp1Low, MPFROMSHORT(kDriveA)},
+                     {owner, WM_MENUEND, kMp1Low | kMp2, MPFROMSHORT(kMenuId), MPFROMHWND(menu)},
+                 }));
 }
 
 TEST_F(Menu, AMnemonicChoosesItsItemAndInASubmenuToo) {
@@ -267,7 +291,8 @@ TEST_F(MenuMouse, AClickOnAnItemChoosesItAndAClickOutsideClosesWithoutACommand) 
   PumpMessages(hab);
   MessageLog commands = Select(Log(), owner, WM_COMMAND, WM_COMMAND);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_TRUE(Fits(commands[0], {owner, WM_COMMAND, kMp1Low | kMp2, MPFROMSHORT(kRead), MPFROM2SHORT(CMDSRC_MENU, TRUE)}));
+  EXPECT_TRUE(Fits(commands[0],
+                   {owner, WM_COMMAND, kMp1Low | kMp2, MPFROMSHORT(kRead), MPFROM2SHORT(CMDSRC_MENU, TRUE)}));
 
   Open();
   Log().clear();
@@ -358,8 +383,8 @@ TEST_F(Menu, ItsLookAtScale1) {
   SWP swp;
   WinQueryWindowPos(menu, &swp);
   auto pel = [&](LONG x, LONG y) { return WindowPel(menu, x, y); };
-  EXPECT_EQ(pel(0, swp.cy - 1), 0xFFFFFFu);           // raised: light at the top left
-  EXPECT_EQ(pel(swp.cx - 1, 0), 0x000000u);           // dark at the bottom right
+  EXPECT_EQ(pel(0, swp.cy - 1), 0xFFFFFFu);  // raised: light at the top left
+  EXPECT_EQ(pel(swp.cx - 1, 0), 0x000000u);  // dark at the bottom right
   EXPECT_EQ(pel(swp.cx - 2, 1), 0x808080u);
   EXPECT_EQ(pel(3, swp.cy - 4), 0xCCCCCCu);  // the menu's background
   // The selected item stands on the highlight colour; find its row.

@@ -43,10 +43,14 @@ struct AlignCase {
 
 TEST_F(Statics, TheTextStandsWhereItsStyleAlignsItAndNothingElseIsPainted) {
   const AlignCase cases[] = {
-      {DT_LEFT | DT_TOP, Across::Left, Up::Top},           {DT_CENTER | DT_TOP, Across::Center, Up::Top},
-      {DT_RIGHT | DT_TOP, Across::Right, Up::Top},         {DT_LEFT | DT_VCENTER, Across::Left, Up::Middle},
-      {DT_CENTER | DT_VCENTER, Across::Center, Up::Middle}, {DT_RIGHT | DT_VCENTER, Across::Right, Up::Middle},
-      {DT_LEFT | DT_BOTTOM, Across::Left, Up::Bottom},     {DT_CENTER | DT_BOTTOM, Across::Center, Up::Bottom},
+      {DT_LEFT | DT_TOP, Across::Left, Up::Top},
+      {DT_CENTER | DT_TOP, Across::Center, Up::Top},
+      {DT_RIGHT | DT_TOP, Across::Right, Up::Top},
+      {DT_LEFT | DT_VCENTER, Across::Left, Up::Middle},
+      {DT_CENTER | DT_VCENTER, Across::Center, Up::Middle},
+      {DT_RIGHT | DT_VCENTER, Across::Right, Up::Middle},
+      {DT_LEFT | DT_BOTTOM, Across::Left, Up::Bottom},
+      {DT_CENTER | DT_BOTTOM, Across::Center, Up::Bottom},
       {DT_RIGHT | DT_BOTTOM, Across::Right, Up::Bottom},
   };
   const LONG cx = 120, cy = 40;
@@ -59,14 +63,26 @@ TEST_F(Statics, TheTextStandsWhereItsStyleAlignsItAndNothingElseIsPainted) {
     EXPECT_LT(ink.xRight - ink.xLeft, cx / 3);
     LONG left = ink.xLeft, right = cx - ink.xRight, bottom = ink.yBottom, top = cy - ink.yTop;
     switch (c.across) {
-      case Across::Left: EXPECT_LE(left, 2); break;
-      case Across::Right: EXPECT_LE(right, 2); break;
-      case Across::Center: EXPECT_LE(std::abs(left - right), 3); break;
+      case Across::Left:
+        EXPECT_LE(left, 2);
+        break;
+      case Across::Right:
+        EXPECT_LE(right, 2);
+        break;
+      case Across::Center:
+        EXPECT_LE(std::abs(left - right), 3);
+        break;
     }
     switch (c.up) {
-      case Up::Top: EXPECT_LE(top, 5); break;
-      case Up::Bottom: EXPECT_LE(bottom, 5); break;
-      case Up::Middle: EXPECT_LE(std::abs(top - bottom), 5); break;
+      case Up::Top:
+        EXPECT_LE(top, 5);
+        break;
+      case Up::Bottom:
+        EXPECT_LE(bottom, 5);
+        break;
+      case Up::Middle:
+        EXPECT_LE(std::abs(top - bottom), 5);
+        break;
     }
     EXPECT_TRUE(OnlyInkOver(label, kParentColor)) << "the parent shows around the text";
     WinDestroyWindow(label);
@@ -75,8 +91,8 @@ TEST_F(Statics, TheTextStandsWhereItsStyleAlignsItAndNothingElseIsPainted) {
 
 TEST_F(Statics, WordBreakPutsWholeWordsOnLinesThatFit) {
   HWND one = Label("alpha beta gamma delta", SS_TEXT | DT_LEFT | DT_TOP, 60, 80);
-  HWND wrapped = Control(WC_STATIC, "alpha beta gamma delta", SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 100, 20, 60,
-                         80, 0xFFFF);
+  HWND wrapped = Control(WC_STATIC, "alpha beta gamma delta", SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 100,
+                         20, 60, 80, 0xFFFF);
   pmtest::PumpMessages(hab);
   RECTL line = InkBox(one, kParentColor), lines = InkBox(wrapped, kParentColor);
   EXPECT_GE(lines.yTop - lines.yBottom, 2 * (line.yTop - line.yBottom)) << "more than one line";
@@ -86,7 +102,8 @@ TEST_F(Statics, WordBreakPutsWholeWordsOnLinesThatFit) {
 TEST_F(Statics, AColourOfItsOwnFillsTheLabelAndTheForegroundColoursTheText) {
   pmtest::OnePresParam back = ColorParam(PP_BACKGROUNDCOLOR, 0x00FF00);
   pmtest::OnePresParam fore = ColorParam(PP_FOREGROUNDCOLOR, 0xFF0000);
-  HWND label = Control(WC_STATIC, "Ab", SS_TEXT | DT_CENTER | DT_VCENTER, 20, 20, 80, 30, 0xFFFF, nullptr, &back);
+  HWND label =
+      Control(WC_STATIC, "Ab", SS_TEXT | DT_CENTER | DT_VCENTER, 20, 20, 80, 30, 0xFFFF, nullptr, &back);
   WinSetPresParam(label, PP_FOREGROUNDCOLOR, sizeof(LONG), fore.value);
   pmtest::PumpMessages(hab);
   EXPECT_EQ(pmtest::WindowPel(label, 0, 0), 0x00FF00u);
@@ -205,8 +222,8 @@ TEST_F(Statics, AClickOnAStaticControlReachesTheWindowBeneath) {
   EXPECT_EQ(pmtest::Messages(dialog, WM_BUTTON2DOWN, WM_BUTTON2DOWN).size(), 2u) << "the dialog is dragged";
   pmtest::Click(over, 20, 10);
   pmtest::PumpMessages(hab);
-  EXPECT_TRUE(pmtest::MatchesSequence(Notifications(), {{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low,
-                                                          MPFROMSHORT(1020)}}))
+  EXPECT_TRUE(pmtest::MatchesSequence(
+      Notifications(), {{dialog, WM_COMMAND, pmtest::kWindow | pmtest::kMp1Low, MPFROMSHORT(1020)}}))
       << "the button beneath the label is pressed";
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
 }
@@ -223,7 +240,8 @@ TEST_F(Statics, ATextWithAMnemonicStyleClaimsItsMnemonic) {
     HWND hwnd;
     USHORT ch;
     bool matches;
-  } cases[] = {{marked, 'f', true}, {marked, 'F', true}, {marked, 'o', false}, {plain, 'f', false}, {box, 'f', false}};
+  } cases[] = {
+      {marked, 'f', true}, {marked, 'F', true}, {marked, 'o', false}, {plain, 'f', false}, {box, 'f', false}};
   for (const auto &c : cases)
     EXPECT_EQ(LONGFROMMR(WinSendMsg(c.hwnd, WM_MATCHMNEMONIC, MPFROMSHORT(c.ch), MPVOID)) != 0, c.matches);
 }

@@ -38,7 +38,9 @@ pmtest::MessageLog Sequence(HWND dlg) {
   });
 }
 // Rows of that sequence: a key press with its virtual key, a command with its id and source.
-pmtest::Expected KeyPress(ULONG vk) { return {NULLHANDLE, WM_CHAR, pmtest::kMp2High, MPVOID, MPFROM2SHORT(0, vk)}; }
+pmtest::Expected KeyPress(ULONG vk) {
+  return {NULLHANDLE, WM_CHAR, pmtest::kMp2High, MPVOID, MPFROM2SHORT(0, vk)};
+}
 pmtest::Expected Command(ULONG id, ULONG source) {
   return {NULLHANDLE, WM_COMMAND, pmtest::kMp1Low | pmtest::kMp2Low, MPFROMSHORT(id), MPFROMSHORT(source)};
 }
@@ -52,17 +54,31 @@ struct CommandCase {
 };
 
 TEST_F(DialogKeys, EnterEscapeAndCloseBecomeTheDialogsCommands) {
-  const pmtest::Expected enter = KeyPress(VK_NEWLINE), escape = KeyPress(VK_ESC), close{NULLHANDLE, WM_CLOSE, 0};
+  const pmtest::Expected enter = KeyPress(VK_NEWLINE), escape = KeyPress(VK_ESC),
+                         close{NULLHANDLE, WM_CLOSE, 0};
   const CommandCase cases[] = {
-      {"Enter, no default button", kNavigation, Key::Enter, {enter, Command(DID_OK, CMDSRC_PUSHBUTTON)}, DID_OK},
+      {"Enter, no default button",
+       kNavigation,
+       Key::Enter,
+       {enter, Command(DID_OK, CMDSRC_PUSHBUTTON)},
+       DID_OK},
       {"Enter, default button", kWithDefault, Key::Enter, {enter, Command(kGo, CMDSRC_PUSHBUTTON)}, kGo},
       {"Enter, disabled default button", kDisabledDefault, Key::Enter, {enter}, DID_ERROR},
-      {"Escape, no default button", kNavigation, Key::Escape, {escape, Command(DID_CANCEL, CMDSRC_PUSHBUTTON)},
+      {"Escape, no default button",
+       kNavigation,
+       Key::Escape,
+       {escape, Command(DID_CANCEL, CMDSRC_PUSHBUTTON)},
        DID_CANCEL},
-      {"Escape, default button", kWithDefault, Key::Escape, {escape, Command(DID_CANCEL, CMDSRC_PUSHBUTTON)},
+      {"Escape, default button",
+       kWithDefault,
+       Key::Escape,
+       {escape, Command(DID_CANCEL, CMDSRC_PUSHBUTTON)},
        DID_CANCEL},
       {"WM_CLOSE", kNavigation, Key::None, {close, Command(DID_CANCEL, CMDSRC_OTHER)}, DID_CANCEL},
-      {"WM_CLOSE, default button", kWithDefault, Key::None, {close, Command(DID_CANCEL, CMDSRC_OTHER)},
+      {"WM_CLOSE, default button",
+       kWithDefault,
+       Key::None,
+       {close, Command(DID_CANCEL, CMDSRC_OTHER)},
        DID_CANCEL},
   };
   for (const CommandCase &c : cases) {
@@ -117,16 +133,33 @@ struct NavigationCase {
 
 TEST_F(DialogKeys, TabShiftTabAndTheArrowsMoveTheFocus) {
   const NavigationCase cases[] = {
-      {"Tab visits the tab stops and wraps", kCheck, 0,
-       {{Key::Tab, 0, kRadio1}, {Key::Tab, 0, kOk}, {Key::Tab, 0, kGo}, {Key::Tab, 0, kCheck}}, 0},
-      {"Shift+Tab goes back and wraps", kCheck, 0,
-       {{Key::Tab, ModShift, kGo}, {Key::Tab, ModShift, kOk}, {Key::Tab, ModShift, kRadio1}}, 0},
-      {"Tab into a radio group lands on its checked button", kCheck, kRadio3, {{Key::Tab, 0, kRadio3}}, kRadio3},
+      {"Tab visits the tab stops and wraps",
+       kCheck,
+       0,
+       {{Key::Tab, 0, kRadio1}, {Key::Tab, 0, kOk}, {Key::Tab, 0, kGo}, {Key::Tab, 0, kCheck}},
+       0},
+      {"Shift+Tab goes back and wraps",
+       kCheck,
+       0,
+       {{Key::Tab, ModShift, kGo}, {Key::Tab, ModShift, kOk}, {Key::Tab, ModShift, kRadio1}},
+       0},
+      {"Tab into a radio group lands on its checked button",
+       kCheck,
+       kRadio3,
+       {{Key::Tab, 0, kRadio3}},
+       kRadio3},
       {"Shift+Tab from inside a group leaves it", kRadio2, 0, {{Key::Tab, ModShift, kCheck}}, 0},
       {"Tab from inside a group leaves it", kRadio2, 0, {{Key::Tab, 0, kOk}}, 0},
-      {"Down checks each automatic radio button reached, and wraps", kRadio1, kRadio1,
-       {{Key::Down, 0, kRadio2}, {Key::Down, 0, kRadio3}, {Key::Down, 0, kRadio1}}, kRadio1},
-      {"Up and Left go back in the group", kRadio1, kRadio1, {{Key::Up, 0, kRadio3}, {Key::Left, 0, kRadio2}}, kRadio2},
+      {"Down checks each automatic radio button reached, and wraps",
+       kRadio1,
+       kRadio1,
+       {{Key::Down, 0, kRadio2}, {Key::Down, 0, kRadio3}, {Key::Down, 0, kRadio1}},
+       kRadio1},
+      {"Up and Left go back in the group",
+       kRadio1,
+       kRadio1,
+       {{Key::Up, 0, kRadio3}, {Key::Left, 0, kRadio2}},
+       kRadio2},
       {"Right skips the group's static text", kOk, 0, {{Key::Right, 0, kGo}, {Key::Right, 0, kOk}}, 0},
       {"An arrow in a group of one stays", kCheck, 0, {{Key::Down, 0, kCheck}}, 0},
   };
@@ -157,7 +190,7 @@ TEST_F(DialogKeys, TabSkipsHiddenAndDisabledTabStops) {
 struct MnemonicCase {
   const char *name;
   std::uint32_t ch, modifiers;
-  ULONG clicked;     // the item that got BM_CLICK, or 0
+  ULONG clicked;  // the item that got BM_CLICK, or 0
   ULONG focusAfter;
   std::vector<ULONG> commands;
 };

@@ -82,7 +82,7 @@ TEST_F(LoadDialog, ATitleBarMakesTheFrameTallerAndLeavesTheTemplateAreaBelowIt) 
   ASSERT_NE(dlg, NULLHANDLE);
   RECTL rect;
   WinQueryWindowRect(dlg, &rect);
-  EXPECT_EQ(rect.xRight, 430);  // 215 units
+  EXPECT_EQ(rect.xRight, 430);                                                // 215 units
   EXPECT_EQ(rect.yTop, 300 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR));  // 120 units and the bar
   // The control nearest the top still ends below the title bar.
   SWP swp;
@@ -158,7 +158,8 @@ TEST_F(LoadDialog, FollowsTheFocusRuleOfWmInitDlgsResult) {
 
 TEST_F(LoadDialog, FailsWithoutLeavingAWindowForAMissingTemplateOrControlClass) {
   EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, 999, nullptr), NULLHANDLE);
-  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule + 1, kNavigation, nullptr), NULLHANDLE);
+  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule + 1, kNavigation, nullptr),
+            NULLHANDLE);
   EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, kModule, kNavigation, nullptr), NULLHANDLE);
   EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDlgProc, kModule, kBroken, nullptr), NULLHANDLE);
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), NULLHANDLE);

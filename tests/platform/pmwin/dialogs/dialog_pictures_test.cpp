@@ -41,10 +41,12 @@ TEST_F(DialogPictures, MainWindowWithAPanelInGroupBox1031) {
   HWND panel = WinCreateWindow(dlg, "PanelStandIn", "", 0, 0, 0, 1, 1, dlg, HWND_TOP, 111, nullptr, nullptr);
   SWP box;
   WinQueryWindowPos(WinWindowFromID(dlg, kPanelBox), &box);
-  WinSetWindowPos(panel, NULLHANDLE, box.x + 3, box.y + 3, box.cx - 6, box.cy - 15, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  WinSetWindowPos(panel, NULLHANDLE, box.x + 3, box.y + 3, box.cx - 6, box.cy - 15,
+                  SWP_SIZE | SWP_MOVE | SWP_SHOW);
   WinShowWindow(dlg, TRUE);
   pmtest::PumpMessages(hab);
-  EXPECT_TRUE(refpic::MatchesReference("platform/pmwin/dialogs/pictures/dialog_100.png", refpic::WindowPicture(dlg)));
+  EXPECT_TRUE(
+      refpic::MatchesReference("platform/pmwin/dialogs/pictures/dialog_100.png", refpic::WindowPicture(dlg)));
   WinDestroyWindow(dlg);
 }
 
@@ -53,7 +55,8 @@ TEST_F(DialogPictures, OptionsDialogAsItOpens) {
   ASSERT_NE(dlg, NULLHANDLE);
   pmtest::PumpMessages(hab);
   ASSERT_EQ(WinQueryWindowULong(WinQueryFocus(HWND_DESKTOP), QWS_ID), 1120u);
-  EXPECT_TRUE(refpic::MatchesReference("platform/pmwin/dialogs/pictures/dialog_300.png", refpic::WindowPicture(dlg)));
+  EXPECT_TRUE(
+      refpic::MatchesReference("platform/pmwin/dialogs/pictures/dialog_300.png", refpic::WindowPicture(dlg)));
   WinDestroyWindow(dlg);
 }
 

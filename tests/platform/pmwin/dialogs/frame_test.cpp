@@ -22,7 +22,9 @@ class Frame : public DialogFixture {
     pmtest::PumpMessages(hab);
     return dlg;
   }
-  static std::uint32_t Sys(LONG index) { return static_cast<std::uint32_t>(WinQuerySysColor(HWND_DESKTOP, index, 0)); }
+  static std::uint32_t Sys(LONG index) {
+    return static_cast<std::uint32_t>(WinQuerySysColor(HWND_DESKTOP, index, 0));
+  }
   // Drags with a button from (x, y) of the window by (dx, dy) screen pels, y downward.
   void Drag(HWND hwnd, int button, LONG x, LONG y, int dx, int dy) {
     int sx, sy;
@@ -47,10 +49,14 @@ TEST_F(Frame, PaintsTheDialogBackgroundInsideARaisedDialogBorder) {
     LONG color;
   };
   const Edge edges[] = {
-      {"outer top", 50, r.yTop - 1, SYSCLR_BUTTONMIDDLE},  {"outer left", 0, 50, SYSCLR_BUTTONMIDDLE},
-      {"outer bottom", 50, 0, SYSCLR_WINDOWFRAME},         {"outer right", r.xRight - 1, 50, SYSCLR_WINDOWFRAME},
-      {"inner top", 50, r.yTop - 2, SYSCLR_BUTTONLIGHT},   {"inner left", 1, 50, SYSCLR_BUTTONLIGHT},
-      {"inner bottom", 50, 1, SYSCLR_BUTTONDARK},          {"inner right", r.xRight - 2, 50, SYSCLR_BUTTONDARK},
+      {"outer top", 50, r.yTop - 1, SYSCLR_BUTTONMIDDLE},
+      {"outer left", 0, 50, SYSCLR_BUTTONMIDDLE},
+      {"outer bottom", 50, 0, SYSCLR_WINDOWFRAME},
+      {"outer right", r.xRight - 1, 50, SYSCLR_WINDOWFRAME},
+      {"inner top", 50, r.yTop - 2, SYSCLR_BUTTONLIGHT},
+      {"inner left", 1, 50, SYSCLR_BUTTONLIGHT},
+      {"inner bottom", 50, 1, SYSCLR_BUTTONDARK},
+      {"inner right", r.xRight - 2, 50, SYSCLR_BUTTONDARK},
   };
   for (const Edge &e : edges) EXPECT_EQ(pmtest::WindowPel(dlg, e.x, e.y), Sys(e.color)) << e.name;
   WinDestroyWindow(dlg);

@@ -45,7 +45,9 @@ class OptionsKeys : public pmtest::PmFixture {
     pmtest::PumpMessages(hab);
   }
   ULONG Focus() { return WinQueryWindowULong(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
-  bool Checked(ULONG id) { return LONGFROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0; }
+  bool Checked(ULONG id) {
+    return LONGFROMMR(WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
+  }
   HWND dlg = NULLHANDLE;
 };
 
@@ -84,10 +86,8 @@ struct KeyCase {
 
 TEST_F(OptionsKeys, OkByItsMnemonicAndEnterAndEscapeAsDidOkAndDidCancel) {
   const KeyCase cases[] = {
-      {"O", Key::Other, 'o', 0, {1200}},
-      {"Alt+O", Key::Other, 'o', os2drv::ModAlt, {1200}},
-      {"Enter", Key::Enter, 0, 0, {DID_OK}},
-      {"Escape", Key::Escape, 0, 0, {DID_CANCEL}},
+      {"O", Key::Other, 'o', 0, {1200}},          {"Alt+O", Key::Other, 'o', os2drv::ModAlt, {1200}},
+      {"Enter", Key::Enter, 0, 0, {DID_OK}},      {"Escape", Key::Escape, 0, 0, {DID_CANCEL}},
       {"V, no mnemonic", Key::Other, 'v', 0, {}},
   };
   for (const KeyCase &c : cases) {

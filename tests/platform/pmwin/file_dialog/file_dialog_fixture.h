@@ -32,13 +32,15 @@ class FileDialogFixture : public PmFixture {
     setenv("HOME", home.c_str(), 1);
     WinRegisterClass(hab, "FileDialogStep", StepProc, 0, 0);
     StepHab() = hab;
-    stepper = WinCreateWindow(HWND_DESKTOP, "FileDialogStep", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+    stepper = WinCreateWindow(HWND_DESKTOP, "FileDialogStep", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
+                              nullptr, nullptr);
   }
   void TearDown() override {
     if (stepper != NULLHANDLE) WinDestroyWindow(stepper);
     setenv("HOME", savedHome.c_str(), 1);
     std::error_code ignored;
-    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(root, ignored);
     PmFixture::TearDown();
   }
@@ -54,8 +56,8 @@ class FileDialogFixture : public PmFixture {
   }
 
   // Runs the dialog; step gets the dialog's frame once it shows, and must end it.
-  FILEDLG Run(ULONG fl, const std::string &start, std::function<void(HWND)> step, std::vector<const char *> filters = {},
-              const char *title = nullptr) {
+  FILEDLG Run(ULONG fl, const std::string &start, std::function<void(HWND)> step,
+              std::vector<const char *> filters = {}, const char *title = nullptr) {
     FILEDLG fd{};
     fd.cbSize = sizeof fd;
     fd.fl = fl | FDS_CENTER;

@@ -99,13 +99,15 @@ TEST_F(FileDialog, TheSaveFormTakesANewNameAndAsksBeforeReplacing) {
 
   // No keeps the dialog open.
   os2drv::headless::SetAutoAnswer(false);
-  os2drv::headless::SetBoxHook([](const os2drv::headless::Box &box) { os2drv::headless::AnswerBox(box, Key::Escape); });
+  os2drv::headless::SetBoxHook(
+      [](const os2drv::headless::Box &box) { os2drv::headless::AnswerBox(box, Key::Escape); });
   Run(FDS_SAVEAS_DIALOG, root + "/old.img", [&](HWND dialog) {
     Enter();
     EXPECT_TRUE(WinIsWindowVisible(dialog));
     Key(Key::Escape);
   });
-  os2drv::headless::SetBoxHook([](const os2drv::headless::Box &box) { os2drv::headless::AnswerBox(box, Key::Enter); });
+  os2drv::headless::SetBoxHook(
+      [](const os2drv::headless::Box &box) { os2drv::headless::AnswerBox(box, Key::Enter); });
   Run(FDS_SAVEAS_DIALOG, root + "/", [&](HWND dialog) {
     Type("missing/new.img");
     Enter();
@@ -179,13 +181,15 @@ TEST_F(FileDialog, TheTypeFilterChoosesWhichFilesShow) {
   Touch(root + "/a.IMG");
   Touch(root + "/b.vfd");
   Touch(root + "/notes.txt");
-  Run(FDS_OPEN_DIALOG, root + "/", [&](HWND dialog) {
-    EXPECT_EQ(Items(Item(dialog, kFileList)), (std::vector<std::string>{"a.IMG", "b.vfd"}));
-    WinSetFocus(HWND_DESKTOP, Item(dialog, kTypeFilter));
-    Key(Key::Down);
-    EXPECT_EQ(Items(Item(dialog, kFileList)), (std::vector<std::string>{"a.IMG", "b.vfd", "notes.txt"}));
-    Key(Key::Escape);
-  }, {"Diskette images (*.img *.ima *.vfd *.flp *.dsk *.bin *.xdf)", "All files"});
+  Run(FDS_OPEN_DIALOG, root + "/",
+      [&](HWND dialog) {
+        EXPECT_EQ(Items(Item(dialog, kFileList)), (std::vector<std::string>{"a.IMG", "b.vfd"}));
+        WinSetFocus(HWND_DESKTOP, Item(dialog, kTypeFilter));
+        Key(Key::Down);
+        EXPECT_EQ(Items(Item(dialog, kFileList)), (std::vector<std::string>{"a.IMG", "b.vfd", "notes.txt"}));
+        Key(Key::Escape);
+      },
+      {"Diskette images (*.img *.ima *.vfd *.flp *.dsk *.bin *.xdf)", "All files"});
 }
 
 TEST_F(FileDialog, TheKeyboardAloneReachesEveryPart) {
