@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 
-.PHONY: run install package build test test-asan test-tsan test-fuzz bench deps clean
+.PHONY: run install package build test test-asan test-tsan test-fuzz format-check bench deps clean
 
 deps:
 	@scripts/install-deps
