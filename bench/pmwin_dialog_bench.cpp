@@ -9,23 +9,12 @@
 #include <string>
 
 #include "bench/goal_report.h"
+#include "bench/pm_session.h"
 #include "os2.h"
 
 namespace {
 
-struct Pm {
-  Pm() {
-    setenv("ZARVIX_DRIVER", "headless", 1);
-    hab = WinInitialize(0);
-    hmq = hab != NULLHANDLE ? WinCreateMsgQueue(hab, 0) : NULLHANDLE;
-  }
-  ~Pm() {
-    if (hmq != NULLHANDLE) WinDestroyMsgQueue(hmq);
-    if (hab != NULLHANDLE) WinTerminate(hab);
-  }
-  HAB hab;
-  HMQ hmq;
-};
+using Pm = bench::PmSession;
 
 // Dispatches everything that is ready, without waiting: every paint that is due.
 void DispatchReady(HAB hab) {

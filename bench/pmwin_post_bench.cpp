@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/pm_session.h"
 #include "driver/driver.h"
 #include "driver/x11/x11_driver.h"
 #include "os2.h"
@@ -14,19 +15,7 @@
 
 namespace {
 
-struct Pm {
-  explicit Pm(const char *driver = "headless") {
-    setenv("ZARVIX_DRIVER", driver, 1);
-    hab = WinInitialize(0);
-    hmq = WinCreateMsgQueue(hab, 0);
-  }
-  ~Pm() {
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  }
-  HAB hab;
-  HMQ hmq;
-};
+using Pm = bench::PmSession;
 
 long received = 0;
 MRESULT EXPENTRY CountProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
