@@ -1,12 +1,19 @@
-// Sixteen pels (a cache line) at a time, in the compiler's portable vectors.
+// Sixteen pels (a cache line) at a time: in the compiler's portable vectors, and on x86-64
+// processors that have them in AVX2's, chosen once at run time.
 #include "pmgpi/pel_rows.h"
 
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace os2gpi {
 
 namespace {
+
+constexpr LONG kBlock = 16;
 
 using Pels4 = std::uint32_t __attribute__((vector_size(16)));
 
@@ -16,36 +23,106 @@ Pels4 Load(const std::uint32_t *p) {
   return v;
 }
 
-bool AllZero(Pels4 v) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &v, sizeof halves);
-  return (halves[0] | halves[1]) == 0;
+// Where a copy of count pels changed its target, gathered as the blocks and pels go.
+struct ChangeSpan {
+  LONG low, high = 0;
+  explicit ChangeSpan(LONG count) : low(count) {}
+  void Add(LONG from, LONG to) {
+    low = std::min(low, from);
+    high = to;
+  }
+  bool Tell(LONG *first, LONG *end) const {
+    if (low >= high) return false;
+    *first = low;
+    *end = high;
+    return true;
+  }
+};
+
+// The pels after the last whole block, one at a time.
+void CopyRest(std::uint32_t *dst, const std::uint32_t *src, LONG i, LONG count, ChangeSpan *span) {
+  for (; i < count; ++i) {
+    if (dst[i] == src[i]) continue;
+    dst[i] = src[i];
+    span->Add(i, i + 1);
+  }
+}
+
+bool CopyChangedPlain(std::uint32_t *dst, const std::uint32_t *src, LONG count, LONG *first, LONG *end) {
+  ChangeSpan span(count);
+  LONG i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    const std::uint32_t *s = src + i, *d = dst + i;
+    Pels4 diff = (Load(s) ^ Load(d)) | (Load(s + 4) ^ Load(d + 4)) | (Load(s + 8) ^ Load(d + 8)) |
+                 (Load(s + 12) ^ Load(d + 12));
+    std::uint64_t halves[2];
+    std::memcpy(halves, &diff, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    std::memcpy(dst + i, s, kBlock * sizeof *dst);
+    span.Add(i, i + kBlock);
+  }
+  CopyRest(dst, src, i, count, &span);
+  return span.Tell(first, end);
+}
+
+void FillPelsPlain(std::uint32_t *dst, LONG count, std::uint32_t pel) { std::fill_n(dst, count, pel); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool CopyChangedAvx2(std::uint32_t *dst, const std::uint32_t *src, LONG count,
+                                                     LONG *first, LONG *end) {
+  ChangeSpan span(count);
+  LONG i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    const __m256i *s = reinterpret_cast<const __m256i *>(src + i);
+    __m256i *d = reinterpret_cast<__m256i *>(dst + i);
+    __m256i low = _mm256_loadu_si256(s), high = _mm256_loadu_si256(s + 1);
+    __m256i diff = _mm256_or_si256(_mm256_xor_si256(low, _mm256_loadu_si256(d)),
+                                   _mm256_xor_si256(high, _mm256_loadu_si256(d + 1)));
+    if (_mm256_testz_si256(diff, diff)) continue;
+    _mm256_storeu_si256(d, low);
+    _mm256_storeu_si256(d + 1, high);
+    span.Add(i, i + kBlock);
+  }
+  CopyRest(dst, src, i, count, &span);
+  return span.Tell(first, end);
+}
+
+__attribute__((target("avx2"))) void FillPelsAvx2(std::uint32_t *dst, LONG count, std::uint32_t pel) {
+  const __m256i eight = _mm256_set1_epi32(static_cast<int>(pel));
+  LONG i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), eight);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 8), eight);
+  }
+  for (; i < count; ++i) dst[i] = pel;
+}
+#endif
+
+struct Kernels {
+  bool (*copyChanged)(std::uint32_t *, const std::uint32_t *, LONG, LONG *, LONG *);
+  void (*fillPels)(std::uint32_t *, LONG, std::uint32_t);
+};
+
+Kernels Choose() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return {CopyChangedAvx2, FillPelsAvx2};
+#endif
+  return {CopyChangedPlain, FillPelsPlain};
+}
+
+const Kernels &TheKernels() {
+  static const Kernels kernels = Choose();
+  return kernels;
 }
 
 }  // namespace
 
 bool CopyChanged(std::uint32_t *dst, const std::uint32_t *src, LONG count, LONG *first, LONG *end) {
-  constexpr LONG kBlock = 16;
-  LONG low = count, high = 0, i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    Pels4 diff = (Load(src + i) ^ Load(dst + i)) | (Load(src + i + 4) ^ Load(dst + i + 4)) |
-                 (Load(src + i + 8) ^ Load(dst + i + 8)) | (Load(src + i + 12) ^ Load(dst + i + 12));
-    if (AllZero(diff)) continue;
-    std::memcpy(dst + i, src + i, kBlock * sizeof *dst);
-    low = std::min(low, i);
-    high = i + kBlock;
-  }
-  for (; i < count; ++i) {
-    if (dst[i] == src[i]) continue;
-    dst[i] = src[i];
-    low = std::min(low, i);
-    high = i + 1;
-  }
-  if (low >= high) return false;
-  *first = low;
-  *end = high;
-  return true;
+  return TheKernels().copyChanged(dst, src, count, first, end);
 }
+
+void FillPels(std::uint32_t *dst, LONG count, std::uint32_t pel) { TheKernels().fillPels(dst, count, pel); }
 
 void ChangedBands::Changed(LONG y, LONG xLeft, LONG xRight) {
   if (open_ && (y == band_.yTop || y + 1 == band_.yBottom)) {

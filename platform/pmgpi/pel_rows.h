@@ -1,12 +1,15 @@
-// Row kernels of the blits: a copy that tells where it changed its target, and the bands
-// that the changed parts of consecutive rows make.
+// Row kernels of the fills and blits: a row of one pel, a copy that tells where it changed
+// its target, and the bands that the changed parts of consecutive rows make.
 #pragma once
 
 #include <cstdint>
 
-#include "pmgpi/objects.h"
+#include "pmgpi/window_ps.h"
 
 namespace os2gpi {
+
+// Sets count pels from dst on to pel.
+void FillPels(std::uint32_t *dst, LONG count, std::uint32_t pel);
 
 // Copies count pels from src to dst (which must not overlap) and returns whether any of
 // dst changed; [*first, *end) then holds every changed pel, rounded out to a block of 16.
