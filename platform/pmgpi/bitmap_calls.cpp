@@ -107,6 +107,7 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
     next = FindLiveBitmap(hbm);
     if (!next || (next->selectedIn && next->selectedIn != hps)) return HBM_ERROR;
   }
+  SettleDrawing(*ps);  // into the bitmap selected until now
   HBITMAP previous = ps->bitmap;
   if (Bitmap *old = previous ? FindLiveBitmap(previous) : nullptr) old->selectedIn = NULLHANDLE;
   ps->bitmap = hbm;

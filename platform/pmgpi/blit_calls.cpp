@@ -259,6 +259,8 @@ BOOL DrawBitmapPels(HPS hps, HBITMAP hbm, const RECTL &source, const RECTL &targ
   Bitmap *bitmap = FindLiveBitmap(hbm);
   if (!ps || !bitmap) return FALSE;
   if (target.xLeft >= target.xRight || target.yBottom >= target.yTop) return TRUE;
+  if (PresentationSpace *drawing = bitmap->selectedIn ? FindPS(bitmap->selectedIn) : nullptr)
+    SettleDrawing(*drawing);
   const PixelBuffer &image = bitmap->Image();
   BlitArgs args;
   args.source = source;

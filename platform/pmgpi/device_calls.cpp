@@ -94,6 +94,10 @@ HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions) {
 }
 
 BOOL GpiDestroyPS(HPS hps) {
+  if (PresentationSpace *open = FindPS(hps)) {
+    open->owesFill = false;  // a fill owed is the window manager's to ask for (TakeChanges)
+    SettleDrawing(*open);    // what it drew stays in its bitmap or window
+  }
   std::unique_ptr<PresentationSpace> ps = PresentationSpaces().Remove(hps);
   if (!ps) return FALSE;
   if (Bitmap *bitmap = ps->bitmap ? FindLiveBitmap(ps->bitmap) : nullptr) bitmap->selectedIn = NULLHANDLE;

@@ -1,20 +1,58 @@
 // Lines and areas: the current position, GpiLine and GpiPolyLine, and areas collected
 // between GpiBeginArea and GpiEndArea, whose lines are not drawn but bound the fill.
+#include <cstring>
+
 #include "pmgpi/objects.h"
 
 using namespace os2gpi;
 
 namespace {
 
-// A line from the current position, or inside an area the next edge of its figure.
+// A line from the current position, or inside an area the next edge of its figure. On a
+// bitmap, whose pels only pmgpi reads, a line waits to be drawn until the next drawing
+// (objects.h); on a window's picture, which the window manager reads, it is drawn at once.
 void LineTo(PresentationSpace &ps, POINTL end) {
   if (ps.inArea) {
     ps.figures.back().push_back(end);
   } else {
     std::uint32_t rgb;
-    if (ForegroundRgb(ps, &rgb)) DrawLine(CanvasToDraw(ps), ps.position, end, rgb);
+    if (!ForegroundRgb(ps, &rgb)) {
+    } else if (ps.buffer) {
+      DrawLine(CanvasToDraw(ps), ps.position, end, rgb);
+    } else {
+      if (ps.waitingLines.size() == PresentationSpace::kMostWaitingLines) DrawWaitingLines(ps);
+      ps.waitingLines.push_back({ps.position, end, rgb});
+    }
   }
   ps.position = end;
+}
+
+// A point as one number, for comparing points at one go.
+std::uint64_t Key(const POINTL &p) {
+  std::uint64_t key;
+  std::memcpy(&key, &p, sizeof key);
+  return key;
+}
+
+bool AlongAnEdge(const std::vector<Figure> &figures, std::uint64_t from, std::uint64_t to) {
+  for (const Figure &f : figures) {
+    const std::size_t n = f.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (Key(f[i]) != from) continue;
+      if (Key(f[i + 1 < n ? i + 1 : 0]) == to || Key(f[i > 0 ? i - 1 : n - 1]) == to) return true;
+    }
+  }
+  return false;
+}
+
+// Forgets the waiting lines that run along an edge of the figures: an area includes every
+// pel that a line along its edges draws, so filling it overwrites theirs.
+void ForgetLinesUnder(PresentationSpace &ps) {
+  auto &lines = ps.waitingLines;
+  std::size_t kept = 0;
+  for (const auto &line : lines)
+    if (!AlongAnEdge(ps.figures, Key(line.from), Key(line.to))) lines[kept++] = line;
+  lines.resize(kept);
 }
 
 }  // namespace
@@ -71,6 +109,7 @@ LONG GpiEndArea(HPS hps) {
   ps->inArea = false;
   std::uint32_t rgb;
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
+  ForgetLinesUnder(*ps);
   // The boundary is part of the area whether or not BA_BOUNDARY asks for its lines, and
   // both are drawn in the one current colour, so the option changes no pel.
   FillArea(CanvasToDraw(*ps), ps->figures, (ps->areaOptions & BA_WINDING) != 0, rgb);

@@ -71,6 +71,16 @@ struct PresentationSpace {
   ULONG areaOptions = 0;
   std::vector<Figure> figures;
 
+  // Lines drawn on a bitmap outside an area and not yet rasterised: they wait for the next
+  // drawing or read, and an area filled next spares those that lie along its boundary,
+  // whose pels it covers whatever their colour (a figure outlined, then filled).
+  struct WaitingLine {
+    POINTL from, to;
+    std::uint32_t rgb;
+  };
+  static constexpr std::size_t kMostWaitingLines = 16;
+  std::vector<WaitingLine> waitingLines;
+
   struct LogicalFont {
     const Font *font;
     USHORT selection;  // FATTR_SEL_UNDERSCORE and FATTR_SEL_STRIKEOUT are drawn as lines
@@ -117,13 +127,22 @@ inline Canvas PlainCanvasOf(const PresentationSpace &ps) {
 
 // Makes the fill a window PS owes its buffer.
 void SettleOwedFill(PresentationSpace &ps);
+// Draws the lines that wait, in order, after what the PS owes its buffer.
+void DrawWaitingLines(PresentationSpace &ps);
 
-// The canvas to read the PS's pels from: with what it owes its buffer made first.
+// The canvas to read the PS's pels from: with what it owes its buffer made first, and the
+// lines that wait drawn.
 inline Canvas CanvasToRead(PresentationSpace &ps) {
+  if (!ps.waitingLines.empty()) [[unlikely]]
+    DrawWaitingLines(ps);
   if (ps.owesFill) [[unlikely]]
     SettleOwedFill(ps);
   return PlainCanvasOf(ps);
 }
+
+// Settles everything the PS has yet to put into its target (before another reads the
+// target's pels, the target changes, or the PS goes).
+inline void SettleDrawing(PresentationSpace &ps) { CanvasToRead(ps); }
 
 // The canvas to draw into, for a drawing that may change any pel of the clip: what the PS
 // owes its buffer made first, and the whole clip taken as changed.

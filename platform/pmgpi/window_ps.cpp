@@ -3,6 +3,15 @@
 
 namespace os2gpi {
 
+void DrawWaitingLines(PresentationSpace &ps) {
+  std::vector<PresentationSpace::WaitingLine> lines;
+  lines.swap(ps.waitingLines);
+  Canvas canvas = CanvasToDraw(ps);
+  for (const auto &line : lines) DrawLine(canvas, line.from, line.to, line.rgb);
+  lines.clear();
+  lines.swap(ps.waitingLines);  // keeps the storage
+}
+
 void SettleOwedFill(PresentationSpace &ps) {
   ps.owesFill = false;
   Canvas canvas = PlainCanvasOf(ps);
@@ -13,7 +22,7 @@ void SettleOwedFill(PresentationSpace &ps) {
 BOOL OweFill(HPS hps, const RECTL &rect, std::uint32_t pel) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || !ps->buffer) return FALSE;
-  if (ps->owesFill) SettleOwedFill(*ps);
+  SettleDrawing(*ps);
   ps->owesFill = true;
   ps->owedRect = rect;
   ps->owedPel = pel;
@@ -30,7 +39,7 @@ BOOL TrackChanges(HPS hps) {
 bool TakeChanges(HPS hps, ChangedRects *changes) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || !ps->tracksChanges) return false;
-  if (ps->owesFill) SettleOwedFill(*ps);
+  SettleDrawing(*ps);
   *changes = ps->changes;
   ps->changes = ChangedRects{};
   return true;
@@ -39,7 +48,7 @@ bool TakeChanges(HPS hps, ChangedRects *changes) {
 BOOL SetWindowPSPlace(HPS hps, LONG originX, LONG originY, const RECTL &clip) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || !ps->buffer) return FALSE;
-  if (ps->owesFill) SettleOwedFill(*ps);  // owed where the PS was
+  SettleDrawing(*ps);  // owed where the PS was
   ps->originX = originX;
   ps->originY = originY;
   ps->clip = clip;

@@ -2,6 +2,10 @@
 // that removes pels without moving the others.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "memory.h"
 #include "surface.h"
 
 using namespace pmgpi_test;
@@ -118,4 +122,58 @@ TEST(Lines, PolyLineRunsFromTheCurrentPositionAndMovesIt) {
             "....#\n"
             "....#\n"
             "#####\n");
+}
+
+// ---- Lines on a bitmap, which are drawn at the next drawing --------------------------
+
+namespace {
+
+// The bitmap's picture, copied to a window.
+std::string PictureOf(const MemorySurface &bitmap, int cx, int cy) {
+  Surface window(cx, cy);
+  POINTL copy[3] = {{0, 0}, {cx, cy}, {0, 0}};
+  GpiBitBlt(window.hps, bitmap.hps, 3, copy, ROP_SRCCOPY, BBO_IGNORE);
+  return window.Picture(kBlack, {{0xFF0000, 'r'}, {0x00FF00, 'g'}, {0x0000FF, 'b'}});
+}
+
+}  // namespace
+
+TEST(LinesOnABitmap, AreThereForEveryRead) {
+  MemorySurface bitmap(5, 3);
+  GpiSetColor(bitmap.hps, 0xFF0000);
+  Line(bitmap.hps, {0, 0}, {4, 0});
+  EXPECT_EQ(PictureOf(bitmap, 5, 3), ".....\n.....\nrrrrr\n");
+  const std::map<std::uint32_t, char> red = {{0xFF0000, 'r'}};
+  POINTL corner{0, 0};
+  Line(bitmap.hps, {0, 2}, {4, 2});
+  Surface drawn(5, 3);  // drawn as a bitmap while selected
+  WinDrawBitmap(drawn.hps, bitmap.hbm, nullptr, &corner, 0, 0, DBM_NORMAL);
+  EXPECT_EQ(drawn.Picture(kBlack, red), "rrrrr\n.....\nrrrrr\n");
+  Line(bitmap.hps, {2, 0}, {2, 2});
+  GpiSetBitmap(bitmap.hps, NULLHANDLE);  // deselected right after a line
+  Surface deselected(5, 3);
+  WinDrawBitmap(deselected.hps, bitmap.hbm, nullptr, &corner, 0, 0, DBM_NORMAL);
+  EXPECT_EQ(deselected.Picture(kBlack, red), "rrrrr\n..r..\nrrrrr\n");
+  GpiSetBitmap(bitmap.hps, bitmap.hbm);
+}
+
+// An outline in one colour, then the area it bounds in another: the area's pels, which
+// include its boundary; a line that is no edge of it still shows.
+TEST(LinesOnABitmap, AnOutlineFilledAfterwardsShowsTheFill) {
+  MemorySurface bitmap(6, 4);
+  POINTL box[4] = {{1, 0}, {4, 0}, {4, 3}, {1, 3}};
+  GpiSetColor(bitmap.hps, 0xFF0000);
+  GpiMove(bitmap.hps, &box[0]);
+  for (int i = 1; i < 4; ++i) GpiLine(bitmap.hps, &box[i]);
+  Line(bitmap.hps, {0, 0}, {0, 3});  // beside the box
+  GpiSetColor(bitmap.hps, 0x00FF00);
+  GpiBeginArea(bitmap.hps, 0);
+  GpiMove(bitmap.hps, &box[3]);
+  GpiPolyLine(bitmap.hps, 4, box);
+  GpiEndArea(bitmap.hps);
+  EXPECT_EQ(PictureOf(bitmap, 6, 4),
+            "rgggg.\n"
+            "rgggg.\n"
+            "rgggg.\n"
+            "rgggg.\n");
 }
