@@ -11,9 +11,6 @@
 
 namespace pmtest {
 
-// The record's old name, until every fixture speaks of Message.
-using Logged = Message;
-
 inline MessageLog &Log() {
   static MessageLog log;
   return log;

@@ -10,7 +10,6 @@ namespace {
 namespace headless = os2drv::headless;
 using os2drv::Key;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 using pmtest::ScreenPoint;
@@ -30,11 +29,8 @@ class ContextMenu : public pmtest::PmFixture {
     pmtest::ResetLog();
     PmFixture::TearDown();
   }
-  std::vector<Logged> ContextMenus() {
-    std::vector<Logged> out;
-    for (const Logged &l : Log())
-      if (l.msg == WM_CONTEXTMENU) out.push_back(l);
-    return out;
+  pmtest::MessageLog ContextMenus() {
+    return pmtest::Select(Log(), NULLHANDLE, WM_CONTEXTMENU, WM_CONTEXTMENU);
   }
   HWND top = NULLHANDLE, child = NULLHANDLE;
 };
@@ -133,7 +129,7 @@ TEST_F(ContextMenu, APlainF10IsAVirtualKey) {
   headless::InjectKey(Key::F10);
   pmtest::PumpMessages(hab);
   ASSERT_FALSE(Log().empty());
-  const Logged &first = Log().front();
+  const pmtest::Message &first = Log().front();
   EXPECT_EQ(first.msg, static_cast<ULONG>(WM_CHAR));
   EXPECT_EQ(SHORT2FROMMP(first.mp2), VK_F10);
 }

@@ -14,7 +14,6 @@ namespace {
 
 namespace headless = os2drv::headless;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 using pmtest::ScreenPoint;
