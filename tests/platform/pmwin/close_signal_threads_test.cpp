@@ -12,6 +12,11 @@
 #include "os2.h"
 #include "tests/support/x11_xvfb.h"
 
+// libX11 1.8 releases the display's lock inside its I/O error path, and the call that
+// found the error releases it again once the exit handler has returned: a second unlock
+// of a plain mutex inside Xlib, which ThreadSanitizer reports and which is none of ours.
+extern "C" const char *__tsan_default_suppressions() { return "mutex:libX11.so*\n"; }
+
 namespace {
 
 int closes = 0;
