@@ -115,25 +115,21 @@ void X11Driver::ConnectionLost(Display *, void *driver) { static_cast<X11Driver 
 void X11Driver::Close() {
   if (!display_) return;
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
-  ForgetConnection(display_);
   if (lost_) {
     // The server is gone, and with it every window, the colour map and the input method:
     // only this side's memory is freed, by calls that send nothing on a broken connection.
-    if (gc_) XFreeGC(display_, gc_);
-    gc_ = nullptr;
     inputMethod_ = nullptr;
     ownColormap_ = false;
-    XCloseDisplay(display_);
-    display_ = nullptr;
-    return;
+  } else {
+    selections_.Close();
+    if (inputMethod_) XCloseIM(inputMethod_);
+    inputMethod_ = nullptr;
+    if (ownColormap_) XFreeColormap(display_, colormap_);
+    ownColormap_ = false;
   }
-  selections_.Close();
-  if (inputMethod_) XCloseIM(inputMethod_);
-  inputMethod_ = nullptr;
   if (gc_) XFreeGC(display_, gc_);
   gc_ = nullptr;
-  if (ownColormap_) XFreeColormap(display_, colormap_);
-  ownColormap_ = false;
+  ForgetConnection(display_);  // only now: the server may still go away during the calls above
   XCloseDisplay(display_);
   display_ = nullptr;
 }
