@@ -14,20 +14,15 @@ using pmtest::MakeWindow;
 using pmtest::Messages;
 using pmtest::ScreenPoint;
 
-class ContextMenu : public pmtest::PmFixture {
+class ContextMenu : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     top = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
     child = MakeWindow(hab, top, 20, 30, 50, 40, 500);
     WinSetFocus(HWND_DESKTOP, child);
     pmtest::PumpMessages(hab);
     Log().clear();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();
-    PmFixture::TearDown();
   }
   pmtest::MessageLog ContextMenus() {
     return pmtest::Select(Log(), NULLHANDLE, WM_CONTEXTMENU, WM_CONTEXTMENU);
