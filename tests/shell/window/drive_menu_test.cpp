@@ -122,8 +122,8 @@ TEST_F(DriveMenu, TheCommandsPutTheirChoiceIntoTheDrive) {
 }
 
 // A button 2 click opens the pop-up menu wherever it lands on the window: its background,
-// a label, a lamp and the panel (which leave the request to the window); a press that
-// moves opens none.
+// a label, a lamp and the panel (which leave the request to the window), and so does
+// Shift+F10 whichever control has the focus; a press that moves opens none.
 TEST_F(DriveMenu, AButtonTwoClickOpensTheMenuOnTheWindowAndItsPanel) {
   Start();
   const struct {
@@ -156,6 +156,13 @@ TEST_F(DriveMenu, AButtonTwoClickOpensTheMenuOnTheWindowAndItsPanel) {
     pmtest::PumpMessages(hab);
     EXPECT_FALSE(WinIsWindowVisible(menu)) << "Escape leaves it open";
   }
+  // Shift+F10 asks the control with the focus, which leaves it to the window too.
+  WinSetFocus(HWND_DESKTOP, Control(ID_READ));
+  headless::InjectKey(os2drv::Key::F10, 0, os2drv::ModShift);
+  pmtest::PumpMessages(hab);
+  EXPECT_TRUE(WinIsWindowVisible(menu)) << "Shift+F10 opened no menu";
+  headless::InjectKey(os2drv::Key::Escape);
+  pmtest::PumpMessages(hab);
   int sx, sy;
   pmtest::ScreenPoint(hwndPanel, 2, 2, &sx, &sy);
   headless::InjectButton(2, true, sx, sy);
