@@ -2,7 +2,7 @@
 // self-crossing figures, figures of level, upright and diagonal edges only), origins and
 // clip rectangles: it must stay inside the buffer and change no pel outside the clip; and
 // it must draw exactly what the plain reference rasteriser draws.
-// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/octilinear_area.cpp tests/support/raster_reference.cpp
+// fuzz-sources: platform/pmgpi/raster.cpp platform/pmgpi/octilinear_area.cpp platform/pmgpi/pel_rows.cpp tests/support/raster_reference.cpp
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
