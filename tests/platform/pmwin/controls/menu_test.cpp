@@ -337,6 +337,8 @@ TEST_F(MenuMouse, OnlyTheButtonsItWasOpenedForChoose) {
   PumpMessages(hab);
   EXPECT_FALSE(WinIsWindowVisible(menu));
   EXPECT_EQ(Select(Log(), owner, WM_COMMAND, WM_COMMAND).size(), 1u);
+  // The click was the menu's: the owner is not asked for a pop-up menu again.
+  EXPECT_TRUE(Select(Log(), owner, WM_CONTEXTMENU, WM_CONTEXTMENU).empty());
 }
 
 TEST_F(MenuMouse, OpenedWhileTheButtonIsHeldItsReleaseInPlaceLeavesItOpen) {
