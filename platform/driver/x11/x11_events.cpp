@@ -55,9 +55,10 @@ bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
   for (;;) {
     // What the main thread presented goes on screen once it waits, a put per surface and
     // frame at most; a put not yet due ends the wait when it is.
-    const Clock::time_point putDue = display_ ? PutDue() : Clock::time_point::max();
-    if (display_ && NextQueuedEvent(event, readable)) return true;
-    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {display_ ? ConnectionNumber(display_) : -1, POLLIN, 0}};
+    const Clock::time_point putDue = Connected() ? PutDue() : Clock::time_point::max();
+    if (Connected() && NextQueuedEvent(event, readable)) return true;
+    if (TakeLoss(event)) return true;
+    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {Connected() ? ConnectionNumber(display_) : -1, POLLIN, 0}};
     int ready = poll(fds, 2, timeoutMs == 0 ? 0 : MsUntil(deadline, putDue));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return false;
@@ -74,8 +75,17 @@ bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
   }
 }
 
+bool X11Driver::TakeLoss(Event *event) {
+  if (!lost_ || lossTold_) return false;
+  lossTold_ = true;
+  *event = Event{};
+  event->kind = EventKind::DisplayLost;
+  event->time = NowMs();
+  return true;
+}
+
 bool X11Driver::NextQueuedEvent(Event *event, bool readable) {
-  for (;;) {
+  while (!lost_) {
     if (XEventsQueued(display_, QueuedAlready) == 0) {
       if (!readable && NextRequest(display_) == readAtRequest_) return false;
       readable = false;
@@ -88,6 +98,7 @@ bool X11Driver::NextQueuedEvent(Event *event, bool readable) {
     if (XFilterEvent(&xevent, None)) continue;  // the input method took it
     if (Translate(xevent, event)) return true;
   }
+  return false;
 }
 
 bool X11Driver::Translate(XEvent &xevent, Event *event) {

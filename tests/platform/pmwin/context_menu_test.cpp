@@ -10,31 +10,22 @@ namespace {
 namespace headless = os2drv::headless;
 using os2drv::Key;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 using pmtest::ScreenPoint;
 
-class ContextMenu : public pmtest::PmFixture {
+class ContextMenu : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     top = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
     child = MakeWindow(hab, top, 20, 30, 50, 40, 500);
     WinSetFocus(HWND_DESKTOP, child);
     pmtest::PumpMessages(hab);
     Log().clear();
   }
-  void TearDown() override {
-    pmtest::ResetLog();
-    PmFixture::TearDown();
-  }
-  std::vector<Logged> ContextMenus() {
-    std::vector<Logged> out;
-    for (const Logged &l : Log())
-      if (l.msg == WM_CONTEXTMENU) out.push_back(l);
-    return out;
+  pmtest::MessageLog ContextMenus() {
+    return pmtest::Select(Log(), NULLHANDLE, WM_CONTEXTMENU, WM_CONTEXTMENU);
   }
   HWND top = NULLHANDLE, child = NULLHANDLE;
 };
@@ -188,7 +179,7 @@ TEST_F(ContextMenu, APlainF10IsAVirtualKey) {
   headless::InjectKey(Key::F10);
   pmtest::PumpMessages(hab);
   ASSERT_FALSE(Log().empty());
-  const Logged &first = Log().front();
+  const pmtest::Message &first = Log().front();
   EXPECT_EQ(first.msg, static_cast<ULONG>(WM_CHAR));
   EXPECT_EQ(SHORT2FROMMP(first.mp2), VK_F10);
 }
