@@ -191,7 +191,8 @@ APIRET ImageDrive::StillInDrive(Look look) {
   const bool ownChange = changedSinceLook_, watched = watch_.Active();
   if (watched) {
     unsigned seen = watch_.Take();
-    if ((seen & ChangeWatch::kLost) || ((seen & ChangeWatch::kWritten) && !ownChange)) return ERROR_WRONG_DISK;
+    if ((seen & ChangeWatch::kLost) || ((seen & ChangeWatch::kWritten) && !ownChange))
+      return ERROR_WRONG_DISK;
     if (look == Look::IfMoved && !(seen & ChangeWatch::kMoved)) return Checked();
   }
   ImageIdentity now;
