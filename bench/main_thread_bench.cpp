@@ -272,7 +272,7 @@ int Measure(const std::string &driver) {
     perMessage.insert(perMessage.end(), replay.begin(), replay.end());
   }
   PrintSteps(driver);
-  CloseMainWindow();
+  CloseMainWindow(NULL);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 

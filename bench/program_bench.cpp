@@ -336,7 +336,7 @@ int main() {
     std::ofstream(b, std::ios::binary | std::ios::trunc);
     baselines.push_back(DdAndCmpMs(a, b, 18 * 2 * 512, 160));
   }
-  CloseMainWindow();
+  CloseMainWindow(NULL);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
 

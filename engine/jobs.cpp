@@ -2,6 +2,7 @@
 // the job clock, and reclaiming a slot after a worker's last message.
 #include "engine/jobs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,7 +75,8 @@ BOOL StartJob(ULONG kind, CHAR drive, USHORT formatOption, ULONG priority) {
 
 BOOL JobsStopping = FALSE;
 
-VOID StopRunningJobs(VOID) {
+ULONG StopRunningJobs(PCSZ cause) {
+  ULONG stopped = 0;
   WriteShared(JobsStopping, (BOOL)TRUE);
   for (ULONG s = 0; s < SLOT_COUNT; s++) {
     WorkerSlot *worker = &WorkerSlots[s];
@@ -84,12 +86,15 @@ VOID StopRunningJobs(VOID) {
     if (worker->result != ERR_JOB_STOPPED || worker->jobIndex >= JOB_COUNT) continue;
     const CopyJob *job = &JobTable[worker->jobIndex];
     CHAR line[128];
-    int length = std::snprintf(line, sizeof line, "zarvix: stopped %s drive %c: at cylinder %u, head %u\n",
-                               ReadShared(job->state) == JOB_READING ? "reading" : "writing", job->drive,
-                               (unsigned)ReadShared(job->cylinder), (unsigned)ReadShared(job->head));
-    if (length > 0) DosPutMessage(2, (ULONG)length, line);
+    int length = std::snprintf(
+        line, sizeof line, "zarvix: %s%sstopped %s drive %c: at cylinder %u, head %u\n", cause ? cause : "",
+        cause ? "; " : "", ReadShared(job->state) == JOB_READING ? "reading" : "writing", job->drive,
+        (unsigned)ReadShared(job->cylinder), (unsigned)ReadShared(job->head));
+    if (length > 0) DosPutMessage(2, (ULONG)std::min(length, (int)sizeof line - 1), line);
+    stopped++;
   }
   WriteShared(JobsStopping, (BOOL)FALSE);
+  return stopped;
 }
 
 VOID PostJobMessage(ULONG message, ULONG slot) {

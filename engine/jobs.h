@@ -106,8 +106,10 @@ extern APIRET (*SetWorkerPriority)(ULONG scope, ULONG priorityClass, LONG delta,
 // After a worker's last message: waits for its thread to end and frees the slot.
 VOID ReleaseWorkerSlot(ULONG slot);
 // At the close: every running job stops before its next track (the target left as it
-// is), and each one stopped is named on standard error with the track it stopped at.
-VOID StopRunningJobs(VOID);
+// is), and each one stopped is named on standard error with the track it stopped at,
+// after the cause of the close when it came from outside ("the display went away"; NULL
+// for none). Returns the number of jobs stopped.
+ULONG StopRunningJobs(PCSZ cause);
 
 // ---- Worker side ---------------------------------------------------------------------
 VOID ReadDisketteJob(ULONG slot);

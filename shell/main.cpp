@@ -1,8 +1,9 @@
 // Zarvix's main function: the command line first (--help and --version need no display),
 // then Presentation Manager and the message queue, the main window run modally until it
 // closes, then everything released in order. Exit code 0; 1 when PM cannot start (the
-// display driver has then said why, in one line on stderr); 2 for a bad command line;
-// 128 + the signal's number when a signal (SIGTERM, SIGINT, SIGHUP) closed the window.
+// display driver has then said why, in one line on stderr) or when the display went away
+// (said in one line on stderr); 2 for a bad command line; 128 + the signal's number when a
+// signal (SIGTERM, SIGINT, SIGHUP) closed the window.
 #include <cstdlib>
 
 #include "os2.h"
@@ -26,9 +27,10 @@ int main(int argc, char **argv, char **envp) {
   }
   OpenMainWindow();
   WinProcessDlg(hwndMain);
-  CloseMainWindow();
-  LONG signal = WinQueryCloseSignal(hab);
+  LONG closedBy = WinQueryCloseSignal(hab);
+  CloseMainWindow(closedBy == CLOSE_DISPLAY_GONE ? "the display went away" : NULL);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
-  return signal != 0 ? 128 + (int)signal : 0;
+  if (closedBy == CLOSE_DISPLAY_GONE) return 1;
+  return closedBy != 0 ? 128 + (int)closedBy : 0;
 }

@@ -2,6 +2,8 @@
 // teardown between the loop and the queue, each in its fixed order.
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "display/panel.h"
@@ -80,9 +82,13 @@ VOID OpenMainWindow(VOID) {
   WinShowWindow(hwndMain, TRUE);
 }
 
-VOID CloseMainWindow(VOID) {
+VOID CloseMainWindow(PCSZ cause) {
   EndDisketteWaits();  // none may post to the window any more
-  StopRunningJobs();
+  if (StopRunningJobs(cause) == 0 && cause != NULL) {
+    CHAR line[96];
+    int length = std::snprintf(line, sizeof line, "zarvix: %s\n", cause);
+    if (length > 0) DosPutMessage(2, (ULONG)std::min(length, (int)sizeof line - 1), line);
+  }
   WinDestroyWindow(hwndPanel);
   GpiDestroyPS(hpsMem);
   DevCloseDC(hdcMem);

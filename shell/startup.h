@@ -9,5 +9,7 @@
 // centred the first time), adds the switch entry "Zarvix" and shows it.
 VOID OpenMainWindow(VOID);
 // After the loop: a running job stopped before its next track, then the panel, the
-// off-screen surface and the main window, in that order.
-VOID CloseMainWindow(VOID);
+// off-screen surface and the main window, in that order. cause, when the close came from
+// outside (NULL for the user's or a signal's), is said on standard error, in the line of
+// a job stopped or alone.
+VOID CloseMainWindow(PCSZ cause);

@@ -92,6 +92,9 @@ enum class EventKind {
   DragOver,   // a drag entered the surface or moved over it: answer with AnswerDrag
   DragLeave,  // it left the surface, or was cancelled
   Drop,       // it was dropped on the surface: answer with FinishDrop
+  // The connection to the display is gone (its server ended): told once, and from then on
+  // every call does nothing and WaitEvent waits for wake-ups alone.
+  DisplayLost,
 };
 
 // The desktop's two shared texts: the clipboard (cut, copy, paste) and the primary

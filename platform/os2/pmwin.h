@@ -29,10 +29,12 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
-// The stand-in's own: a session ended from outside (SIGTERM, SIGINT, SIGHUP) arrives as a
-// WM_CLOSE posted to the window of the program's switch entry (as soon as it has one);
-// this gives that signal's number afterwards, 0 when none came. A second such
-// signal before the message queue is destroyed ends the process at once (128 + number).
+// The stand-in's own: a session ended from outside (SIGTERM, SIGINT, SIGHUP, or the
+// display going away) arrives as a WM_CLOSE posted to the window of the program's switch
+// entry (as soon as it has one); this gives what closed it afterwards: the signal's
+// number, CLOSE_DISPLAY_GONE, or 0 when nothing did. A signal after the first close from
+// outside and before the message queue is destroyed ends the process at once (128 + number).
+#define CLOSE_DISPLAY_GONE (-1)
 LONG WinQueryCloseSignal(HAB hab);
 
 // ---- Messages ------------------------------------------------------------------------

@@ -24,6 +24,12 @@ struct Glyph {
   int top = 0;
   int advance = 0;
   std::vector<std::uint8_t> ink;
+  // The ink as runs along its rows, top row first: what drawing reads. Made from ink when
+  // the font keeps the glyph.
+  struct Run {
+    int row, col, length;
+  };
+  std::vector<Run> runs;
 };
 
 class Font {
@@ -38,8 +44,10 @@ class Font {
  private:
   FONTMETRICS metrics_;
   Renderer render_;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // held while a glyph is rendered
   mutable std::array<std::unique_ptr<const Glyph>, 256> glyphs_;
+  // Each glyph once it is rendered, read without the lock: text is drawn a glyph at a time.
+  mutable std::array<std::atomic<const Glyph *>, 256> ready_{};
 };
 
 // How many glyphs have been rendered since the process began (for the cache's tests).

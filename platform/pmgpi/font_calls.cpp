@@ -95,8 +95,8 @@ LONG GpiCharString(HPS hps, LONG lCount, PCCH pchString) {
   if (!ps || lCount < 0 || (lCount > 0 && !pchString)) return GPI_ERROR;
   std::uint32_t rgb;
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
-  ps->position =
-      DrawText(CanvasOf(*ps), CurrentFont(*ps), ps->position, pchString, lCount, rgb, CurrentSelection(*ps));
+  ps->position = DrawText(CanvasToDraw(*ps), CurrentFont(*ps), ps->position, pchString, lCount, rgb,
+                          CurrentSelection(*ps));
   return GPI_OK;
 }
 

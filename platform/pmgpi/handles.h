@@ -6,6 +6,9 @@
 // first, so a slot's generation comes round again only after kSlots times kGenerationMask
 // objects, not after kGenerationMask cycles of the same one.
 //
+// Every member starts as zero bytes, so that a table lies in the zero-filled part of the
+// program image rather than taking its size in the file.
+//
 // Lookups take no lock (every drawing call makes one, several times); adding and removing
 // do. As with PM's own objects, a handle is used by one thread at a time: removing an
 // object while another thread still draws with it is the caller's error. A table needs no
@@ -44,8 +47,8 @@ class HandleTable {
   ULONG Add(std::unique_ptr<T> object) {
     std::lock_guard lock(mutex_);
     ULONG slot;
-    if (fresh_ < kSlots) {  // slots never used come first, in order
-      slot = fresh_++;
+    if (usedFresh_ + 1 < kSlots) {  // slots never used come first, in order
+      slot = ++usedFresh_;
     } else if (freedCount_ > 0) {
       slot = freed_[freedHead_];
       freedHead_ = (freedHead_ + 1) % kSlots;
@@ -87,7 +90,7 @@ class HandleTable {
     std::atomic<ULONG> generation{0};
   };
   std::array<Slot, kSlots> slots_{};
-  ULONG fresh_ = 1;                    // the first slot never used; slot 0 stays unused
+  ULONG usedFresh_ = 0;                // the last slot taken fresh; slot 0 stays unused
   std::array<ULONG, kSlots> freed_{};  // a ring of the freed slots, oldest first
   ULONG freedHead_ = 0, freedCount_ = 0;
   std::mutex mutex_;

@@ -12,7 +12,7 @@ void LineTo(PresentationSpace &ps, POINTL end) {
     ps.figures.back().push_back(end);
   } else {
     std::uint32_t rgb;
-    if (ForegroundRgb(ps, &rgb)) DrawLine(CanvasOf(ps), ps.position, end, rgb);
+    if (ForegroundRgb(ps, &rgb)) DrawLine(CanvasToDraw(ps), ps.position, end, rgb);
   }
   ps.position = end;
 }
@@ -73,7 +73,7 @@ LONG GpiEndArea(HPS hps) {
   if (!ForegroundRgb(*ps, &rgb)) return GPI_ERROR;
   // The boundary is part of the area whether or not BA_BOUNDARY asks for its lines, and
   // both are drawn in the one current colour, so the option changes no pel.
-  FillArea(CanvasOf(*ps), ps->figures, (ps->areaOptions & BA_WINDING) != 0, rgb);
+  FillArea(CanvasToDraw(*ps), ps->figures, (ps->areaOptions & BA_WINDING) != 0, rgb);
   return GPI_OK;
 }
 
@@ -86,7 +86,7 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
   POINTL a = ps->position, c = *pptlPoint;
   thread_local Figure box;  // keeps its storage, so that a box allocates nothing
   box.assign({a, {c.x, a.y}, c, {a.x, c.y}});
-  Canvas canvas = CanvasOf(*ps);
+  Canvas canvas = CanvasToDraw(*ps);
   if (lControl & DRO_FILL)
     FillArea(canvas, std::span<const Figure>(&box, 1), false, rgb);
   else

@@ -21,23 +21,29 @@ POINTL DrawText(const Canvas &canvas, const Font &font, POINTL start, PCCH text,
   // The pen runs in 64 bits: text may start anywhere a LONG reaches and run past it.
   std::int64_t penX = start.x;
   const std::int64_t baseline = start.y;
+  const RECTL &clip = canvas.clip;
   for (LONG i = 0; i < length; ++i) {
     const Glyph &g = font.GlyphFor(static_cast<unsigned char>(text[i]));
     std::int64_t x0 = penX + g.left;
     std::int64_t yTop = baseline + g.top - 1;
-    bool visible = x0 + g.width > canvas.clip.xLeft && x0 < canvas.clip.xRight &&
-                   yTop >= canvas.clip.yBottom && yTop - g.height < canvas.clip.yTop;
-    for (int row = 0; visible && row < g.height; ++row) {
-      std::int64_t y = yTop - row;
-      if (y < canvas.clip.yBottom || y >= canvas.clip.yTop) continue;
-      const std::uint8_t *ink = &g.ink[static_cast<std::size_t>(row) * g.width];
-      for (int col = 0; col < g.width; ++col) {
-        std::int64_t x = x0 + col;
-        if (ink[col] && x >= canvas.clip.xLeft && x < canvas.clip.xRight)
-          *canvas.At(static_cast<LONG>(x), static_cast<LONG>(y)) = rgb;
-      }
-    }
     penX += g.advance;
+    if (g.runs.empty() || x0 + g.width <= clip.xLeft || x0 >= clip.xRight || yTop < clip.yBottom ||
+        yTop - g.height >= clip.yTop)
+      continue;
+    if (x0 >= clip.xLeft && x0 + g.width <= clip.xRight && yTop - g.height + 1 >= clip.yBottom &&
+        yTop < clip.yTop) {  // the whole glyph inside the clip, as nearly every one is
+      std::uint32_t *const topLeft = canvas.At(static_cast<LONG>(x0), static_cast<LONG>(yTop));
+      for (const Glyph::Run &run : g.runs)
+        std::fill_n(topLeft + static_cast<std::ptrdiff_t>(run.row) * canvas.width + run.col, run.length, rgb);
+      continue;
+    }
+    for (const Glyph::Run &run : g.runs) {
+      std::int64_t y = yTop - run.row;
+      if (y < clip.yBottom || y >= clip.yTop) continue;
+      std::int64_t from = std::max<std::int64_t>(x0 + run.col, clip.xLeft);
+      std::int64_t to = std::min<std::int64_t>(x0 + run.col + run.length, clip.xRight);
+      if (from < to) std::fill_n(canvas.At(static_cast<LONG>(from), static_cast<LONG>(y)), to - from, rgb);
+    }
   }
   POINTL pen{static_cast<LONG>(std::clamp<std::int64_t>(penX, INT32_MIN, INT32_MAX)), start.y};
   const FONTMETRICS &fm = font.Metrics();

@@ -50,6 +50,15 @@ struct PresentationSpace {
   LONG originX = 0;
   LONG originY = 0;
   RECTL clip{};
+  // A window PS may owe its buffer a fill (the window manager's mark of unpainted pels at
+  // the start of a paint): made before anything draws into the buffer or reads it, and
+  // skipped where the first drawing overwrites every pel of it.
+  bool owesFill = false;
+  RECTL owedRect{};  // PS coordinates
+  std::uint32_t owedPel = 0;
+  // Where a window PS has changed its buffer, when the window manager asked to know.
+  bool tracksChanges = false;
+  ChangedRects changes;
   HBITMAP bitmap = NULLHANDLE;
   Bitmap *selected = nullptr;  // bitmap's record, which stays while it is selected here
 
@@ -93,8 +102,8 @@ inline DeviceContext *FindDC(HDC hdc) { return DeviceContexts().Find(hdc); }
 inline Bitmap *FindLiveBitmap(HBITMAP hbm) { return Bitmaps().Find(hbm); }
 
 // Where the presentation space draws now; an empty canvas when it has no target (a
-// memory PS without a bitmap).
-inline Canvas CanvasOf(const PresentationSpace &ps) {
+// memory PS without a bitmap). What the PS owes its buffer is not yet in it.
+inline Canvas PlainCanvasOf(const PresentationSpace &ps) {
   if (ps.buffer) {
     PixelBuffer &b = *ps.buffer;
     return MakeCanvas(b.pels.data(), b.width, b.height, ps.originX, ps.originY, ps.clip);
@@ -104,6 +113,36 @@ inline Canvas CanvasOf(const PresentationSpace &ps) {
     return MakeCanvas(b.pels.data(), b.width, b.height, 0, 0, RECTL{0, 0, b.width, b.height});
   }
   return Canvas{};
+}
+
+// Makes the fill a window PS owes its buffer.
+void SettleOwedFill(PresentationSpace &ps);
+
+// The canvas to read the PS's pels from: with what it owes its buffer made first.
+inline Canvas CanvasToRead(PresentationSpace &ps) {
+  if (ps.owesFill) [[unlikely]]
+    SettleOwedFill(ps);
+  return PlainCanvasOf(ps);
+}
+
+// The canvas to draw into, for a drawing that may change any pel of the clip: what the PS
+// owes its buffer made first, and the whole clip taken as changed.
+inline Canvas CanvasToDraw(PresentationSpace &ps) {
+  Canvas canvas = CanvasToRead(ps);
+  if (ps.tracksChanges) ps.changes.Add(canvas.clip);
+  return canvas;
+}
+
+// The canvas for a drawing that overwrites every pel of rect (PS coordinates, inside the
+// clip) and changes none outside it: an owed fill that lies inside rect is not made, and
+// only rect is taken as changed where the drawing does not tell its changes itself.
+inline Canvas CanvasToCover(PresentationSpace &ps, const RECTL &rect, bool tellsChanges) {
+  if (ps.owesFill && ps.owedRect.xLeft >= rect.xLeft && ps.owedRect.yBottom >= rect.yBottom &&
+      ps.owedRect.xRight <= rect.xRight && ps.owedRect.yTop <= rect.yTop)
+    ps.owesFill = false;
+  Canvas canvas = CanvasToRead(ps);
+  if (ps.tracksChanges && !tellsChanges) ps.changes.Add(Intersect(rect, canvas.clip));
+  return canvas;
 }
 
 // The current foreground colour as RGB; false when the colour table cannot give it.

@@ -340,7 +340,11 @@ void FillArea(const Canvas &canvas, std::span<const Figure> figures, bool windin
 
 void FillRect(const Canvas &canvas, const RECTL &rect, std::uint32_t rgb) {
   RECTL r = Intersect(rect, canvas.clip);
-  for (LONG y = r.yBottom; y < r.yTop; ++y) canvas.Span(y, r.xLeft, r.xRight - 1, rgb);
+  if (r.xLeft >= r.xRight) return;
+  const std::size_t n = static_cast<std::size_t>(r.xRight - r.xLeft);
+  // Buffer rows run downward as y goes up: the top row comes first.
+  std::uint32_t *row = canvas.At(r.xLeft, r.yTop - 1);
+  for (LONG y = r.yBottom; y < r.yTop; ++y, row += canvas.width) std::fill_n(row, n, rgb);
 }
 
 }  // namespace os2gpi

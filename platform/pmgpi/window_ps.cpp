@@ -3,9 +3,43 @@
 
 namespace os2gpi {
 
+void SettleOwedFill(PresentationSpace &ps) {
+  ps.owesFill = false;
+  Canvas canvas = PlainCanvasOf(ps);
+  FillRect(canvas, ps.owedRect, ps.owedPel);
+  if (ps.tracksChanges) ps.changes.Add(Intersect(ps.owedRect, canvas.clip));
+}
+
+BOOL OweFill(HPS hps, const RECTL &rect, std::uint32_t pel) {
+  PresentationSpace *ps = FindPS(hps);
+  if (!ps || !ps->buffer) return FALSE;
+  if (ps->owesFill) SettleOwedFill(*ps);
+  ps->owesFill = true;
+  ps->owedRect = rect;
+  ps->owedPel = pel;
+  return TRUE;
+}
+
+BOOL TrackChanges(HPS hps) {
+  PresentationSpace *ps = FindPS(hps);
+  if (!ps || !ps->buffer) return FALSE;
+  ps->tracksChanges = true;
+  return TRUE;
+}
+
+bool TakeChanges(HPS hps, ChangedRects *changes) {
+  PresentationSpace *ps = FindPS(hps);
+  if (!ps || !ps->tracksChanges) return false;
+  if (ps->owesFill) SettleOwedFill(*ps);
+  *changes = ps->changes;
+  ps->changes = ChangedRects{};
+  return true;
+}
+
 BOOL SetWindowPSPlace(HPS hps, LONG originX, LONG originY, const RECTL &clip) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || !ps->buffer) return FALSE;
+  if (ps->owesFill) SettleOwedFill(*ps);  // owed where the PS was
   ps->originX = originX;
   ps->originY = originY;
   ps->clip = clip;
@@ -21,7 +55,7 @@ LONG TextWidth(HPS hps, PCCH text, LONG length) {
 BOOL FillRectRgb(HPS hps, const RECTL &rect, ULONG rgb) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps) return FALSE;
-  FillRect(CanvasOf(*ps), rect, rgb & 0xFFFFFF);
+  FillRect(CanvasToCover(*ps, Intersect(rect, PlainCanvasOf(*ps).clip), false), rect, rgb & 0xFFFFFF);
   return TRUE;
 }
 
@@ -41,7 +75,7 @@ BOOL FillRectColor(HPS hps, const RECTL &rect, LONG color) {
 LONG DrawStringRgb(HPS hps, POINTL baseline, PCCH text, LONG count, ULONG rgb) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps || count < 0 || (count > 0 && !text)) return -1;
-  return DrawText(CanvasOf(*ps), CurrentFont(*ps), baseline, text, count, rgb & 0xFFFFFF,
+  return DrawText(CanvasToDraw(*ps), CurrentFont(*ps), baseline, text, count, rgb & 0xFFFFFF,
                   CurrentSelection(*ps))
       .x;
 }
@@ -49,7 +83,7 @@ LONG DrawStringRgb(HPS hps, POINTL baseline, PCCH text, LONG count, ULONG rgb) {
 BOOL DrawLineRgb(HPS hps, POINTL from, POINTL to, ULONG rgb) {
   PresentationSpace *ps = FindPS(hps);
   if (!ps) return FALSE;
-  DrawLine(CanvasOf(*ps), from, to, rgb & 0xFFFFFF);
+  DrawLine(CanvasToDraw(*ps), from, to, rgb & 0xFFFFFF);
   return TRUE;
 }
 

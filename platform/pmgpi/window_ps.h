@@ -4,6 +4,8 @@
 // pmwin uses it for WinBeginPaint and WinGetPS; nothing in the program sees it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +23,37 @@ struct PixelBuffer {
   void ResizeKeepingTopLeft(int w, int h);
 };
 
+// Where a presentation space has changed its buffer: a few rectangles, PS coordinates,
+// which may overlap; more than fit are taken together as the one rectangle round them.
+struct ChangedRects {
+  static constexpr int kMost = 8;
+  std::array<RECTL, kMost> rects{};
+  int count = 0;
+
+  void Add(const RECTL &r) {
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return;
+    for (int i = 0; i < count; ++i)
+      if (Contains(rects[i], r)) return;
+    if (count == kMost) {
+      for (int i = 1; i < count; ++i) rects[0] = Union(rects[0], rects[i]);
+      rects[0] = Union(rects[0], r);
+      count = 1;
+      return;
+    }
+    rects[count++] = r;
+  }
+
+ private:
+  static bool Contains(const RECTL &outer, const RECTL &r) {
+    return outer.xLeft <= r.xLeft && outer.yBottom <= r.yBottom && outer.xRight >= r.xRight &&
+           outer.yTop >= r.yTop;
+  }
+  static RECTL Union(const RECTL &a, const RECTL &b) {
+    return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
+            std::max(a.yTop, b.yTop)};
+  }
+};
+
 // A presentation space on buffer whose PM origin (window coordinate (0, 0), y up) lies at
 // buffer pel (originX, buffer->height - 1 - originY) seen from the bottom-left corner:
 // originX and originY are the window's bottom-left corner in the buffer, y counted upward.
@@ -31,6 +64,18 @@ HPS CreateWindowPS(PixelBuffer *buffer, LONG originX, LONG originY, const RECTL 
 void DestroyWindowPS(HPS hps);
 // Moves a window PS to another window place and clip rectangle; FALSE for another PS.
 BOOL SetWindowPSPlace(HPS hps, LONG originX, LONG originY, const RECTL &clip);
+
+// Makes a window PS owe its buffer a fill of rect (PS coordinates, inside the clip) with
+// pel: made before anything draws into the buffer or reads it through the PS, and not at
+// all where the first drawing overwrites every pel of rect. FALSE for another PS.
+BOOL OweFill(HPS hps, const RECTL &rect, std::uint32_t pel);
+// From now on the window PS records where it changes its buffer's pels: the rectangles of
+// the drawings, or for a copy only what differs. FALSE for another PS.
+BOOL TrackChanges(HPS hps);
+// Makes the fill the window PS owes, then hands over where it has changed its buffer
+// since it began to track or since the last call (PS coordinates); false for a PS that
+// does not track. A PS destroyed without it never makes an owed fill.
+bool TakeChanges(HPS hps, ChangedRects *changes);
 
 // Copies source (bitmap pels, bottom-left origin) of a bitmap onto target (PS
 // coordinates), stretched to fit; inverted where invert is set, on every other pel only

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-std::atomic<int> received{0};  // the first signal's number, 0 before any
+std::atomic<int> received{0};  // the first signal's number or CLOSE_DISPLAY_GONE, 0 before any
 std::atomic<HWND> target{NULLHANDLE};
 std::atomic<bool> pending{false};  // a signal came before there was a window to close
 int wakeFds[2] = {-1, -1};
@@ -29,6 +29,13 @@ void OnSignal(int signal) {
   [[maybe_unused]] ssize_t n = write(wakeFds[1], &byte, 1);
 }
 
+// The close message to the target, or kept for it until there is one.
+void PostClose() {
+  pending = true;
+  HWND hwnd = target.load();
+  if (hwnd != NULLHANDLE && pending.exchange(false)) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+}
+
 // Turns the first signal into the close message, on a thread of its own, where posting
 // is allowed; a zero byte ends it.
 void Watch() {
@@ -37,9 +44,7 @@ void Watch() {
     ssize_t n = read(wakeFds[0], &byte, 1);
     if (n < 0) continue;
     if (n == 0 || byte == 0) return;
-    pending = true;
-    HWND hwnd = target.load();
-    if (hwnd != NULLHANDLE && pending.exchange(false)) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+    PostClose();
   }
 }
 
@@ -74,6 +79,12 @@ void StopCloseSignals() {
 void SetCloseTarget(HWND hwnd) {
   target = hwnd;
   if (pending.exchange(false)) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+}
+
+void CloseForLostDisplay() {
+  int expected = 0;
+  if (!received.compare_exchange_strong(expected, CLOSE_DISPLAY_GONE)) return;  // closing already
+  PostClose();
 }
 
 }  // namespace os2win

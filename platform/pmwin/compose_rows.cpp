@@ -1,5 +1,5 @@
-// Four pels at a time, in the compiler's portable vectors: every loop below is a branch-free
-// pass that any target turns into its own vector instructions.
+// Four pels at a time, in the compiler's portable vectors, which any target turns into its
+// own vector instructions.
 #include "pmwin/compose_rows.h"
 
 #include <cstring>
@@ -18,7 +18,13 @@ Pels4 Load(const std::uint32_t *p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-void Store(std::uint32_t *p, Pels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Whether every lane of v is zero.
+bool AllZero(Pels4 v) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
 
 // The pels a window's picture shows over what is there: the top-level window's own row lies
 // at the bottom, so its unpainted pels become white; anywhere else they leave what is there.
@@ -33,48 +39,48 @@ Pels4 Over(Pels4 src, Pels4 dst) {
   return (src & ~unpainted) | (under & unpainted);
 }
 
-// How a row of a window's picture goes onto the composed picture. Onto the window's own
-// composed picture every pel is stored. Onto a picture that the display reads too (the
-// driver's own), a cache line of pels is stored only where it changes, because a store to
-// a line the display has read must first take it back from the display's cache, and a
-// repaint mostly gives the pels that were there already. Either way the row's source pels
-// are or-ed into *seen, whose top byte then tells whether any of them was unpainted.
-template <bool Bottom>
-void ComposeRowPlain(const std::uint32_t *src, std::uint32_t *dst, LONG count, std::uint32_t *seen) {
-  Pels4 any{};
-  LONG i = 0;
-  for (; i + kLanes <= count; i += kLanes) {
-    Pels4 in = Load(src + i);
-    any |= in;
-    Store(dst + i, Over<Bottom>(in, Load(dst + i)));
-  }
-  std::uint32_t rest = any[0] | any[1] | any[2] | any[3];
-  for (; i < count; ++i) rest |= src[i], dst[i] = Over<Bottom>(src[i], dst[i]);
-  *seen |= rest;
+// Whether none of the pels whose or is v is unpainted.
+bool AllPainted(Pels4 v) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return ((halves[0] | halves[1]) & 0xFF000000FF000000u) == 0;
 }
 
-template <bool Bottom>
-void ComposeRowShared(const std::uint32_t *src, std::uint32_t *dst, LONG count, std::uint32_t *seen) {
-  constexpr LONG kLine = 16;  // pels in a 64-byte line
+// How a row of a window's picture goes onto the composed picture, a cache line of pels (16)
+// at a time. A line with no unpainted pel, the common case, is the source as it is; only
+// a line with some goes through Over. Onto the window's own composed picture every pel is
+// stored. Onto a picture that the display reads too (the driver's own), a line is stored
+// only where it changes, because a store to a line the display has read must first take
+// it back from the display's cache, and a repaint mostly gives the pels that were there
+// already. Either way the row's source pels are or-ed into *seen, whose top byte then
+// tells whether any of them was unpainted.
+template <bool Bottom, bool Shared>
+void ComposeRowOf(const std::uint32_t *src, std::uint32_t *dst, LONG count, std::uint32_t *seen) {
+  constexpr LONG kLine = 16, kVectors = kLine / kLanes;
   std::uint32_t rest = 0;
   LONG i = 0;
   auto one = [&](LONG k) {
     rest |= src[k];
     std::uint32_t pel = Over<Bottom>(src[k], dst[k]);
-    if (pel != dst[k]) dst[k] = pel;
+    if (!Shared || pel != dst[k]) dst[k] = pel;
   };
-  for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % (kLine * sizeof *dst) != 0; ++i) one(i);
+  if constexpr (Shared)
+    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % (kLine * sizeof *dst) != 0; ++i) one(i);
   Pels4 any{};
   for (; i + kLine <= count; i += kLine) {
-    Pels4 line[kLine / kLanes];
-    Pels4 changed{};
-    for (LONG k = 0; k < kLine / kLanes; ++k) {
-      Pels4 in = Load(src + i + k * kLanes), was = Load(dst + i + k * kLanes);
-      any |= in;
-      line[k] = Over<Bottom>(in, was);
-      changed |= line[k] ^ was;
+    Pels4 line[kVectors];
+    for (LONG k = 0; k < kVectors; ++k) line[k] = Load(src + i + k * kLanes);
+    Pels4 lineAny = (line[0] | line[1]) | (line[2] | line[3]);
+    any |= lineAny;
+    if (!AllPainted(lineAny))
+      for (LONG k = 0; k < kVectors; ++k) line[k] = Over<Bottom>(line[k], Load(dst + i + k * kLanes));
+    if constexpr (Shared) {
+      Pels4 changed{};
+      for (LONG k = 0; k < kVectors; ++k) changed |= line[k] ^ Load(dst + i + k * kLanes);
+      if (!AllZero(changed)) std::memcpy(dst + i, line, sizeof line);
+    } else {
+      std::memcpy(dst + i, line, sizeof line);
     }
-    if (changed[0] | changed[1] | changed[2] | changed[3]) std::memcpy(dst + i, line, sizeof line);
   }
   for (; i < count; ++i) one(i);
   *seen |= rest | any[0] | any[1] | any[2] | any[3];
@@ -85,9 +91,11 @@ void ComposeRowShared(const std::uint32_t *src, std::uint32_t *dst, LONG count, 
 void ComposeRow(const std::uint32_t *src, std::uint32_t *dst, LONG count, bool bottom, bool shared,
                 std::uint32_t *seen) {
   if (shared) {
-    bottom ? ComposeRowShared<true>(src, dst, count, seen) : ComposeRowShared<false>(src, dst, count, seen);
+    bottom ? ComposeRowOf<true, true>(src, dst, count, seen)
+           : ComposeRowOf<false, true>(src, dst, count, seen);
   } else {
-    bottom ? ComposeRowPlain<true>(src, dst, count, seen) : ComposeRowPlain<false>(src, dst, count, seen);
+    bottom ? ComposeRowOf<true, false>(src, dst, count, seen)
+           : ComposeRowOf<false, false>(src, dst, count, seen);
   }
 }
 

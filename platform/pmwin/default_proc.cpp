@@ -42,6 +42,17 @@ MRESULT QueryParams(Window *w, WNDPARAMS *params) {
   return MRFROMLONG(TRUE);
 }
 
+// A window that has no pop-up menu of its own (a control, a panel) leaves the request to
+// its owner, with the point in the owner's coordinates, so that a click on it opens the
+// owner's menu there. A disabled owner (one a modal dialog disabled) takes none.
+MRESULT ContextMenuToOwner(Window *w, MPARAM mp1, MPARAM mp2) {
+  HWND owner = w->owner;
+  if (owner == NULLHANDLE || owner == HWND_DESKTOP || !WinIsWindowEnabled(owner)) return MRFROMLONG(FALSE);
+  POINTL point = {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  WinMapWindowPoints(w->hwnd, owner, &point, 1);
+  return WinSendMsg(owner, WM_CONTEXTMENU, MPFROM2SHORT(point.x, point.y), mp2);
+}
+
 }  // namespace
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -62,6 +73,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // a disabled owner (one a modal dialog disabled) takes no keys.
       if (w->owner != NULLHANDLE && WinIsWindowEnabled(w->owner)) return WinSendMsg(w->owner, msg, mp1, mp2);
       return MRFROMLONG(FALSE);
+    case WM_CONTEXTMENU:
+      return ContextMenuToOwner(w, mp1, mp2);
     case WM_CLOSE:
       WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
       return 0;

@@ -3,6 +3,7 @@
 // until every button is up); keys go to the window with the focus.
 #include <cstdlib>
 
+#include "pmwin/close_signals.h"
 #include "pmwin/context_menu.h"
 #include "pmwin/drag/drag_events.h"
 #include "pmwin/hit_test.h"
@@ -242,6 +243,9 @@ void TranslateEvent(Session *s, const os2drv::Event &e) {
       return;
     case EventKind::CloseRequest:
       if (Window *top = TopLevelOfSurface(s, e.surface)) WinPostMsg(top->hwnd, WM_CLOSE, MPVOID, MPVOID);
+      return;
+    case EventKind::DisplayLost:
+      CloseForLostDisplay();
       return;
     default:
       return;

@@ -1,5 +1,5 @@
 // Presentation spaces for painting: WinBeginPaint gives one clipped to the update
-// rectangle on the window's own picture; WinEndPaint shows what was drawn.
+// rectangle on the window's own picture; WinEndPaint shows what was changed.
 #include <cstdlib>
 #include <unordered_map>
 
@@ -32,9 +32,15 @@ void SelectWindowFont(HWND hwnd, HPS hps) {
   os2gpi::SetDefaultFontByName(hps, dot + 1, static_cast<LONG>(points));
 }
 
-HPS OpenSpace(Window *w, const RECTL &clip) {
+// A PS on the window's picture that tells where it changed it, so that only that is
+// composed again. A paint's PS owes the picture the unpainted mark over the update
+// rectangle, which a first drawing that covers all of it spares.
+HPS OpenSpace(Window *w, const RECTL &clip, bool unpaint) {
   HPS hps = os2gpi::CreateWindowPS(&w->content, 0, 0, clip);
   if (hps == NULLHANDLE) return hps;
+  os2gpi::TrackChanges(hps);
+  if (unpaint && w->content.width == w->cx && w->content.height == w->cy && !IsEmpty(clip))
+    os2gpi::OweFill(hps, clip, kUnpainted);
   OpenSpaces()[hps] = {w->hwnd, clip};
   SelectWindowFont(w->hwnd, hps);
   return hps;
@@ -45,8 +51,21 @@ BOOL CloseSpace(HPS hps) {
   if (it == OpenSpaces().end()) return FALSE;
   WindowPS space = it->second;
   OpenSpaces().erase(it);
+  os2gpi::ChangedRects changes;
+  bool told = os2gpi::TakeChanges(hps, &changes);
   os2gpi::DestroyWindowPS(hps);
-  if (Window *w = Find(space.hwnd); w != nullptr && !IsEmpty(space.drawn)) Recompose(w, space.drawn);
+  Window *w = Find(space.hwnd);
+  if (w == nullptr || IsEmpty(space.drawn)) return TRUE;
+  if (!told) {
+    Recompose(w, space.drawn);
+    return TRUE;
+  }
+  for (int i = 0; i < changes.count; ++i) {
+    RECTL r = Intersect(changes.rects[i], space.drawn);
+    if (IsEmpty(r)) continue;
+    Recompose(w, r);
+    if (Find(space.hwnd) == nullptr) break;
+  }
   return TRUE;
 }
 
@@ -75,10 +94,11 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   if (w == nullptr) return NULLHANDLE;
   RECTL clip = w->hasUpdate ? Intersect(w->update, WindowRect(w)) : RECTL{0, 0, 0, 0};
   Validate(w);
-  Unpaint(w, clip);
   if (w->painting) w->beganPaint = true;
   if (prclPaint != nullptr) *prclPaint = clip;
-  return OpenSpace(w, clip);
+  HPS space = OpenSpace(w, clip, true);
+  if (space == NULLHANDLE) Unpaint(w, clip);
+  return space;
 }
 
 BOOL WinEndPaint(HPS hps) { return CloseSpace(hps); }
@@ -86,7 +106,7 @@ BOOL WinEndPaint(HPS hps) { return CloseSpace(hps); }
 HPS WinGetPS(HWND hwnd) {
   Window *w = Find(hwnd);
   if (w == nullptr) return NULLHANDLE;
-  return OpenSpace(w, WindowRect(w));
+  return OpenSpace(w, WindowRect(w), false);
 }
 
 BOOL WinReleasePS(HPS hps) { return CloseSpace(hps); }

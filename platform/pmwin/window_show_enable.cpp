@@ -20,6 +20,9 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
   if (!show && IsTopLevel(w)) PassActivationOn(w);
   if (Find(hwnd) == nullptr) return TRUE;
   if (show) {
+    // What it showed when last painted comes back at once; a paint composes only what it
+    // then changes.
+    if (!IsTopLevel(w) && IsShowing(w)) Recompose(w->parent, {w->x, w->y, w->x + w->cx, w->y + w->cy});
     Invalidate(w, WindowRect(w), true);
   } else if (!IsTopLevel(w)) {
     Recompose(w->parent, {w->x, w->y, w->x + w->cx, w->y + w->cy});

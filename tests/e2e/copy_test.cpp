@@ -22,6 +22,7 @@
 #include "tests/support/doscalls_temp_folder.h"
 #include "tests/support/e2e_session.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/xdnd_source.h"
 
 namespace {
 
@@ -399,6 +400,17 @@ TEST_F(EndToEnd, ReadOptionsWriteErrorDragAndCloseAsAUserDoes) {
 
 namespace {
 
+// A path as the profile writes it: its bytes and the closing NUL in hex.
+std::string Hex(const std::string &path) {
+  std::string out;
+  char digits[3];
+  for (unsigned char c : path + std::string(1, '\0')) {
+    std::snprintf(digits, sizeof digits, "%02x", c);
+    out += digits;
+  }
+  return out;
+}
+
 // The pels around a point of the screen, to see a pop-up menu come and go there.
 std::vector<std::uint32_t> Around(e2e::Desktop &desktop, int x, int y) {
   return desktop.Pels({x - 10, y - 80, 160, 90});
@@ -408,7 +420,8 @@ std::vector<std::uint32_t> Around(e2e::Desktop &desktop, int x, int y) {
 
 // The drives chosen in the program: the pop-up menu opens on a button 2 click and closes
 // with Escape; an image file goes into A: through its file dialog, a new image file into B:,
-// and a write fills it; the next start has both drives as they were left.
+// and a write fills it; the next start has both drives as they were left. A file dropped
+// on a lamp of B: goes into B: (a folder or two files are refused).
 TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
   driveVariables = false;
   Launch();
@@ -496,17 +509,8 @@ TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
     ASSERT_TRUE(zarvix->WaitExit(20).has_value());
     std::ifstream profile(folder.path() / "config" / "zarvix" / "profile.ini");
     std::string text((std::istreambuf_iterator<char>(profile)), {});
-    auto hex = [](const std::string &path) {
-      std::string out;
-      char digits[3];
-      for (unsigned char c : path + std::string(1, '\0')) {
-        std::snprintf(digits, sizeof digits, "%02x", c);
-        out += digits;
-      }
-      return out;
-    };
-    EXPECT_NE(text.find(hex(Source().string())), std::string::npos) << text;
-    EXPECT_NE(text.find(hex(copy.string())), std::string::npos) << text;
+    EXPECT_NE(text.find(Hex(Source().string())), std::string::npos) << text;
+    EXPECT_NE(text.find(Hex(copy.string())), std::string::npos) << text;
     // Started again, a read of A: and a write to B: work on the remembered images.
     std::filesystem::resize_file(copy, 0);
     Launch();
@@ -517,7 +521,49 @@ TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
     ClickMain(1021);
     std::vector<char> source = Bytes(Source());
     EXPECT_TRUE(e2e::WaitFor([&] { return Bytes(copy) == source; }, 120)) << "B: is not the remembered image";
+    EXPECT_TRUE(SettlesAtHundredInYellow(60));
+  }
+  {
+    SCOPED_TRACE("drops from a file manager on a lamp of B:");
+    const std::filesystem::path dropped = folder.path() / "dropped disk.img";
+    std::ofstream(dropped, std::ios::binary);  // an unformatted diskette
+    std::filesystem::create_directory(folder.path() / "images");
+    int x, y;
+    ASSERT_TRUE(main->Centre(place.x, place.y, 506, &x, &y));
+    struct Drop {
+      const char *what;
+      std::vector<std::string> paths;
+      bool taken;
+    };
+    const Drop drops[] = {
+        {"a folder", {(folder.path() / "images").string()}, false},
+        {"two files", {dropped.string(), Source().string()}, false},
+        {"one image file", {dropped.string()}, true},
+    };
+    for (const Drop &drop : drops) {
+      std::vector<std::uint32_t> band = StatusBand();
+      xdnd_test::XdndSource files(desktop.display(), xdnd_test::UriList(drop.paths));
+      ASSERT_TRUE(files.ok());
+      xdnd_test::Heard heard = files.DragAndDrop(window, x, y);
+      EXPECT_GE(heard.statuses, 1) << drop.what << ": the program never answered the drag";
+      EXPECT_EQ(heard.accepted, drop.taken) << drop.what;
+      EXPECT_EQ(heard.finished && heard.finishedAccepted, drop.taken) << drop.what;
+      // A drop taken names B:'s new image on the status line; a refused one changes nothing.
+      if (drop.taken)
+        EXPECT_TRUE(e2e::WaitFor([&] { return StatusBand() != band; }, 10)) << "the status line stays";
+      else
+        EXPECT_EQ(StatusBand(), band) << drop.what;
+    }
+    desktop.WaitStill(Panel(), 300, 10);
+    Shot("drives_3_dropped");
+    ClickMain(1021);  // B: is still the target
+    std::vector<char> source = Bytes(Source());
+    EXPECT_TRUE(e2e::WaitFor([&] { return Bytes(dropped) == source; }, 120)) << "B: is not the dropped file";
+    EXPECT_TRUE(SettlesAtHundredInYellow(60));
     ClickMain(508);
-    zarvix->WaitExit(20);
+    ASSERT_TRUE(zarvix->WaitExit(20).has_value());
+    std::ifstream profile(folder.path() / "config" / "zarvix" / "profile.ini");
+    std::string text((std::istreambuf_iterator<char>(profile)), {});
+    EXPECT_NE(text.find(Hex(dropped.string())), std::string::npos) << "B: is remembered as the dropped file";
   }
 }

@@ -19,12 +19,12 @@ namespace {
 using StopJobs = EngineTest;
 
 // What StopRunningJobs writes to standard error.
-std::string StopAndCaptureStderr() {
+std::string StopAndCaptureStderr(PCSZ cause) {
   std::fflush(stderr);
   std::FILE *capture = std::tmpfile();
   int saved = dup(2);
   dup2(fileno(capture), 2);
-  StopRunningJobs();
+  EXPECT_EQ(StopRunningJobs(cause), 1u);
   dup2(saved, 2);
   close(saved);
   std::string text;
@@ -39,10 +39,13 @@ TEST_F(StopJobs, ARunningJobStopsBeforeItsNextTrackAndIsNamed) {
     ULONG kind;
     CHAR drive;
     ULONG function;
+    PCSZ cause;
     const char *line;
   } cases[] = {
-      {JOB_READING, 'A', DSK_READTRACK, "zarvix: stopped reading drive A: at cylinder 4, head 0\n"},
-      {JOB_WRITING, 'B', DSK_WRITETRACK, "zarvix: stopped writing drive B: at cylinder 4, head 0\n"},
+      {JOB_READING, 'A', DSK_READTRACK, NULL, "zarvix: stopped reading drive A: at cylinder 4, head 0\n"},
+      {JOB_WRITING, 'B', DSK_WRITETRACK, NULL, "zarvix: stopped writing drive B: at cylinder 4, head 0\n"},
+      {JOB_WRITING, 'B', DSK_WRITETRACK, "the display went away",
+       "zarvix: the display went away; stopped writing drive B: at cylinder 4, head 0\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -56,7 +59,7 @@ TEST_F(StopJobs, ARunningJobStopsBeforeItsNextTrackAndIsNamed) {
     while (!HeldCallWaiting()) sched_yield();
     WriteShared(JobsStopping, (BOOL)TRUE);  // the close comes while track 8 is under way
     ReleaseHeldCall();
-    EXPECT_EQ(StopAndCaptureStderr(), c.line);
+    EXPECT_EQ(StopAndCaptureStderr(c.cause), c.line);
     EXPECT_EQ(WorkerSlots[0].result, (ULONG)ERR_JOB_STOPPED);
     EXPECT_EQ(DiskCallsOf(c.function).size() - callsBefore, 8u) << "a track after the stop was begun";
     EXPECT_FALSE(ReadShared(JobsStopping)) << "the flag is down again once every job ended";

@@ -8,11 +8,9 @@
 
 #include "os2.h"
 #include "tests/support/message_sequence.h"
+#include "tests/support/pm_fixture.h"
 
 namespace pmtest {
-
-// The record's old name, until every fixture speaks of Message.
-using Logged = Message;
 
 inline MessageLog &Log() {
   static MessageLog log;
@@ -43,6 +41,20 @@ inline void ResetLog() {
   Log().clear();
   Handler() = nullptr;
 }
+
+// PM up, with the log empty and no handler at the start and the end of each test; the
+// handler goes first at the end, so that it does not see the teardown's messages.
+class LogFixture : public PmFixture {
+ protected:
+  void SetUp() override {
+    PmFixture::SetUp();
+    ResetLog();
+  }
+  void TearDown() override {
+    ResetLog();
+    PmFixture::TearDown();
+  }
+};
 
 constexpr const char *kLogClass = "TestLogging";
 

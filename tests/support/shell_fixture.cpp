@@ -85,7 +85,7 @@ void ShellFixture::SetUp() {
 void ShellFixture::TearDown() {
   if (started) {
     RunUntilJobsEnd();
-    CloseMainWindow();
+    CloseMainWindow(NULL);
   }
   if (stepWindow) WinDestroyWindow(stepWindow);
   stepWindow = NULLHANDLE;

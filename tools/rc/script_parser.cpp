@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "menu_grammar.h"
+#include "script_cursor.h"
 #include "script_lexer.h"
 #include "style_checks.h"
 #include "style_names.h"
@@ -16,92 +18,10 @@
 namespace rc {
 namespace {
 
-constexpr std::uint32_t kNoId = 0xFFFF;
-
-struct Parser {
-  const std::vector<Token> &tokens;
-  const std::string &file;
+// The statements of pictures and dialogs, and the script as a whole; MENU is menu_grammar's.
+struct Parser : Cursor {
   const std::filesystem::path &folder;
   Script *script;
-  Diagnostic *error;
-  std::size_t at = 0;
-
-  const Token &Peek() const { return tokens[at]; }
-  const Token &Next() { return tokens[at < tokens.size() - 1 ? at++ : at]; }
-  bool PeekWord(const char *word) const { return Peek().kind == Token::Word && Peek().text == word; }
-
-  // What is wrong is reported at the line of the token that is wrong, or, where that
-  // token is already on a later line, at the end of the line that stopped short.
-  bool FailAtPeek(const std::string &message) {
-    int line = Peek().line;
-    if (at > 0 && tokens[at - 1].line < line) line = tokens[at - 1].line;
-    return Fail(line, message);
-  }
-  // A statement, or a word that starts a line, that is wrong: reported at its own line.
-  bool FailFound(const std::string &message) { return Fail(Peek().line, message); }
-  // A fault in the token just read: where an operator ends the line before it (a '|' or a
-  // ',' whose next item is missing), the fault is that operator's, and on its line.
-  bool FailAfterOperator(const std::string &message) {
-    const Token &t = tokens[at - 1];
-    if (at >= 2) {
-      const Token &before = tokens[at - 2];
-      if ((before.kind == Token::Bar || before.kind == Token::Comma) && before.line < t.line)
-        return Fail(before.line, Describe(before) + " at the end of the line has no item after it (line " +
-                                     std::to_string(t.line) + ": " + message + ")");
-    }
-    return Fail(t.line, message);
-  }
-  bool Fail(int line, std::string message) {
-    *error = Diagnostic{file, line, std::move(message)};
-    return false;
-  }
-
-  bool Expect(Token::Kind kind, const std::string &what) {
-    if (Peek().kind != kind) return FailAtPeek("expected " + what + ", found " + Describe(Peek()));
-    Next();
-    return true;
-  }
-  bool ExpectWord(const char *word) {
-    if (!PeekWord(word)) return FailFound(std::string("expected ") + word + ", found " + Describe(Peek()));
-    Next();
-    return true;
-  }
-  bool Comma(const std::string &before) { return Expect(Token::Comma, "',' before " + before); }
-
-  bool Number(const std::string &what, std::int64_t low, std::int64_t high, std::int64_t *value) {
-    if (Peek().kind != Token::Number)
-      return FailAtPeek("expected " + what + " (a number), found " + Describe(Peek()));
-    const Token &t = Next();
-    if (t.number < low || t.number > high)
-      return FailAfterOperator(what + " " + t.text + " is out of range (" + std::to_string(low) + " to " +
-                               std::to_string(high) + ")");
-    *value = t.number;
-    return true;
-  }
-  bool Coordinate(const std::string &what, std::int32_t *value, bool size) {
-    std::int64_t v;
-    if (!Number(what, size ? 0 : -32768, 32767, &v)) return false;
-    *value = static_cast<std::int32_t>(v);
-    return true;
-  }
-  // A resource or window id: 0 to 65535; for a control -1 stands for none.
-  bool Id(const std::string &what, bool noneAllowed, std::uint32_t *id) {
-    if (noneAllowed && Peek().kind == Token::Number && Peek().number == -1) {
-      Next();
-      *id = kNoId;
-      return true;
-    }
-    std::int64_t v;
-    if (!Number(what, 0, 65535, &v)) return false;
-    *id = static_cast<std::uint32_t>(v);
-    return true;
-  }
-  bool Text(const std::string &what, std::string *text) {
-    if (Peek().kind != Token::Text)
-      return FailAtPeek("expected " + what + " (a quoted text), found " + Describe(Peek()));
-    *text = Next().text;
-    return true;
-  }
 
   // NAME | NAME | ...: every name known.
   bool FlagsExpr(const std::string &what, Flags *flags) {
@@ -222,98 +142,6 @@ struct Parser {
     return true;
   }
 
-  // ---- Menus ----
-  // MIS_* | ... or MIA_* | ...: names of that kind only.
-  bool MenuFlags(NameKind kind, Flags *flags) {
-    const char *what =
-        kind == NameKind::MenuStyle ? "the item's style (MIS_*)" : "the item's attributes (MIA_*)";
-    for (bool afterBar = false;; afterBar = true) {
-      // A '|' at the end of a line joins nothing: the next line's first word is no style.
-      if (Peek().kind != Token::Word || (afterBar && Peek().line != tokens[at - 1].line))
-        return FailAtPeek(std::string("expected ") + what + ", found " + Describe(Peek()));
-      const Token &t = Next();
-      const Name *n = FindName(t.text);
-      if (!n) return FailAfterOperator("unknown style name " + t.text);
-      if (n->kind != kind)
-        return Fail(t.line, t.text + (kind == NameKind::MenuStyle ? " is no menu item style (MIS_*)"
-                                                                  : " is no menu item attribute (MIA_*)"));
-      flags->names.push_back(t.text);
-      flags->value |= n->value;
-      if (Peek().kind != Token::Bar) return true;
-      Next();
-    }
-  }
-
-  // MENUITEM "text", id [, style [, attributes]], MENUITEM SEPARATOR, or SUBMENU ... BEGIN ... END.
-  bool MenuItemLine(std::vector<MenuItem> *items, std::vector<std::uint32_t> *ids) {
-    bool submenu = PeekWord("SUBMENU");
-    MenuItem item;
-    item.line = Next().line;
-    std::uint32_t separator = FindName("MIS_SEPARATOR")->value, sub = FindName("MIS_SUBMENU")->value;
-    if (!submenu && PeekWord("SEPARATOR")) {
-      Next();
-      item.id = kNoId;
-      item.style = {{"MIS_SEPARATOR"}, separator};
-      items->push_back(std::move(item));
-      return true;
-    }
-    if (!Text("the item's text", &item.text) || !Comma("the id") || !Id("item id", true, &item.id))
-      return false;
-    if (Peek().kind == Token::Comma) {
-      Next();
-      if (!MenuFlags(NameKind::MenuStyle, &item.style)) return false;
-      if (Peek().kind == Token::Comma) {
-        Next();
-        if (!MenuFlags(NameKind::MenuAttribute, &item.attribute)) return false;
-      }
-    } else {
-      item.style = {{"MIS_TEXT"}, FindName("MIS_TEXT")->value};
-    }
-    if (submenu && !(item.style.value & sub)) {
-      item.style.names.push_back("MIS_SUBMENU");
-      item.style.value |= sub;
-    }
-    if (!submenu && (item.style.value & sub))
-      return Fail(item.line, "MIS_SUBMENU belongs to a SUBMENU, with its items between BEGIN and END");
-    if (item.id != kNoId) {
-      for (std::uint32_t other : *ids)
-        if (other == item.id)
-          return Fail(item.line, "item id " + std::to_string(item.id) + " used twice in the menu");
-      ids->push_back(item.id);
-    } else if (!(item.style.value & separator)) {
-      return Fail(item.line, "an item that is no separator needs an id");
-    }
-    if (submenu && !MenuBody("submenu \"" + item.text + "\"", &item.items, ids)) return false;
-    items->push_back(std::move(item));
-    return true;
-  }
-
-  // BEGIN items END.
-  bool MenuBody(const std::string &what, std::vector<MenuItem> *items, std::vector<std::uint32_t> *ids) {
-    if (!ExpectWord("BEGIN")) return false;
-    while (PeekWord("MENUITEM") || PeekWord("SUBMENU"))
-      if (!MenuItemLine(items, ids)) return false;
-    if (Peek().kind == Token::End) return Fail(Peek().line, what + " has no END");
-    if (!PeekWord("END")) return FailFound("expected MENUITEM, SUBMENU or END, found " + Describe(Peek()));
-    Next();
-    if (items->empty()) return Fail(tokens[at - 1].line, what + " has no items");
-    return true;
-  }
-
-  bool MenuTemplate() {
-    Menu m;
-    m.line = Next().line;  // MENU
-    if (!Id("menu id", false, &m.id)) return false;
-    std::vector<std::uint32_t> ids;
-    if (!MenuBody("menu " + std::to_string(m.id), &m.items, &ids)) return false;
-    for (const Menu &other : script->menus)
-      if (other.id == m.id)
-        return Fail(m.line, "menu " + std::to_string(m.id) + " defined twice (first at line " +
-                                std::to_string(other.line) + ")");
-    script->menus.push_back(std::move(m));
-    return true;
-  }
-
   bool PictureLine(bool pointer) {
     Picture p;
     p.line = Next().line;
@@ -353,7 +181,7 @@ struct Parser {
                 : PeekWord("POINTER")     ? PictureLine(true)
                 : PeekWord("DLGTEMPLATE") ? DialogTemplate()
                 : PeekWord("MENU")
-                    ? MenuTemplate()
+                    ? ParseMenu(*this, script)
                     : FailFound("expected BITMAP, POINTER, DLGTEMPLATE or MENU, found " + Describe(Peek()));
       if (!ok) return false;
     }
@@ -398,7 +226,7 @@ bool ParseScript(std::string_view text, const std::string &fileName, const std::
   std::vector<Token> tokens;
   if (!Tokenize(text, fileName, &tokens, error)) return false;
   *script = Script{};
-  Parser parser{tokens, fileName, folder, script, error};
+  Parser parser{{tokens, fileName, error}, folder, script};
   return parser.Run();
 }
 

@@ -68,9 +68,11 @@ class X11Driver final : public Driver {
   bool WaitEvent(Event *event, int timeoutMs) override;
   void Wake() override;
   void Bell() override;
-  void SetSelectionText(Selection which, const std::string &utf8) override { selections_.Offer(which, utf8); }
+  void SetSelectionText(Selection which, const std::string &utf8) override {
+    if (Connected()) selections_.Offer(which, utf8);
+  }
   bool QuerySelectionText(Selection which, std::string *utf8) override {
-    return selections_.Read(which, utf8);
+    return Connected() && selections_.Read(which, utf8);
   }
   void Note() override;
   void SetPopup(SurfaceId id, bool popup) override;
@@ -82,6 +84,11 @@ class X11Driver final : public Driver {
   void Sync();
 
  private:
+  // Open and not lost: the only state in which the driver makes a call on display_.
+  bool Connected() const { return display_ && !lost_; }
+  static void ConnectionLost(Display *display, void *driver);
+  bool TakeLoss(Event *event);  // the DisplayLost event, once
+
   bool ChooseVisual();
   void OpenInputMethod();
   Surface *Find(SurfaceId id);
@@ -117,6 +124,8 @@ class X11Driver final : public Driver {
   X11Options options_;
   WakePipe wake_;
   Display *display_ = nullptr;
+  bool lost_ = false;      // the connection broke: Xlib drops whatever is sent on it
+  bool lossTold_ = false;  // WaitEvent has returned DisplayLost
   int screen_ = 0;
   Window root_ = 0;
   Visual *visual_ = nullptr;

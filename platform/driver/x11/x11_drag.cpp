@@ -26,11 +26,11 @@ bool X11Driver::TranslateDrag(const XdndTarget::Step &step, Event *event) {
 std::vector<std::string> X11Driver::DragFiles() { return xdnd_.Files(); }
 
 void X11Driver::AnswerDrag(bool accept) {
-  if (display_) xdnd_.Answer(accept);
+  if (Connected()) xdnd_.Answer(accept);
 }
 
 void X11Driver::FinishDrop(bool accepted) {
-  if (display_) xdnd_.Finish(accepted);
+  if (Connected()) xdnd_.Finish(accepted);
 }
 
 }  // namespace os2drv::x11

@@ -53,6 +53,8 @@ bool X11Driver::Open() {
     }
     return false;
   }
+  lost_ = lossTold_ = false;
+  WatchConnection(display_, ConnectionLost, this);
   screen_ = DefaultScreen(display_);
   root_ = RootWindow(display_, screen_);
   if (!ChooseVisual()) {
@@ -108,16 +110,26 @@ void X11Driver::OpenInputMethod() {
   inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr);
 }
 
+void X11Driver::ConnectionLost(Display *, void *driver) { static_cast<X11Driver *>(driver)->lost_ = true; }
+
 void X11Driver::Close() {
   if (!display_) return;
   while (!surfaces_.empty()) DestroySurface(surfaces_.begin()->first);
-  selections_.Close();
-  if (inputMethod_) XCloseIM(inputMethod_);
-  inputMethod_ = nullptr;
+  if (lost_) {
+    // The server is gone, and with it every window, the colour map and the input method:
+    // only this side's memory is freed, by calls that send nothing on a broken connection.
+    inputMethod_ = nullptr;
+    ownColormap_ = false;
+  } else {
+    selections_.Close();
+    if (inputMethod_) XCloseIM(inputMethod_);
+    inputMethod_ = nullptr;
+    if (ownColormap_) XFreeColormap(display_, colormap_);
+    ownColormap_ = false;
+  }
   if (gc_) XFreeGC(display_, gc_);
   gc_ = nullptr;
-  if (ownColormap_) XFreeColormap(display_, colormap_);
-  ownColormap_ = false;
+  ForgetConnection(display_);  // only now: the server may still go away during the calls above
   XCloseDisplay(display_);
   display_ = nullptr;
 }
@@ -128,16 +140,17 @@ ScreenInfo X11Driver::Screen() {
 }
 
 X11Status X11Driver::QueryStatus() const {
-  return {display_ != nullptr, scale_, shm_ == SharedMemory::Works, ErrorCount()};
+  return {Connected(), scale_, shm_ == SharedMemory::Works, ErrorCount()};
 }
 
 void X11Driver::Sync() {
-  if (!display_) return;
+  if (!Connected()) return;
   PutAllPending();
   XSync(display_, False);
 }
 
 Surface *X11Driver::Find(SurfaceId id) {
+  if (lost_) return nullptr;  // what is done to a surface needs the server
   auto found = surfaces_.find(id);
   return found == surfaces_.end() ? nullptr : found->second.get();
 }
@@ -150,7 +163,7 @@ Surface *X11Driver::FindByWindow(Window window) {
 }
 
 SurfaceId X11Driver::CreateSurface(const SurfaceDesc &desc) {
-  if (!display_) return 0;
+  if (!Connected()) return 0;
   auto surface = std::make_unique<Surface>();
   surface->id = nextId_++;
   surface->x = desc.x;
@@ -197,6 +210,11 @@ void X11Driver::DestroySurface(SurfaceId id) {
   auto found = surfaces_.find(id);
   if (found == surfaces_.end()) return;
   Surface &surface = *found->second;
+  if (lost_) {
+    surface.image.Abandon();
+    surfaces_.erase(found);
+    return;
+  }
   surface.viewable = false;
   surface.shown = false;
   PassFocusOn(surface);
@@ -285,7 +303,7 @@ void X11Driver::GrabPointer(SurfaceId id) {
 }
 
 void X11Driver::UngrabPointer() {
-  if (!display_) return;
+  if (!Connected()) return;
   XUngrabPointer(display_, CurrentTime);
   XFlush(display_);
 }
@@ -302,7 +320,7 @@ void X11Driver::SetPopup(SurfaceId id, bool popup) {
 }
 
 void X11Driver::Bell() {
-  if (!display_) return;
+  if (!Connected()) return;
   XBell(display_, 0);
   XFlush(display_);
 }
@@ -310,7 +328,7 @@ void X11Driver::Bell() {
 // A named bell of XKB, which a desktop can give a sound of its own; a server without XKB
 // rings its one bell, at half the volume, so that it still differs from the error bell.
 void X11Driver::Note() {
-  if (!display_) return;
+  if (!Connected()) return;
   int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
   if (XkbQueryExtension(display_, &opcode, &event, &error, &major, &minor)) {
     Atom name = XInternAtom(display_, "complete", False);

@@ -22,7 +22,7 @@ std::unique_ptr<Driver> CreateX11Driver(const X11Options &options);
 
 // What an open X11 driver chose, for tests, benchmarks and diagnostics.
 struct X11Status {
-  bool open = false;
+  bool open = false;          // connected, and the connection not lost
   int scale = 1;              // screen pels per program pel, both ways
   bool sharedMemory = false;  // pictures go through MIT-SHM
   unsigned long errors = 0;   // X protocol errors reported so far in this process

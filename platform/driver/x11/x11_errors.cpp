@@ -1,7 +1,10 @@
 #include "driver/x11/x11_errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 namespace os2drv::x11 {
 
@@ -11,6 +14,21 @@ constexpr unsigned long kReportedErrors = 10;  // then silence, so a loop cannot
 
 std::atomic<unsigned long> errorCount{0};
 ErrorTrap *activeTrap = nullptr;
+
+std::mutex watchedLock;
+std::vector<Display *> watched;
+XIOErrorHandler previousIOHandler = nullptr;
+
+bool Watched(Display *display) {
+  std::lock_guard<std::mutex> hold(watchedLock);
+  return std::find(watched.begin(), watched.end(), display) != watched.end();
+}
+
+// Returning hands over to the display's exit handler: the driver's, for a watched one.
+int HandleIOError(Display *display) {
+  if (Watched(display) || previousIOHandler == nullptr) return 0;
+  return previousIOHandler(display);
+}
 
 void Report(Display *display, const XErrorEvent &error) {
   unsigned long count = ++errorCount;
@@ -34,7 +52,24 @@ int HandleError(Display *display, XErrorEvent *error) {
   return 0;
 }
 
-void InstallErrorHandler() { XSetErrorHandler(HandleError); }
+void InstallErrorHandler() {
+  XSetErrorHandler(HandleError);
+  XIOErrorHandler previous = XSetIOErrorHandler(HandleIOError);
+  if (previous != HandleIOError) previousIOHandler = previous;
+}
+
+void WatchConnection(Display *display, XIOErrorExitHandler onLost, void *data) {
+  {
+    std::lock_guard<std::mutex> hold(watchedLock);
+    watched.push_back(display);
+  }
+  XSetIOErrorExitHandler(display, onLost, data);
+}
+
+void ForgetConnection(Display *display) {
+  std::lock_guard<std::mutex> hold(watchedLock);
+  watched.erase(std::remove(watched.begin(), watched.end(), display), watched.end());
+}
 
 unsigned long ErrorCount() { return errorCount.load(); }
 

@@ -48,11 +48,12 @@ bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
       std::chrono::steady_clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
   // The main thread has nothing more to deliver: what it presented goes on screen now,
   // sent at once, since an event already read would return before XPending sends anything.
-  if (display_ && PutAllPending()) XFlush(display_);
+  if (Connected() && PutAllPending()) XFlush(display_);
   for (;;) {
     // Finding the queue empty, XPending sends what else is buffered before the wait.
-    if (display_ && NextQueuedEvent(event)) return true;
-    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {display_ ? ConnectionNumber(display_) : -1, POLLIN, 0}};
+    if (Connected() && NextQueuedEvent(event)) return true;
+    if (TakeLoss(event)) return true;
+    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {Connected() ? ConnectionNumber(display_) : -1, POLLIN, 0}};
     int ready = poll(fds, 2, Remaining(unlimited, deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
@@ -67,9 +68,18 @@ bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
   }
 }
 
+bool X11Driver::TakeLoss(Event *event) {
+  if (!lost_ || lossTold_) return false;
+  lossTold_ = true;
+  *event = Event{};
+  event->kind = EventKind::DisplayLost;
+  event->time = NowMs();
+  return true;
+}
+
 bool X11Driver::NextQueuedEvent(Event *event) {
   // XPending sends what is buffered and reads what has arrived, without blocking.
-  while (XPending(display_) > 0) {
+  while (!lost_ && XPending(display_) > 0) {
     XEvent xevent;
     XNextEvent(display_, &xevent);
     if (XFilterEvent(&xevent, None)) continue;  // the input method took it

@@ -104,6 +104,17 @@ void SurfaceImage::Destroy() {
   shared_ = false;
 }
 
+void SurfaceImage::Abandon() {
+  if (!image_) return;
+  if (shared_) {
+    shmdt(segment_.shmaddr);  // the segment was marked for removal when it was made
+    image_->data = nullptr;
+  }
+  XDestroyImage(image_);  // frees memory only
+  image_ = nullptr;
+  shared_ = false;
+}
+
 void SurfaceImage::WaitForServer() {
   if (!shared_ || LastKnownRequestProcessed(display_) >= lastPutSerial_) return;
   // The completion event of the last put has usually come in by now; reading it (without

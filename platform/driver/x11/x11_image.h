@@ -26,6 +26,8 @@ class SurfaceImage {
   // An image of width x height screen pels; shm is updated when attaching fails.
   bool Create(Display *display, Visual *visual, int depth, int width, int height, SharedMemory *shm);
   void Destroy();
+  // Frees this side of the image alone, asking nothing of the server: its connection is gone.
+  void Abandon();
 
   bool shared() const { return shared_; }
 

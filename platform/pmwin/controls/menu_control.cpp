@@ -161,6 +161,8 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR:
       if (state->open && state->root == hwnd) MenuKey(hwnd, mp1, mp2);
       return MRFROMLONG(TRUE);
+    case WM_CONTEXTMENU:  // a button 2 click in an open menu is one of its own
+      return MRFROMLONG(TRUE);
     case MM_INSERTITEM:
       return InsertItem(hwnd, *state, static_cast<const MENUITEM *>(PVOIDFROMMP(mp1)),
                         static_cast<const char *>(PVOIDFROMMP(mp2)));

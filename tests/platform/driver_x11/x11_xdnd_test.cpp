@@ -1,180 +1,17 @@
-// The x11 driver as an XDND drop target, against a small XDND source of the test's own that
-// plays a file manager's part on a connection and a thread of its own: enter, position,
-// the target's status, the list fetched through the selection, drop and finished.
+// The x11 driver as an XDND drop target, against the tests' XDND source, which plays a file
+// manager's part: enter, position, the target's status, the list fetched through the
+// selection, drop and finished.
 #include "x11_fixture.h"
 
-#include <poll.h>
-
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include "tests/support/xdnd_source.h"
 
 namespace {
 
 using os2drv::Driver;
 using os2drv::Event;
 using os2drv::EventKind;
-
-// What the source heard from the target.
-struct Heard {
-  int statuses = 0;
-  bool accepted = false;  // the last status
-  long action = 0;
-  bool finished = false;
-  bool finishedAccepted = false;
-  int listRequests = 0;
-};
-
-class XdndSource {
- public:
-  XdndSource(const std::string &display, std::string uriList, bool offersUriList)
-      : list_(std::move(uriList)), offers_(offersUriList) {
-    display_ = XOpenDisplay(display.c_str());
-    if (!display_) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    const char *names[] = {"XdndEnter",      "XdndPosition", "XdndStatus",    "XdndLeave",
-                           "XdndDrop",       "XdndFinished", "XdndSelection", "text/uri-list",
-                           "XdndActionCopy", "text/plain",   "XdndAware"};
-    XInternAtoms(display_, const_cast<char **>(names), 11, False, atoms_);
-    XSetSelectionOwner(display_, atoms_[6], window_, CurrentTime);
-    XSync(display_, False);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~XdndSource() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (display_) XCloseDisplay(display_);
-  }
-  bool ok() const { return display_ != nullptr; }
-
-  // What the source sends, carried out on its own thread.
-  void Enter(Window target) { Queue({Kind::Enter, target}); }
-  void Position(Window target, int rootX, int rootY) { Queue({Kind::Position, target, rootX, rootY}); }
-  void Leave(Window target) { Queue({Kind::Leave, target}); }
-  void Drop(Window target) { Queue({Kind::Drop, target}); }
-
-  // Waits (bounded) until what was heard satisfies done.
-  bool WaitHeard(const std::function<bool(const Heard &)> &done) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(x11test::kEventWaitMs),
-                             [&] { return done(heard_); });
-  }
-  Heard heard() {
-    std::lock_guard lock(mutex_);
-    return heard_;
-  }
-
- private:
-  enum class Kind { Enter, Position, Leave, Drop };
-  struct Command {
-    Kind kind;
-    Window target;
-    int x = 0, y = 0;
-  };
-  void Queue(Command c) {
-    std::lock_guard lock(mutex_);
-    commands_.push_back(c);
-  }
-
-  void Send(Window target, Atom type, long l1, long l2, long l3, long l4) {
-    XClientMessageEvent m{};
-    m.type = ClientMessage;
-    m.window = target;
-    m.message_type = type;
-    m.format = 32;
-    m.data.l[0] = static_cast<long>(window_);
-    m.data.l[1] = l1;
-    m.data.l[2] = l2;
-    m.data.l[3] = l3;
-    m.data.l[4] = l4;
-    XSendEvent(display_, target, False, NoEventMask, reinterpret_cast<XEvent *>(&m));
-    XFlush(display_);
-  }
-
-  void Carry(const Command &c) {
-    switch (c.kind) {
-      case Kind::Enter:
-        Send(c.target, atoms_[0], 5L << 24, static_cast<long>(offers_ ? atoms_[7] : atoms_[9]), 0, 0);
-        break;
-      case Kind::Position:
-        Send(c.target, atoms_[1], 0, (static_cast<long>(c.x) << 16) | c.y, CurrentTime,
-             static_cast<long>(atoms_[8]));
-        break;
-      case Kind::Leave:
-        Send(c.target, atoms_[3], 0, 0, 0, 0);
-        break;
-      case Kind::Drop:
-        Send(c.target, atoms_[4], 0, CurrentTime, 0, 0);
-        break;
-    }
-  }
-
-  void Answer(const XSelectionRequestEvent &request) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = 0;
-    if (request.target == atoms_[7] && offers_) {
-      XChangeProperty(display_, request.requestor, request.property, atoms_[7], 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char *>(list_.data()), static_cast<int>(list_.size()));
-      reply.property = request.property;
-    }
-    XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&reply));
-    XFlush(display_);
-    std::lock_guard lock(mutex_);
-    ++heard_.listRequests;
-    changed_.notify_all();
-  }
-
-  void Hear(const XClientMessageEvent &m) {
-    std::lock_guard lock(mutex_);
-    if (m.message_type == atoms_[2]) {
-      ++heard_.statuses;
-      heard_.accepted = (m.data.l[1] & 1) != 0;
-      heard_.action = m.data.l[4];
-    } else if (m.message_type == atoms_[5]) {
-      heard_.finished = true;
-      heard_.finishedAccepted = (m.data.l[1] & 1) != 0;
-    }
-    changed_.notify_all();
-  }
-
-  void Run() {
-    while (!stop_) {
-      std::deque<Command> now;
-      {
-        std::lock_guard lock(mutex_);
-        now.swap(commands_);
-      }
-      for (const Command &c : now) Carry(c);
-      while (XPending(display_) > 0) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == SelectionRequest) Answer(e.xselectionrequest);
-        if (e.type == ClientMessage) Hear(e.xclient);
-      }
-      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-      poll(&fd, 1, 5);  // also looks at new commands every few milliseconds
-    }
-  }
-
-  Display *display_ = nullptr;
-  Window window_ = 0;
-  Atom atoms_[11] = {};
-  std::string list_;
-  bool offers_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Command> commands_;
-  Heard heard_;
-};
+using xdnd_test::Heard;
+using xdnd_test::XdndSource;
 
 class X11Xdnd : public x11test::XServerTest {
  protected:
@@ -255,7 +92,7 @@ TEST_F(X11Xdnd, AFileDraggedOverIsOfferedAndItsDropTakenAsTheProgramAnswers) {
   driver_->AnswerDrag(true);
   ASSERT_TRUE(source.WaitHeard([](const Heard &h) { return h.statuses == 2; }));
   EXPECT_TRUE(source.heard().accepted);
-  EXPECT_EQ(source.heard().action, static_cast<long>(XInternAtom(probe_, "XdndActionCopy", False)));
+  EXPECT_EQ(source.heard().action, source.CopyAction());
 
   source.Drop(window_);
   ASSERT_TRUE(Next(EventKind::Drop, &e));

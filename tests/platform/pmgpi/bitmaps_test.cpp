@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "memory.h"
 #include "resources/resources.h"
@@ -231,6 +232,53 @@ TEST(BitBlt, FourPointsOfDifferentSizesStretch) {
   POINTL points[4] = {{0, 0}, {4, 2}, {0, 0}, {2, 1}};
   GpiBitBlt(window.hps, s.hps, 4, points, ROP_SRCCOPY, BBO_IGNORE);
   EXPECT_EQ(window.Picture(kBlack, {{0xFF0000, 'r'}, {0x0000FF, 'b'}}), "rrbb\nrrbb\n");
+}
+
+// Stretched copies of every shape against the rule itself: target pel (x, y) reads source
+// pel (xs + floor((x - xt) * sw / tw), ys + floor((y - yt) * sh / th)), and stays as it was
+// where that pel lies outside the source or the target's clip; seeded random cases, with
+// targets and sources partly outside, shrinking and enlarging, plain and inverted.
+TEST(BitBlt, StretchedCopiesReadTheNearestSourcePelBelow) {
+  std::mt19937 random(20);
+  auto below = [&](int n) { return static_cast<LONG>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    const LONG sw = 1 + below(9), sh = 1 + below(7);
+    MemorySurface source(static_cast<ULONG>(sw), static_cast<ULONG>(sh));
+    for (LONG y = 0; y < sh; ++y)
+      for (LONG x = 0; x < sw; ++x) source.Fill(RECTL{x, y, x + 1, y + 1}, 0x010000 * (y + 1) + x + 1);
+    Surface window(20, 14, 0x777777);
+    RECTL clip{below(6), below(5), 0, 0};
+    clip.xRight = clip.xLeft + 1 + below(20 - clip.xLeft);
+    clip.yTop = clip.yBottom + 1 + below(14 - clip.yBottom);
+    os2gpi::SetWindowPSPlace(window.hps, 0, 0, clip);
+    RECTL target{below(24) - 4, below(18) - 4, 0, 0};
+    target.xRight = target.xLeft + 1 + below(22);
+    target.yTop = target.yBottom + 1 + below(16);
+    RECTL from{below(sw + 2) - 1, below(sh + 2) - 1, 0, 0};
+    from.xRight = from.xLeft + 1 + below(sw + 1);
+    from.yTop = from.yBottom + 1 + below(sh + 1);
+    const bool invert = below(4) == 0;
+    POINTL points[4] = {{target.xLeft, target.yBottom},
+                        {target.xRight, target.yTop},
+                        {from.xLeft, from.yBottom},
+                        {from.xRight, from.yTop}};
+    ASSERT_EQ(GpiBitBlt(window.hps, source.hps, 4, points, invert ? 0x33 : ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    const LONG tw = target.xRight - target.xLeft, th = target.yTop - target.yBottom;
+    const LONG fw = from.xRight - from.xLeft, fh = from.yTop - from.yBottom;
+    for (LONG y = 0; y < 14; ++y)
+      for (LONG x = 0; x < 20; ++x) {
+        std::uint32_t want = 0x777777;
+        bool drawn = x >= clip.xLeft && x < clip.xRight && y >= clip.yBottom && y < clip.yTop &&
+                     x >= target.xLeft && x < target.xRight && y >= target.yBottom && y < target.yTop;
+        LONG sx = from.xLeft + (x - target.xLeft) * fw / tw,
+             sy = from.yBottom + (y - target.yBottom) * fh / th;
+        if (drawn && sx >= 0 && sx < sw && sy >= 0 && sy < sh) {
+          want = 0x010000 * (sy + 1) + sx + 1;
+          if (invert) want = ~want & 0xFFFFFF;
+        }
+        ASSERT_EQ(window.At(x, y), want) << "round " << round << ", pel (" << x << ", " << y << ")";
+      }
+  }
 }
 
 namespace {

@@ -2,6 +2,10 @@
 // clip rectangle lets through, and the RGB helpers that ignore the PS's colour mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "memory.h"
 #include "surface.h"
 
 using namespace pmgpi_test;
@@ -120,4 +124,102 @@ TEST(WindowPS, SystemColoursComeFromTheWindowManager) {
   EXPECT_FALSE(GpiSetColor(s.hps, SYSCLR_WINDOWTEXT));
   os2gpi::SetSystemColorSource(nullptr);
   EXPECT_EQ(s.At(0, 0), 0xCCCCCCu);
+}
+
+// ---- What a paint's PS owes its buffer, and where it changed it ----------------------
+
+namespace {
+
+constexpr std::uint32_t kOwed = 0xFFFFFFFFu;  // as the window manager marks unpainted pels
+
+// An 8 x 6 window picture of one colour a row (row y, counted from the bottom, is y + 1),
+// with a PS over all of it that owes the picture the mark and tracks its changes.
+struct OwingWindow {
+  os2gpi::PixelBuffer buffer;
+  HPS hps = NULLHANDLE;
+  OwingWindow() {
+    buffer.ResizeKeepingTopLeft(8, 6);
+    for (int y = 0; y < 6; ++y) std::fill_n(buffer.pels.begin() + (5 - y) * 8, 8, y + 1);
+    hps = os2gpi::CreateWindowPS(&buffer, 0, 0, RECTL{0, 0, 8, 6});
+    os2gpi::TrackChanges(hps);
+    os2gpi::OweFill(hps, RECTL{0, 0, 8, 6}, kOwed);
+  }
+  ~OwingWindow() { os2gpi::DestroyWindowPS(hps); }
+  std::uint32_t At(int x, int y) const { return buffer.pels[(5 - y) * 8 + x]; }
+};
+
+std::string ChangesOf(HPS hps) {
+  os2gpi::ChangedRects changes;
+  if (!os2gpi::TakeChanges(hps, &changes)) return "not tracked";
+  std::string out;
+  for (int i = 0; i < changes.count; ++i) {
+    const RECTL &r = changes.rects[i];
+    out += std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + "-" + std::to_string(r.xRight) + "," +
+           std::to_string(r.yTop) + " ";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(WindowPSOwedFill, ACopyOverAllOfItSparesTheFillAndTellsOnlyWhatDiffers) {
+  OwingWindow window;
+  // The same picture but for rows 2 and 3, which get pels 3..4 changed.
+  MemorySurface source(8, 6);
+  for (LONG y = 0; y < 6; ++y) source.Fill(RECTL{0, y, 8, y + 1}, y + 1);
+  source.Fill(RECTL{3, 2, 5, 4}, 0xABCDEF);
+  POINTL points[3] = {{0, 0}, {8, 6}, {0, 0}};
+  ASSERT_EQ(GpiBitBlt(window.hps, source.hps, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(window.At(3, 2), 0xABCDEFu);
+  EXPECT_EQ(window.At(0, 0), 1u);
+  EXPECT_EQ(window.At(7, 5), 6u);
+  EXPECT_EQ(ChangesOf(window.hps), "3,2-5,4 ");
+  EXPECT_EQ(ChangesOf(window.hps), "");  // handed over once
+}
+
+TEST(WindowPSOwedFill, MadeBeforeAnyOtherDrawingOrAReadThroughThePS) {
+  {
+    SCOPED_TRACE("a copy over part of it");
+    OwingWindow window;
+    MemorySurface source(8, 6);
+    POINTL points[3] = {{0, 0}, {4, 6}, {0, 0}};
+    GpiBitBlt(window.hps, source.hps, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+    EXPECT_EQ(window.At(0, 0), 0u);
+    EXPECT_EQ(window.At(4, 0), kOwed);
+    EXPECT_EQ(ChangesOf(window.hps), "0,0-8,6 ");
+  }
+  {
+    SCOPED_TRACE("a line");
+    OwingWindow window;
+    POINTL a{0, 0}, b{7, 0};
+    GpiMove(window.hps, &a);
+    GpiLine(window.hps, &b);
+    EXPECT_EQ(window.At(3, 3), kOwed);
+  }
+  {
+    SCOPED_TRACE("read by a copy from the window");
+    OwingWindow window;
+    Surface other(8, 6);
+    POINTL points[3] = {{0, 0}, {8, 6}, {0, 0}};
+    GpiBitBlt(other.hps, window.hps, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+    EXPECT_EQ(other.At(5, 5), kOwed);
+  }
+  {
+    SCOPED_TRACE("nothing drawn: made when the changes are taken");
+    OwingWindow window;
+    EXPECT_EQ(ChangesOf(window.hps), "0,0-8,6 ");
+    EXPECT_EQ(window.At(2, 2), kOwed);
+  }
+  {
+    SCOPED_TRACE("a fill over all of it");
+    OwingWindow window;
+    os2gpi::FillRectRgb(window.hps, RECTL{-5, -5, 20, 20}, 0x123456);
+    EXPECT_EQ(window.At(7, 5), 0x123456u);
+    EXPECT_EQ(ChangesOf(window.hps), "0,0-8,6 ");
+  }
+}
+
+TEST(WindowPSOwedFill, APSThatDoesNotTrackTellsNothing) {
+  Surface plain(4, 4);
+  EXPECT_EQ(ChangesOf(plain.hps), "not tracked");
 }

@@ -10,31 +10,22 @@ namespace {
 namespace headless = os2drv::headless;
 using os2drv::Key;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 using pmtest::ScreenPoint;
 
-class ContextMenu : public pmtest::PmFixture {
+class ContextMenu : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     top = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
     child = MakeWindow(hab, top, 20, 30, 50, 40, 500);
     WinSetFocus(HWND_DESKTOP, child);
     pmtest::PumpMessages(hab);
     Log().clear();
   }
-  void TearDown() override {
-    pmtest::ResetLog();
-    PmFixture::TearDown();
-  }
-  std::vector<Logged> ContextMenus() {
-    std::vector<Logged> out;
-    for (const Logged &l : Log())
-      if (l.msg == WM_CONTEXTMENU) out.push_back(l);
-    return out;
+  pmtest::MessageLog ContextMenus() {
+    return pmtest::Select(Log(), NULLHANDLE, WM_CONTEXTMENU, WM_CONTEXTMENU);
   }
   HWND top = NULLHANDLE, child = NULLHANDLE;
 };
@@ -45,11 +36,66 @@ TEST_F(ContextMenu, AButton2ClickAsksTheWindowUnderThePointerAfterTheRelease) {
   EXPECT_EQ(Messages(child, WM_MOUSEMOVE, WM_CONTEXTMENU),
             (std::vector<ULONG>{WM_BUTTON2DOWN, WM_BUTTON2UP, WM_CONTEXTMENU}));
   auto asked = ContextMenus();
-  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].hwnd, child);
   EXPECT_EQ(SHORT1FROMMP(asked[0].mp1), 7);
   EXPECT_EQ(SHORT2FROMMP(asked[0].mp1), 9);
   EXPECT_EQ(SHORT1FROMMP(asked[0].mp2), TRUE);  // the pointer asked
+}
+
+// A window that does not answer WM_CONTEXTMENU leaves it to its owner, the point mapped
+// into the owner's coordinates: a click on a control or a panel opens its window's menu.
+TEST_F(ContextMenu, TheDefaultProcedureHandsAnUnansweredRequestToTheOwner) {
+  using pmtest::Expected;
+  using pmtest::kMp1;
+  using pmtest::kMp2Low;
+  using pmtest::kWindow;
+  // A child of top owned by another window, one that a modal dialog would have disabled.
+  HWND owner = MakeWindow(hab, HWND_DESKTOP, 500, 100, 50, 50);
+  HWND owned = WinCreateWindow(top, pmtest::kLogClass, "", WS_VISIBLE, 100, 30, 50, 40, owner, HWND_TOP, 501,
+                               nullptr, nullptr);
+  WinEnableWindow(owner, FALSE);
+  struct Case {
+    const char *what;
+    HWND clicked;  // NULLHANDLE: Shift+F10 to the focus, child
+    bool answers;  // the window's own procedure answers
+    std::vector<Expected> rows;
+  };
+  const Case cases[] = {
+      {"a click, unanswered",
+       child,
+       false,
+       {{child, WM_CONTEXTMENU, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(7, 9), MPFROMSHORT(TRUE)},
+        {top, WM_CONTEXTMENU, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(27, 39), MPFROMSHORT(TRUE)}}},
+      {"Shift+F10, unanswered",
+       NULLHANDLE,
+       false,
+       {{child, WM_CONTEXTMENU, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(25, 20), MPFROMSHORT(FALSE)},
+        {top, WM_CONTEXTMENU, kWindow | kMp1 | kMp2Low, MPFROM2SHORT(45, 50), MPFROMSHORT(FALSE)}}},
+      {"a click the window answers",
+       child,
+       true,
+       {{child, WM_CONTEXTMENU, kWindow | kMp1, MPFROM2SHORT(7, 9)}}},
+      {"a click, the owner disabled",
+       owned,
+       false,
+       {{owned, WM_CONTEXTMENU, kWindow | kMp1, MPFROM2SHORT(7, 9)}}},
+  };
+  for (const Case &c : cases) {
+    pmtest::ResetLog();
+    pmtest::Handler() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT *result) {
+      if (!c.answers || hwnd != c.clicked || msg != WM_CONTEXTMENU) return false;
+      *result = MRFROMLONG(TRUE);
+      return true;
+    };
+    if (c.clicked == NULLHANDLE)
+      headless::InjectKey(Key::F10, 0, os2drv::ModShift);
+    else
+      pmtest::Click(c.clicked, 7, 9, 2);
+    pmtest::PumpMessages(hab);
+    EXPECT_TRUE(pmtest::MatchesSequence(Select(Log(), NULLHANDLE, WM_CONTEXTMENU, WM_CONTEXTMENU), c.rows))
+        << c.what;
+  }
 }
 
 TEST_F(ContextMenu, OtherButtonsAndAPressThatMovesAskNothing) {
@@ -115,8 +161,8 @@ TEST_F(ContextMenu, ShiftF10AndTheMenuKeyAskTheFocusWindowAtItsCentre) {
     Log().clear();
     headless::InjectKey(c.key, 0, c.modifiers);
     pmtest::PumpMessages(hab);
-    auto asked = ContextMenus();
-    ASSERT_EQ(asked.size(), c.asks ? 1u : 0u) << static_cast<int>(c.key) << " " << c.modifiers;
+    auto asked = ContextMenus();  // the child, then its owner that the child leaves it to
+    ASSERT_EQ(asked.size(), c.asks ? 2u : 0u) << static_cast<int>(c.key) << " " << c.modifiers;
     if (!c.asks) {
       EXPECT_FALSE(Messages(child, WM_CHAR, WM_CHAR).empty());  // an ordinary key
       continue;
@@ -133,7 +179,7 @@ TEST_F(ContextMenu, APlainF10IsAVirtualKey) {
   headless::InjectKey(Key::F10);
   pmtest::PumpMessages(hab);
   ASSERT_FALSE(Log().empty());
-  const Logged &first = Log().front();
+  const pmtest::Message &first = Log().front();
   EXPECT_EQ(first.msg, static_cast<ULONG>(WM_CHAR));
   EXPECT_EQ(SHORT2FROMMP(first.mp2), VK_F10);
 }

@@ -14,7 +14,6 @@ namespace {
 
 namespace headless = os2drv::headless;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 using pmtest::ScreenPoint;
@@ -35,11 +34,10 @@ struct Seen {
   SHORT x = 0, y = 0;
 };
 
-class Drag : public pmtest::PmFixture {
+class Drag : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     top = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
     left = MakeWindow(hab, top, 10, 10, 50, 40, 1);
     right = MakeWindow(hab, top, 100, 10, 50, 40, 2);
@@ -68,10 +66,6 @@ class Drag : public pmtest::PmFixture {
       if (msg == DM_DRAGOVER) *result = MRFROM2SHORT(hwnd == takes ? DOR_DROP : DOR_NEVERDROP, DO_COPY);
       return true;
     };
-  }
-  void TearDown() override {
-    pmtest::ResetLog();
-    PmFixture::TearDown();
   }
   void Over(HWND hwnd, LONG x, LONG y, const std::string &uris) {
     int sx, sy;

@@ -30,11 +30,10 @@ Expected SetFocus(HWND hwnd, bool gained, HWND other) {
           MPFROMSHORT(gained)};
 }
 
-class Focus : public pmtest::PmFixture {
+class Focus : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     main = MakeWindow(hab, HWND_DESKTOP, 10, 10, 200, 100);
     button = MakeWindow(hab, main, 10, 10, 40, 20);
     dialog = MakeWindow(hab, HWND_DESKTOP, 300, 10, 200, 100);
@@ -44,10 +43,6 @@ class Focus : public pmtest::PmFixture {
     WinSetFocus(HWND_DESKTOP, button);  // main active, with the focus on its button
     pmtest::PumpMessages(hab);
     Log().clear();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();
-    PmFixture::TearDown();
   }
   static os2drv::SurfaceId SurfaceOf(HWND hwnd) {
     os2win::Window *w = os2win::Find(hwnd);

@@ -23,19 +23,14 @@ using pmtest::Messages;
 using pmtest::ScreenPoint;
 using pmtest::Select;
 
-class Input : public pmtest::PmFixture {
+class Input : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     top = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
     child = MakeWindow(hab, top, 20, 30, 50, 40, 500);
     pmtest::PumpMessages(hab);
     Log().clear();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
-    PmFixture::TearDown();
   }
   MessageLog MouseLog() { return Select(Log(), NULLHANDLE, WM_MOUSEMOVE, WM_BUTTON3DBLCLK); }
   HWND top = NULLHANDLE, child = NULLHANDLE;

@@ -13,16 +13,8 @@ namespace {
 
 using pmtest::MakeWindow;
 
-class Limits : public pmtest::PmFixture {
+class Limits : public pmtest::LogFixture {
  protected:
-  void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();
-    PmFixture::TearDown();
-  }
   static SWP Place(HWND hwnd) {
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);

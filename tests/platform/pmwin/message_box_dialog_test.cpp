@@ -18,11 +18,10 @@ namespace headless = os2drv::headless;
 using headless::Stroke;
 using os2drv::Key;
 
-class MessageBoxDialog : public pmtest::PmFixture {
+class MessageBoxDialog : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     headless::SetAutoAnswer(false);
     // A window of the test in the screen's top left corner, where no box lies: a motion
     // over it comes after every input injected before, so its handler runs "then".
@@ -38,8 +37,7 @@ class MessageBoxDialog : public pmtest::PmFixture {
   }
   void TearDown() override {
     headless::SetBoxHook(nullptr);
-    pmtest::ResetLog();
-    PmFixture::TearDown();
+    LogFixture::TearDown();
   }
   // Runs fn on the main thread once the input injected so far has been handled.
   void Then(std::function<void()> fn) {

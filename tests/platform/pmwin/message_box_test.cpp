@@ -18,17 +18,7 @@ namespace headless = os2drv::headless;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 
-class MessageBox : public pmtest::PmFixture {
- protected:
-  void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
-    PmFixture::TearDown();
-  }
-};
+using MessageBox = pmtest::LogFixture;
 
 TEST_F(MessageBox, IsRecordedAndAnsweredWithOkByDefault) {
   ULONG result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Drive A: is not ready.", "Read Error on drive A",

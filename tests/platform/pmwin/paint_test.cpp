@@ -378,6 +378,83 @@ TEST_F(Composition, ATopLevelWindowShowsWhiteWhereItPaintsNothing) {
   EXPECT_EQ(WindowPel(child, 5, 5), 0xFFFFFFu);
 }
 
+// Paints by copying a memory bitmap of its size: one colour, but for a band of rows in
+// another, as a panel composed off screen is copied to its window.
+struct Striped {
+  LONG fill = 0x0000FF, band = 0x0000FF, bandBottom = 0, bandTop = 0;
+  LONG copyWidth = -1;  // the width of the copy, or the whole update rectangle
+};
+Striped striped;
+MRESULT EXPENTRY StripedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  RECTL all;
+  WinQueryWindowRect(hwnd, &all);
+  HDC hdc = DevOpenDC(NULLHANDLE, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+  SIZEL page{0, 0};
+  HPS mem = GpiCreatePS(NULLHANDLE, hdc, &page, PU_PELS | GPIA_ASSOC);
+  GpiCreateLogColorTable(mem, 0, LCOLF_RGB, 0, 0, nullptr);
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = sizeof header;
+  header.cx = static_cast<ULONG>(all.xRight);
+  header.cy = static_cast<ULONG>(all.yTop);
+  header.cPlanes = 1;
+  header.cBitCount = 24;
+  HBITMAP hbm = GpiCreateBitmap(mem, &header, 0, nullptr, nullptr);
+  GpiSetBitmap(mem, hbm);
+  WinFillRect(mem, &all, striped.fill);
+  RECTL band{0, striped.bandBottom, all.xRight, striped.bandTop};
+  WinFillRect(mem, &band, striped.band);
+  RECTL update;
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  LONG right = striped.copyWidth < 0 ? update.xRight : update.xLeft + striped.copyWidth;
+  POINTL points[3] = {{update.xLeft, update.yBottom}, {right, update.yTop}, {update.xLeft, update.yBottom}};
+  GpiBitBlt(hps, mem, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+  WinEndPaint(hps);
+  GpiSetBitmap(mem, NULLHANDLE);
+  GpiDeleteBitmap(hbm);
+  GpiDestroyPS(mem);
+  DevCloseDC(hdc);
+  return 0;
+}
+
+// A paint that copies the picture over its whole update rectangle shows it whole, the rows
+// it changed and those it did not; one that copies over part of it leaves the rest
+// unpainted, showing what lies beneath.
+TEST_F(Composition, ACopiedPictureShowsWholeAndWhatItLeavesIsUnpainted) {
+  WinRegisterClass(hab, "Striped", StripedProc, 0, 4);
+  striped = Striped{};
+  HWND w = Make("Striped", top, 130, 20, 60, 50, 0);
+  Settle();
+  EXPECT_EQ(WindowPel(w, 0, 0), 0x0000FFu);
+  EXPECT_EQ(WindowPel(w, 59, 49), 0x0000FFu);
+  striped.band = 0xFFFF00, striped.bandBottom = 20, striped.bandTop = 30;
+  WinInvalidateRect(w, nullptr, FALSE);
+  Settle();
+  EXPECT_EQ(WindowPel(w, 0, 19), 0x0000FFu);
+  EXPECT_EQ(WindowPel(w, 0, 20), 0xFFFF00u);
+  EXPECT_EQ(WindowPel(w, 59, 29), 0xFFFF00u);
+  EXPECT_EQ(WindowPel(w, 59, 30), 0x0000FFu);
+  striped.copyWidth = 25;
+  WinInvalidateRect(w, nullptr, FALSE);
+  Settle();
+  EXPECT_EQ(WindowPel(w, 24, 25), 0xFFFF00u);
+  EXPECT_EQ(WindowPel(w, 24, 5), 0x0000FFu);
+  EXPECT_EQ(WindowPel(w, 25, 25), 0xCCCCCCu);
+  EXPECT_EQ(WindowPel(w, 59, 5), 0xCCCCCCu);
+}
+
+TEST_F(Composition, AWindowShownAgainShowsWhatItPaintsThoughItChangesNoPel) {
+  WinRegisterClass(hab, "Striped", StripedProc, 0, 4);
+  striped = Striped{};
+  HWND was = Make("Striped", top, 150, 10, 40, 40, 0);
+  Settle();
+  WinShowWindow(was, FALSE);
+  EXPECT_EQ(WindowPel(was, 5, 5), 0xCCCCCCu);
+  WinShowWindow(was, TRUE);
+  Settle();
+  EXPECT_EQ(WindowPel(was, 5, 5), 0x0000FFu);
+}
+
 // ---- The drawing calls -------------------------------------------------------------------
 
 struct Bounds {

@@ -13,11 +13,10 @@ using pmtest::Log;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 
-class Popup : public pmtest::PmFixture {
+class Popup : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     main = MakeWindow(hab, HWND_DESKTOP, 100, 100, 240, 200);
     WinSetFocus(HWND_DESKTOP, main);
     popup = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 0, 0);
@@ -27,8 +26,7 @@ class Popup : public pmtest::PmFixture {
   }
   void TearDown() override {
     os2win::SetKeyCapture(NULLHANDLE);
-    pmtest::ResetLog();
-    PmFixture::TearDown();
+    LogFixture::TearDown();
   }
   headless::SurfaceState Surface(HWND hwnd) {
     // Each top-level window has a surface of its own; find it by its place.

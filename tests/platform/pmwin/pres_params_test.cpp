@@ -13,17 +13,12 @@ namespace {
 using pmtest::MakeWindow;
 using pmtest::Messages;
 
-class PresParams : public pmtest::PmFixture {
+class PresParams : public pmtest::LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
+    LogFixture::SetUp();
     main = MakeWindow(hab, HWND_DESKTOP, 0, 0, 240, 200);
     label = MakeWindow(hab, main, 10, 75, 100, 25, 600);
-  }
-  void TearDown() override {
-    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
-    PmFixture::TearDown();
   }
   void SetColor(HWND w, ULONG id, LONG value) { ASSERT_TRUE(WinSetPresParam(w, id, sizeof value, &value)); }
   HWND main = NULLHANDLE, label = NULLHANDLE;

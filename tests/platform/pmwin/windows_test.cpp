@@ -20,17 +20,7 @@ using pmtest::MatchesSequence;
 using pmtest::Messages;
 using pmtest::Select;
 
-class Windows : public pmtest::PmFixture {
- protected:
-  void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
-    PmFixture::TearDown();
-  }
-};
+using Windows = pmtest::LogFixture;
 
 TEST_F(Windows, CreationSendsWmCreateWithTheCreationRecord) {
   ULONG seenId = 0;

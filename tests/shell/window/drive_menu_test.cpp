@@ -27,6 +27,8 @@ struct Item {
 };
 void PrintTo(const Item &item, std::ostream *os) { *os << (item.checked ? "[x] " : "[ ] ") << item.text; }
 
+namespace headless = os2drv::headless;
+
 class DriveMenu : public ShellFixture {
  protected:
   void SetUp() override {
@@ -117,6 +119,57 @@ TEST_F(DriveMenu, TheCommandsPutTheirChoiceIntoTheDrive) {
   EXPECT_EQ(info.ulKind, ULONG(DRIVEKIND_EMPTY));
   EXPECT_STREQ(DisplayState.statusText, "A: empty");
   EXPECT_TRUE(os2drv::headless::Boxes().empty());
+}
+
+// A button 2 click opens the pop-up menu wherever it lands on the window: its background,
+// a label, a lamp and the panel (which leave the request to the window), and so does
+// Shift+F10 whichever control has the focus; a press that moves opens none.
+TEST_F(DriveMenu, AButtonTwoClickOpensTheMenuOnTheWindowAndItsPanel) {
+  Start();
+  const struct {
+    const char *where;
+    HWND hwnd;
+  } spots[] = {
+      {"background", hwndMain},
+      {"title label", Control(ID_TITLE_LABEL)},
+      {"lamp of B:", Control(ID_TARGET_B)},
+      {"panel", hwndPanel},
+  };
+  HWND menu = NULLHANDLE;
+  for (const auto &spot : spots) {
+    SCOPED_TRACE(spot.where);
+    int sx, sy;
+    pmtest::ScreenPoint(spot.hwnd, 2, 2, &sx, &sy);
+    headless::InjectButton(2, true, sx, sy);
+    headless::InjectButton(2, false, sx, sy);
+    pmtest::PumpMessages(hab);
+    menu = WinWindowFromID(HWND_DESKTOP, ID_MAIN_MENU);
+    ASSERT_TRUE(WinIsWindowVisible(menu)) << "no menu";
+    // It opens at the pointer: its left edge there, the pointer within its height.
+    SWP at;
+    WinQueryWindowPos(menu, &at);
+    POINTL pointer = {2, 2};
+    WinMapWindowPoints(spot.hwnd, HWND_DESKTOP, &pointer, 1);
+    EXPECT_EQ(at.x, pointer.x);
+    EXPECT_TRUE(pointer.y >= at.y && pointer.y <= at.y + at.cy) << pointer.y << " " << at.y << "+" << at.cy;
+    headless::InjectKey(os2drv::Key::Escape);
+    pmtest::PumpMessages(hab);
+    EXPECT_FALSE(WinIsWindowVisible(menu)) << "Escape leaves it open";
+  }
+  // Shift+F10 asks the control with the focus, which leaves it to the window too.
+  WinSetFocus(HWND_DESKTOP, Control(ID_READ));
+  headless::InjectKey(os2drv::Key::F10, 0, os2drv::ModShift);
+  pmtest::PumpMessages(hab);
+  EXPECT_TRUE(WinIsWindowVisible(menu)) << "Shift+F10 opened no menu";
+  headless::InjectKey(os2drv::Key::Escape);
+  pmtest::PumpMessages(hab);
+  int sx, sy;
+  pmtest::ScreenPoint(hwndPanel, 2, 2, &sx, &sy);
+  headless::InjectButton(2, true, sx, sy);
+  headless::InjectMotion(sx + 10, sy - 5);
+  headless::InjectButton(2, false, sx + 10, sy - 5);
+  pmtest::PumpMessages(hab);
+  EXPECT_FALSE(WinIsWindowVisible(menu)) << "a press that moves opened the menu";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(StartUp, FirstRunIsCentredWithDriveAOnBothSidesAndNoOption) {
 TEST_F(StartUp, AStoredPositionIsKeptWhereTheWindowFitsAndItsSizeIsNot) {
   Start();
   const SWP natural = Position(hwndMain);
-  CloseMainWindow();
+  CloseMainWindow(NULL);
   started = false;
   const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -83,7 +83,7 @@ TEST_F(StartUp, AStoredPositionIsKeptWhereTheWindowFitsAndItsSizeIsNot) {
     EXPECT_EQ(main.cx, natural.cx);
     EXPECT_EQ(main.cy, natural.cy);
     EXPECT_EQ(std::memcmp(&AppSettings, &stored, sizeof stored), 0) << "the options come back too";
-    CloseMainWindow();
+    CloseMainWindow(NULL);
     started = false;
   }
 }

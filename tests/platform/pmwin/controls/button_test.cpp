@@ -9,7 +9,6 @@ namespace {
 
 using pmtest::Expected;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MatchesSequence;
 
 class Buttons : public pmtest::ControlsFixture {};
@@ -211,8 +210,8 @@ class UserButton : public pmtest::ControlsFixture {
   std::vector<Paint> Take() { return std::exchange(paints, {}); }
   std::vector<ULONG> Commands() {
     std::vector<ULONG> ids;
-    for (const Logged &l : Notifications())
-      if (l.msg == WM_COMMAND) ids.push_back(SHORT1FROMMP(l.mp1));
+    for (const pmtest::Message &m : pmtest::Select(Notifications(), NULLHANDLE, WM_COMMAND, WM_COMMAND))
+      ids.push_back(SHORT1FROMMP(m.mp1));
     return ids;
   }
   HWND button = NULLHANDLE;

@@ -42,13 +42,12 @@ inline RECTL InkBox(HWND hwnd, std::uint32_t background) {
   return box;
 }
 
-class ControlsFixture : public PmFixture {
+class ControlsFixture : public LogFixture {
  protected:
   static constexpr std::uint32_t kParentColor = 0x3366CC;
 
   void SetUp() override {
-    PmFixture::SetUp();
-    ResetLog();
+    LogFixture::SetUp();
     Handler() = [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT *result) {
       if (hwnd != dialog || msg != WM_PAINT)
         return onMessage ? onMessage(hwnd, msg, mp1, mp2, result) : false;
@@ -63,9 +62,8 @@ class ControlsFixture : public PmFixture {
     PumpMessages(hab);
   }
   void TearDown() override {
-    ResetLog();
     onMessage = nullptr;
-    PmFixture::TearDown();
+    LogFixture::TearDown();
   }
 
   HWND Control(PCSZ cls, const char *text, ULONG style, LONG x, LONG y, LONG cx, LONG cy, ULONG id,

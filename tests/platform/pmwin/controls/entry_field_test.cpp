@@ -10,7 +10,6 @@ namespace {
 
 using os2drv::Key;
 using pmtest::Log;
-using pmtest::Logged;
 
 class EntryFields : public pmtest::ControlsFixture {
  protected:
@@ -38,10 +37,12 @@ class EntryFields : public pmtest::ControlsFixture {
     return {static_cast<int>(s & 0xFFFF), static_cast<int>(s >> 16)};
   }
   int Changes() {
-    int n = 0;
-    for (const Logged &l : Notifications())
-      if (l.msg == WM_CONTROL && SHORT1FROMMP(l.mp1) == 258 && SHORT2FROMMP(l.mp1) == EN_CHANGE) ++n;
-    return n;
+    return (int)pmtest::Select(Notifications(),
+                               [](const pmtest::Message &m) {
+                                 return m.msg == WM_CONTROL && SHORT1FROMMP(m.mp1) == 258 &&
+                                        SHORT2FROMMP(m.mp1) == EN_CHANGE;
+                               })
+        .size();
   }
 };
 
@@ -121,9 +122,8 @@ TEST_F(EntryFields, KeysTheFieldDoesNotUseGoToTheOwner) {
   Press(Key::Tab, '\t');
   Press(Key::Escape);
   std::vector<ULONG> keys;
-  for (const Logged &l : Log())
-    if (l.hwnd == dialog && l.msg == WM_CHAR && !(SHORT1FROMMP(l.mp1) & KC_KEYUP))
-      keys.push_back(SHORT2FROMMP(l.mp2));
+  for (const pmtest::Message &m : pmtest::Select(Log(), dialog, WM_CHAR, WM_CHAR))
+    if (!(SHORT1FROMMP(m.mp1) & KC_KEYUP)) keys.push_back(SHORT2FROMMP(m.mp2));
   EXPECT_EQ(keys, (std::vector<ULONG>{VK_NEWLINE, VK_TAB, VK_ESC}));
 }
 

@@ -13,7 +13,6 @@ using pmtest::kMp1;
 using pmtest::kMp2;
 using pmtest::kWindow;
 using pmtest::Log;
-using pmtest::Logged;
 using pmtest::MatchesSequence;
 
 class ListBoxes : public pmtest::ControlsFixture {

@@ -49,11 +49,10 @@ bool IsMenuMessage(const Message &m) {
   return m.msg == WM_INITMENU || m.msg == WM_MENUSELECT || m.msg == WM_MENUEND || m.msg == WM_COMMAND;
 }
 
-class Menu : public PmFixture {
+class Menu : public LogFixture {
  protected:
   void SetUp() override {
-    PmFixture::SetUp();
-    ResetLog();
+    LogFixture::SetUp();
     os2res::RegisterModule(kModule, &kResources);
     owner = MakeWindow(hab, HWND_DESKTOP, 100, 100, 300, 300);
     WinSetFocus(HWND_DESKTOP, owner);
@@ -66,9 +65,8 @@ class Menu : public PmFixture {
     Log().clear();
   }
   void TearDown() override {
-    ResetLog();
     os2res::UnregisterModule(kModule);
-    PmFixture::TearDown();
+    LogFixture::TearDown();
   }
   // Opens the menu with its bottom-left corner at (x, y) of the owner.
   void Open(ULONG flags = PU_KEYBOARD | PU_MOUSEBUTTON1, LONG x = 20, LONG y = 20, LONG item = 0) {
@@ -337,6 +335,8 @@ TEST_F(MenuMouse, OnlyTheButtonsItWasOpenedForChoose) {
   PumpMessages(hab);
   EXPECT_FALSE(WinIsWindowVisible(menu));
   EXPECT_EQ(Select(Log(), owner, WM_COMMAND, WM_COMMAND).size(), 1u);
+  // The click was the menu's: the owner is not asked for a pop-up menu again.
+  EXPECT_TRUE(Select(Log(), owner, WM_CONTEXTMENU, WM_CONTEXTMENU).empty());
 }
 
 TEST_F(MenuMouse, OpenedWhileTheButtonIsHeldItsReleaseInPlaceLeavesItOpen) {
