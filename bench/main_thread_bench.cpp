@@ -11,6 +11,7 @@
 //    counts what the wait in between does (the deferred put sent, the X events read).
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,6 +52,13 @@ double ThreadCpuUs() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// How often the main thread has slept so far: each wait that blocked is one voluntary switch.
+long ThreadSleeps() {
+  rusage usage;
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
 }
 
 double Median(std::vector<double> v) {
@@ -140,10 +148,12 @@ void PostStates(const std::vector<JobState> &states, const std::atomic<std::size
 }
 
 // The main thread's CPU per replayed progress message, one figure each, and the part of
-// each spent handling the message (the rest went to the wait after it).
-std::vector<double> Replay(const std::vector<JobState> &states, std::vector<double> *handling) {
+// each spent handling the message (the rest went to the wait after it); sleeps counts the
+// waits in which it blocked.
+std::vector<double> Replay(const std::vector<JobState> &states, std::vector<double> *handling, long *sleeps) {
   WorkerSlots[0].jobIndex = 0;
   JobTable[0].drive = 'B';
+  long sleepsBefore = ThreadSleeps();
   std::atomic<std::size_t> handled{0};
   std::vector<double> perMessage;
   std::thread poster(PostStates, std::cref(states), std::cref(handled));
@@ -162,6 +172,7 @@ std::vector<double> Replay(const std::vector<JobState> &states, std::vector<doub
     }
     WinDispatchMsg(hab, &qmsg);
   }
+  *sleeps += ThreadSleeps() - sleepsBefore;
   poster.join();
   WorkerSlots[0].jobIndex = NO_JOB;
   return perMessage;
@@ -267,8 +278,9 @@ int Measure(const std::string &driver) {
   }
 
   std::vector<double> perMessage, handling;
+  long sleeps = 0;
   for (int run = 0; run < 3; run++) {
-    std::vector<double> replay = Replay(writeStates, &handling);
+    std::vector<double> replay = Replay(writeStates, &handling, &sleeps);
     perMessage.insert(perMessage.end(), replay.begin(), replay.end());
   }
   PrintSteps(driver);
@@ -281,8 +293,10 @@ int Measure(const std::string &driver) {
   for (double c : copies) std::printf(" %.1f", c);
   std::printf(
       "\n%s driver: %zu progress messages a write; main-thread CPU per message: median %.1f us, "
-      "90th percentile %.1f us; of which handling the message (median) %.1f us\n",
-      driver.c_str(), writeStates.size(), Median(perMessage), Percentile(perMessage, 0.9), Median(handling));
+      "90th percentile %.1f us; of which handling the message (median) %.1f us; the main thread slept %.2f "
+      "times a message\n",
+      driver.c_str(), writeStates.size(), Median(perMessage), Percentile(perMessage, 0.9), Median(handling),
+      perMessage.empty() ? 0.0 : double(sleeps) / double(perMessage.size()));
   // The goals are the program's own mode's; the headless figures show what the driver adds.
   if (driver != "x11") return 0;
   bench::ReportLimitGoal("main-thread CPU per progress message, x11 driver (median)", Median(perMessage),

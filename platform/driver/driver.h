@@ -141,8 +141,9 @@ class Driver {
   virtual void SetIcon(SurfaceId id, const Pixmap &icon) {}
 
   // Shows rect of the picture at the same place of the surface. What is presented reaches
-  // the display at the latest when the main thread next waits for an event, and within a
-  // few milliseconds while it goes on presenting without waiting.
+  // the display within a few milliseconds: when the main thread next waits for an event, or
+  // during that wait when a picture went out just before, and while it goes on presenting
+  // without waiting.
   virtual void Present(SurfaceId id, const Pixmap &picture, const Rect &rect) {}
 
   // Composing straight into what the driver shows, which spares a copy: the surface's

@@ -264,7 +264,7 @@ APIRET Issue(HFILE h, Request &r, bool *changed) {
 }
 
 // What holds of every call, whatever the medium: a refused packet or a request that only
-// reads leaves the medium as it was, and only a read or the query fills the data area.
+// reads leaves the medium as it was, and only a read or the queries fill the data area.
 void CheckAnyCall(const Request &r, APIRET rc, bool changed, const Bytes &before, const Bytes &after) {
   const bool writes = r.function == DSK_WRITETRACK || r.function == DSK_FORMATVERIFY;
   if (Refused(rc) || !writes) Check(!changed && after == before);
@@ -272,6 +272,8 @@ void CheckAnyCall(const Request &r, APIRET rc, bool changed, const Bytes &before
   if (r.function == DSK_GETDEVICEPARAMS && rc == NO_ERROR)
     Check(std::equal(r.data.begin() + sizeof(BIOSPARAMETERBLOCK), r.data.end(),
                      r.sent.begin() + sizeof(BIOSPARAMETERBLOCK)));
+  else if (r.function == DSK_MEDIUMID && rc == NO_ERROR)  // fills the identity, nothing past it
+    Check(std::equal(r.data.begin() + MEDIUM_ID_SIZE, r.data.end(), r.sent.begin() + MEDIUM_ID_SIZE));
   else if (r.function != DSK_READTRACK)
     Check(r.data == r.sent);
   if (r.function == DSK_READTRACK && rc != NO_ERROR && r.packet.size() >= 9) {

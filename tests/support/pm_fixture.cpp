@@ -59,4 +59,13 @@ void Click(HWND hwnd, LONG x, LONG y, int button) {
   os2drv::headless::InjectButton(button, false, sx, sy);
 }
 
+void Drag(HWND hwnd, LONG x, LONG y, int dx, int dy, int button) {
+  int sx, sy;
+  ScreenPoint(hwnd, x, y, &sx, &sy);
+  os2drv::headless::InjectButton(button, true, sx, sy);
+  os2drv::headless::InjectMotion(sx + dx / 2, sy + dy / 2);
+  os2drv::headless::InjectMotion(sx + dx, sy + dy);
+  os2drv::headless::InjectButton(button, false, sx + dx, sy + dy);
+}
+
 }  // namespace pmtest

@@ -36,5 +36,8 @@ void ScreenPoint(HWND hwnd, LONG x, LONG y, int *screenX, int *screenY);
 std::uint32_t WindowPel(HWND hwnd, LONG x, LONG y);
 // Presses and releases a mouse button at (x, y) of the window; the messages are queued.
 void Click(HWND hwnd, LONG x, LONG y, int button = 1);
+// Presses a mouse button at (x, y) of the window, moves the pointer by (dx, dy) screen
+// pels (y downward) in two steps and releases it there; the messages are queued.
+void Drag(HWND hwnd, LONG x, LONG y, int dx, int dy, int button = 1);
 
 }  // namespace pmtest

@@ -36,10 +36,12 @@ struct Surface {
   bool pending = false;
   Rect pendingRect;
   std::chrono::steady_clock::time_point pendingSince;
+  std::chrono::steady_clock::time_point lastPut;  // the clock's epoch before the first
 };
 
-// The longest a presented picture waits in the image before it is put on the window while
-// the main thread keeps presenting without waiting for events.
+// The least time between two puts of a surface while the main thread waits between its
+// presents, and the longest a presented picture waits in the image while it keeps
+// presenting without waiting.
 constexpr int kPresentEveryMs = 8;
 
 class X11Driver final : public Driver {
@@ -99,6 +101,9 @@ class X11Driver final : public Driver {
   void QueuePut(Surface &surface, const Rect &rect);
   void PutPending(Surface &surface);
   bool PutAllPending();  // true when it put anything
+  // Puts (and sends) each surface whose put is due; returns when the next falls due, or
+  // time_point::max() when none waits.
+  std::chrono::steady_clock::time_point PutDue();
 
   // x11_focus.cpp: without a window manager nobody gives windows the keyboard, so the
   // driver does what one would: a window that is mapped or clicked takes it, and when the
@@ -110,8 +115,10 @@ class X11Driver final : public Driver {
   void FocusClicked(Surface &surface);
   void PassFocusOn(Surface &leaving);
 
-  // x11_events.cpp
-  bool NextQueuedEvent(Event *event);
+  // x11_events.cpp: the next event read and translated, reading the connection only when
+  // it has something (readable) or when a request sent since the last read may have read
+  // events in with it (Xlib reads while it writes).
+  bool NextQueuedEvent(Event *event, bool readable);
   bool Translate(XEvent &xevent, Event *event);
   bool TranslateButton(const XButtonEvent &xevent, Surface &surface, Event *event);
   bool TranslateMotion(XEvent &xevent, Surface &surface, Event *event);
@@ -123,6 +130,7 @@ class X11Driver final : public Driver {
 
   X11Options options_;
   WakePipe wake_;
+  unsigned long readAtRequest_ = 0;  // NextRequest when the connection was last read
   Display *display_ = nullptr;
   bool lost_ = false;      // the connection broke: Xlib drops whatever is sent on it
   bool lossTold_ = false;  // WaitEvent has returned DisplayLost

@@ -21,12 +21,15 @@ std::uint32_t NowMs() {
 
 namespace {
 
-// Milliseconds left until deadline; -1 waits for ever.
-int Remaining(bool unlimited, std::chrono::steady_clock::time_point deadline) {
-  if (unlimited) return -1;
-  auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds until the earlier of two times, rounded up so that a wait never ends before
+// it; -1 (no limit) when both are time_point::max().
+int MsUntil(Clock::time_point a, Clock::time_point b) {
+  Clock::time_point until = std::min(a, b);
+  if (until == Clock::time_point::max()) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 1 << 30));
 }
 
 void Unite(Rect &into, int x, int y, int width, int height) {
@@ -42,21 +45,23 @@ void Unite(Rect &into, int x, int y, int width, int height) {
 
 void X11Driver::Wake() { wake_.Wake(); }
 
+// One poll of the wake-up pipe and the connection a turn, which a look without waiting
+// (timeout 0, the main loop's after every message) takes as its only system call while
+// nothing comes; the connection is read only when that poll finds it readable.
 bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
-  const bool unlimited = timeoutMs < 0;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(unlimited ? 0 : timeoutMs);
-  // The main thread has nothing more to deliver: what it presented goes on screen now,
-  // sent at once, since an event already read would return before XPending sends anything.
-  if (Connected() && PutAllPending()) XFlush(display_);
+  const Clock::time_point deadline =
+      timeoutMs > 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs) : Clock::time_point::max();
+  bool readable = false;
   for (;;) {
-    // Finding the queue empty, XPending sends what else is buffered before the wait.
-    if (Connected() && NextQueuedEvent(event)) return true;
+    // What the main thread presented goes on screen once it waits, a put per surface and
+    // frame at most; a put not yet due ends the wait when it is.
+    const Clock::time_point putDue = Connected() ? PutDue() : Clock::time_point::max();
+    if (Connected() && NextQueuedEvent(event, readable)) return true;
     if (TakeLoss(event)) return true;
     pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {Connected() ? ConnectionNumber(display_) : -1, POLLIN, 0}};
-    int ready = poll(fds, 2, Remaining(unlimited, deadline));
+    int ready = poll(fds, 2, timeoutMs == 0 ? 0 : MsUntil(deadline, putDue));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready < 0) return false;
     if (fds[0].revents & POLLIN) {
       wake_.Drain();
       *event = Event{};
@@ -64,7 +69,9 @@ bool X11Driver::WaitEvent(Event *event, int timeoutMs) {
       event->time = NowMs();
       return true;
     }
-    // The connection has something: the next turn reads it.
+    readable = fds[1].revents != 0;  // hang-up and error too: the read reports them
+    if (ready == 0 && (timeoutMs == 0 || Clock::now() >= deadline)) return false;
+    // Something on the connection, or a put fell due: the next turn sees to it.
   }
 }
 
@@ -77,9 +84,15 @@ bool X11Driver::TakeLoss(Event *event) {
   return true;
 }
 
-bool X11Driver::NextQueuedEvent(Event *event) {
-  // XPending sends what is buffered and reads what has arrived, without blocking.
-  while (!lost_ && XPending(display_) > 0) {
+bool X11Driver::NextQueuedEvent(Event *event, bool readable) {
+  while (!lost_) {
+    if (XEventsQueued(display_, QueuedAlready) == 0) {
+      if (!readable && NextRequest(display_) == readAtRequest_) return false;
+      readable = false;
+      // XPending sends what is buffered and reads what has arrived, without blocking.
+      readAtRequest_ = NextRequest(display_);
+      if (XPending(display_) == 0) return false;
+    }
     XEvent xevent;
     XNextEvent(display_, &xevent);
     if (XFilterEvent(&xevent, None)) continue;  // the input method took it

@@ -1,9 +1,12 @@
 // Presenting: what pmwin composes goes into the surface's image at once, but the image is
 // put on the window later, the changes since the last put in one request. A put sends the
-// image to the server, and the next change to a shared image must wait until the server
-// has read it: a round trip for every paint when a busy main thread paints many times in
-// a row. So the put waits until the main thread next waits for an event (it has nothing
-// more to deliver), or until what is on screen would otherwise be kPresentEveryMs behind.
+// image to the server, wakes it, and the next change to a shared image must wait until the
+// server has read it: a round trip for every paint when a busy main thread paints many
+// times in a row. So the put waits until the main thread next waits for an event (it has
+// nothing more to deliver), and a surface is put at most once every kPresentEveryMs: the
+// first change after a quiet spell goes out at once, later ones when that time has passed
+// since the last put (the wait ends for it), so a stream of small repaints, such as one per
+// progress message, costs one put a frame and not one a message.
 #include "driver/x11/x11_connection.h"
 
 #include <algorithm>
@@ -73,6 +76,7 @@ void X11Driver::QueuePut(Surface &surface, const Rect &rect) {
 void X11Driver::PutPending(Surface &surface) {
   if (!surface.pending) return;
   surface.pending = false;
+  surface.lastPut = std::chrono::steady_clock::now();
   surface.image.Put(surface.window, gc_, surface.pendingRect);
 }
 
@@ -83,6 +87,25 @@ bool X11Driver::PutAllPending() {
     PutPending(*surface);
   }
   return put;
+}
+
+std::chrono::steady_clock::time_point X11Driver::PutDue() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point now{}, next = Clock::time_point::max();
+  bool put = false;
+  for (auto &[id, surface] : surfaces_) {
+    if (!surface->pending) continue;
+    if (now == Clock::time_point{}) now = Clock::now();  // no clock read while nothing waits
+    Clock::time_point due = surface->lastPut + kPresentEvery;
+    if (due <= now) {
+      PutPending(*surface);
+      put = true;
+    } else {
+      next = std::min(next, due);
+    }
+  }
+  if (put) XFlush(display_);
+  return next;
 }
 
 }  // namespace os2drv::x11

@@ -258,6 +258,36 @@ TEST_F(X11DriverTest, PresentsGatheredUntilIdleAllReachTheWindow) {
   }
 }
 
+// A present right after a put waits for the next frame's put rather than going out with
+// the next look, but a wait in which nothing else happens still puts it when it falls due:
+// the last of a stream of repaints is never left off the screen.
+TEST_F(X11DriverTest, APresentRightAfterAPutReachesTheWindowDuringTheNextWait) {
+  SurfaceId id = OpenAndShow({100, 50, 40, 30, "paced", "zarvix"});
+  Picture picture(40, 30);
+  driver_->Present(id, picture.pixmap(), {0, 0, 40, 30});
+  Event none;
+  driver_->WaitEvent(&none, 0);  // the first after a quiet spell goes out at once
+  std::vector<std::uint32_t> expected = picture.pels;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::uint32_t pel = 0x203040u + round;
+    Picture changed = picture;
+    std::fill(changed.pels.begin(), changed.pels.end(), pel);
+    driver_->Present(id, changed.pixmap(), {4, 5, 6, 7});
+    for (int y = 5; y < 12; ++y) {
+      for (int x = 4; x < 10; ++x) expected[y * 40 + x] = pel;
+    }
+    // Several times the pace of the puts (8 ms); nothing comes meanwhile.
+    EXPECT_FALSE(driver_->WaitEvent(&none, 50));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
+    std::vector<std::uint32_t> shown;
+    do {
+      shown = ReadPels(window_, 40, 30);
+    } while (shown != expected && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 TEST_F(X11DriverTest, ScaleTwoEnlargesEveryPelAndScalesInputDown) {
   setenv("ZARVIX_SCALE", "2", 1);
   driver_ = CreateX11Driver();

@@ -121,11 +121,7 @@ TEST_F(ContextMenu, APressThatDragsTheWindowOpensNoMenuAndOneThatDoesNotDoes) {
     if (hwnd == top && msg == WM_BUTTON2DOWN) WinSendMsg(top, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), MPVOID);
     return false;
   };
-  int x, y;
-  ScreenPoint(top, 150, 150, &x, &y);
-  headless::InjectButton(2, true, x, y);
-  headless::InjectMotion(x + 30, y + 20);
-  headless::InjectButton(2, false, x + 30, y + 20);
+  pmtest::Drag(top, 150, 150, 30, 20, 2);
   pmtest::PumpMessages(hab);
   SWP swp;
   WinQueryWindowPos(top, &swp);
@@ -133,9 +129,7 @@ TEST_F(ContextMenu, APressThatDragsTheWindowOpensNoMenuAndOneThatDoesNotDoes) {
   EXPECT_EQ(swp.y, 80);
   EXPECT_TRUE(ContextMenus().empty());
 
-  ScreenPoint(top, 150, 150, &x, &y);
-  headless::InjectButton(2, true, x, y);
-  headless::InjectButton(2, false, x, y);
+  pmtest::Click(top, 150, 150, 2);
   pmtest::PumpMessages(hab);
   WinQueryWindowPos(top, &swp);
   EXPECT_EQ(swp.x, 130);

@@ -155,11 +155,7 @@ TEST_F(Input, TrackFrameMovesTheWindowByThePointersTravelUntilTheButtonIsRelease
 
 TEST_F(Input, ButtonOneOnTheBackgroundDoesNotMoveTheWindow) {
   pmtest::Handler() = TrackOnButton2;
-  int x, y;
-  ScreenPoint(top, 200, 150, &x, &y);
-  headless::InjectButton(1, true, x, y);
-  headless::InjectMotion(x + 30, y + 20);
-  headless::InjectButton(1, false, x + 30, y + 20);
+  pmtest::Drag(top, 200, 150, 30, 20, 1);
   pmtest::PumpMessages(hab);
   SWP swp;
   WinQueryWindowPos(top, &swp);
@@ -282,11 +278,7 @@ TEST_F(HitTesting, PointerMovesAreHitTestedToo) {
 TEST_F(HitTesting, ButtonTwoOnATransparentLabelDragsTheWindowBeneath) {
   labelAnswer = HT_TRANSPARENT;
   lowerAnswer = HT_TRANSPARENT;
-  int x, y;
-  ScreenPoint(label, 5, 5, &x, &y);
-  headless::InjectButton(2, true, x, y);
-  headless::InjectMotion(x + 30, y + 20);
-  headless::InjectButton(2, false, x + 30, y + 20);
+  pmtest::Drag(label, 5, 5, 30, 20, 2);
   pmtest::PumpMessages(hab);
   SWP swp;
   WinQueryWindowPos(top, &swp);

@@ -138,14 +138,9 @@ TEST_F(MainWindow, ButtonTwoDragsTheWindowFromItsBackgroundAndItsLabels) {
   for (const auto &grip : grips) {
     SCOPED_TRACE(grip.where);
     SWP before = Position(hwndMain);
-    int sx, sy;
-    pmtest::ScreenPoint(grip.hwnd, grip.x, grip.y, &sx, &sy);
     // Up and to the right, so that every event lies on the window (the headless driver
     // grabs the pointer only once the press is handled).
-    headless::InjectButton(2, true, sx, sy);
-    headless::InjectMotion(sx + 15, sy - 5);
-    headless::InjectMotion(sx + 30, sy - 20);
-    headless::InjectButton(2, false, sx + 30, sy - 20);
+    pmtest::Drag(grip.hwnd, grip.x, grip.y, 30, -20, 2);
     pmtest::PumpMessages(hab);
     SWP after = Position(hwndMain);
     EXPECT_EQ(after.x, before.x + 30);
@@ -153,11 +148,7 @@ TEST_F(MainWindow, ButtonTwoDragsTheWindowFromItsBackgroundAndItsLabels) {
   }
   // Button 1 on the background moves nothing.
   SWP before = Position(hwndMain);
-  int sx, sy;
-  pmtest::ScreenPoint(hwndMain, 2, 2, &sx, &sy);
-  headless::InjectButton(1, true, sx, sy);
-  headless::InjectMotion(sx + 30, sy - 20);
-  headless::InjectButton(1, false, sx + 30, sy - 20);
+  pmtest::Drag(hwndMain, 2, 2, 30, -20, 1);
   pmtest::PumpMessages(hab);
   EXPECT_EQ(Position(hwndMain).x, before.x);
   EXPECT_EQ(Position(hwndMain).y, before.y);

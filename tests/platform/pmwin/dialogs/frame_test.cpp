@@ -27,12 +27,7 @@ class Frame : public DialogFixture {
   }
   // Drags with a button from (x, y) of the window by (dx, dy) screen pels, y downward.
   void Drag(HWND hwnd, int button, LONG x, LONG y, int dx, int dy) {
-    int sx, sy;
-    pmtest::ScreenPoint(hwnd, x, y, &sx, &sy);
-    headless::InjectButton(button, true, sx, sy);
-    headless::InjectMotion(sx + dx / 2, sy + dy / 2);
-    headless::InjectMotion(sx + dx, sy + dy);
-    headless::InjectButton(button, false, sx + dx, sy + dy);
+    pmtest::Drag(hwnd, x, y, dx, dy, button);
     pmtest::PumpMessages(hab);
   }
 };
