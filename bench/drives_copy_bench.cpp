@@ -1,7 +1,11 @@
 // Copies a 1.44 MB and a 2.88 MB diskette image from drive A: to drive B: the way the
 // program does (DosDevIOCtl, a track at a time, written through, with and without verify)
-// and the same copy by a plain loop of pread / pwrite + fdatasync per track on the same
-// files, then reports the drive calls' time against the plain loop's (goal: within 1.10).
+// and the same copy with nothing in between, a plain loop of pread / pwrite + fdatasync per
+// track on the same files whose verify reads each track back from the storage past the
+// page cache as the drive layer's must (bench/storage_readback.h), then reports the drive
+// calls' time against the plain loop's (goal: within 1.10). The same loop reading back
+// from the page cache, what a verify cost before it had to reach the storage, is printed
+// for information.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,11 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/goal_report.h"
+#include "bench/storage_readback.h"
 #include "os2.h"
 
 namespace {
@@ -84,19 +90,23 @@ bool IoctlCopy(const Shape &s, bool verify, std::vector<std::uint8_t> &image) {
 }
 
 // The same work with nothing in between: the floor the drive calls are measured against.
-bool PlainCopy(const Shape &s, bool verify, std::vector<std::uint8_t> &image,
-               std::vector<std::uint8_t> &back) {
+// The verify reads back from the storage (pastCache) or from the page cache.
+bool PlainCopy(const Shape &s, bool verify, bool pastCache, std::vector<std::uint8_t> &image,
+               std::uint8_t *back) {
   const std::size_t trackBytes = s.sectors * 512;
   int in = open(ImagePath('A').c_str(), O_RDONLY), out = open(ImagePath('B').c_str(), O_RDWR);
-  bool ok = in >= 0 && out >= 0;
+  bench::StorageReadback storage;
+  bool ok = in >= 0 && out >= 0 && (!verify || !pastCache || storage.Open(ImagePath('B').c_str()));
   for (unsigned t = 0; ok && t < s.tracks; ++t)
     ok = pread(in, image.data() + t * trackBytes, trackBytes, off_t(t * trackBytes)) == ssize_t(trackBytes);
   for (unsigned t = 0; ok && t < s.tracks; ++t) {
     std::uint8_t *track = image.data() + t * trackBytes;
-    ok = pwrite(out, track, trackBytes, off_t(t * trackBytes)) == ssize_t(trackBytes) && fdatasync(out) == 0;
+    off_t at = off_t(t * trackBytes);
+    ok = pwrite(out, track, trackBytes, at) == ssize_t(trackBytes) && fdatasync(out) == 0;
     if (ok && verify)
-      ok = pread(out, back.data(), trackBytes, off_t(t * trackBytes)) == ssize_t(trackBytes) &&
-           std::memcmp(back.data(), track, trackBytes) == 0;
+      ok = (pastCache ? storage.Read(out, back, trackBytes, at)
+                      : pread(out, back, trackBytes, at) == ssize_t(trackBytes)) &&
+           std::memcmp(back, track, trackBytes) == 0;
   }
   if (in >= 0) close(in);
   if (out >= 0) close(out);
@@ -114,29 +124,39 @@ void BM_Copy(benchmark::State &state) {
   const Shape &s = kShapes[state.range(0)];
   bool verify = state.range(1) != 0;
   MakeImages(s);
-  std::vector<std::uint8_t> image(std::size_t(s.kib) * 1024), back(s.sectors * 512);
+  std::vector<std::uint8_t> image(std::size_t(s.kib) * 1024);
+  // Page-aligned, as a plain program reading around the cache would have it.
+  std::unique_ptr<std::uint8_t, decltype(&std::free)> back(
+      static_cast<std::uint8_t *>(std::aligned_alloc(4096, (s.sectors * 512 + 4095) / 4096 * 4096)),
+      &std::free);
   // One untimed round of each first, so that neither pays for a cold page cache.
-  if (!IoctlCopy(s, verify, image) || !PlainCopy(s, verify, image, back))
+  if (!back || !IoctlCopy(s, verify, image) || !PlainCopy(s, verify, true, image, back.get()))
     state.SkipWithError("the copy failed");
-  double drive = 0, plain = 0;
-  bool driveFirst = true;
+  double drive = 0, plain = 0, cached = 0;
+  int first = 0;
   for (auto _ : state) {
-    double d = 0, p = 0;
-    for (int turn = 0; turn < 2; ++turn) {
+    double d = 0;
+    // The drive calls, the plain loop and, with verify, the loop reading from the cache.
+    int contenders = verify ? 3 : 2;
+    for (int turn = 0; turn < contenders; ++turn) {
+      int who = (first + turn) % contenders;
       auto start = std::chrono::steady_clock::now();
-      bool viaDrive = (turn == 0) == driveFirst;
-      bool ok = viaDrive ? IoctlCopy(s, verify, image) : PlainCopy(s, verify, image, back);
-      (viaDrive ? d : p) = Seconds(start);
+      bool ok = who == 0 ? IoctlCopy(s, verify, image) : PlainCopy(s, verify, who == 1, image, back.get());
+      double took = Seconds(start);
+      (who == 0 ? d : who == 1 ? plain : cached) += took;
       if (!ok) state.SkipWithError("the copy failed");
     }
-    driveFirst = !driveFirst;
+    first = (first + 1) % contenders;
     drive += d;
-    plain += p;
     state.SetIterationTime(d);
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * s.kib * 1024);
   state.counters["plain_ms"] = benchmark::Counter(plain * 1000 / double(state.iterations()));
   state.counters["ratio"] = benchmark::Counter(plain > 0 ? drive / plain : 0);
+  if (verify) {
+    state.counters["plain_cached_ms"] = benchmark::Counter(cached * 1000 / double(state.iterations()));
+    state.counters["ratio_to_cached"] = benchmark::Counter(cached > 0 ? drive / cached : 0);
+  }
 }
 
 void Args(benchmark::internal::Benchmark *b) {
@@ -160,13 +180,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
       auto plain = r.counters.find("plain_ms");
+      auto cached = r.counters.find("plain_cached_ms");
       if (!r.error_occurred && plain != r.counters.end())
-        summaries.push_back({Shorter(r.run_name.str()), r.GetAdjustedRealTime(), plain->second.value});
+        summaries.push_back({Shorter(r.run_name.str()), r.GetAdjustedRealTime(), plain->second.value,
+                             cached != r.counters.end() ? cached->second.value : 0});
     }
   }
   struct Summary {
     std::string name;
-    double driveMs, plainMs;
+    double driveMs, plainMs, cachedMs;  // cachedMs: 0 without verify
   };
   std::vector<Summary> summaries;
 };
@@ -182,9 +204,14 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const RatioReporter::Summary &s : reporter.summaries)
+  for (const RatioReporter::Summary &s : reporter.summaries) {
     bench::ReportRatioGoal(("drive calls vs plain loop, " + s.name).c_str(), s.driveMs, s.plainMs, "ms",
                            1.10);
+    if (s.cachedMs > 0)
+      std::printf(
+          "information: %s: plain loop reading back from the page cache %.3f ms; drive calls / it %.3f\n",
+          s.name.c_str(), s.cachedMs, s.driveMs / s.cachedMs);
+  }
   std::filesystem::remove_all(folder);
   benchmark::Shutdown();
   return 0;

@@ -1,14 +1,19 @@
 // Diskette copies through the engine (a read, then writes that verify every track,
 // formatting it first or not), its messages handled by the stand-in main window on the
-// headless driver, against baselines of the same copy in the same process: a plain pread /
-// pwrite / fdatasync loop of track size that formats each track where the engine does and
-// verifies each as it goes, and dd (track-sized synced writes) followed by cmp, both run
-// without a shell. Each iteration runs the contenders in an order that turns, so that the
-// load of a shared machine meets each alike. The cases: a 2.88 MB diskette on disk (the
-// whole process's peak resident size measured meanwhile), a 160K one on tmpfs, where no
-// disk time hides what a job costs beyond its tracks (its thread, open, checks and last
-// message: half of what a copy of two jobs costs beyond the plain loop's), and one read
-// followed by four writes.
+// headless driver, against baselines of the same copy in the same process. The plain loop
+// is the same copy with nothing in between: pread / pwrite / fdatasync of track size, each
+// track formatted where the engine formats it and read back from the storage past the page
+// cache, as the drive layer's verify must (O_DIRECT where the file system takes it, else
+// synced and dropped from the cache first; bench/storage_readback.h). The same loop reading
+// back from the page cache, what a verify cost before it had to reach the storage, is
+// printed beside it for information, not as a goal. dd (track-sized synced writes)
+// followed by cmp (which compares the two files through the page cache, and formats
+// nothing) is the third baseline; both run without a shell. Each iteration runs the
+// contenders in an order that turns, so that the load of a shared machine meets each
+// alike. The cases: a 2.88 MB diskette on disk (the whole process's peak resident size
+// measured meanwhile), a 160K one on tmpfs, where no disk time hides what a job costs
+// beyond its tracks (its thread, open, checks and last message: half of what a copy of two
+// jobs costs beyond the plain loop's), and one read followed by four writes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "bench/goal_report.h"
+#include "bench/storage_readback.h"
 #include "engine/jobs.h"
 #include "shell/settings.h"
 #include "tests/support/job_window.h"
@@ -128,10 +134,10 @@ bool PlainFormat(int out, std::size_t t, const std::uint8_t *filler, std::uint8_
 }
 
 // The same copy with nothing in between: read every track, then, for each write,
-// (formatting it first when the engine does) write each track, sync it and read it back.
-// Its buffers are mapped and unmapped, so that none of them stays resident for the
-// engine's memory figure.
-bool PlainCopy(bool format, int writes, Phases *phases) {
+// (formatting it first when the engine does) write each track, sync it and read it back,
+// from the storage (pastCache) or from the page cache. Its buffers are mapped and
+// unmapped, so that none of them stays resident for the engine's memory figure.
+bool PlainCopy(bool format, int writes, bool pastCache, Phases *phases) {
   double start = Now();
   const std::size_t n = disk->trackBytes, image = disk->ImageBytes(), mapped = image + 2 * n;
   void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -144,15 +150,19 @@ bool PlainCopy(bool format, int writes, Phases *phases) {
     ok = pread(in, bytes + t * n, n, off_t(t * n)) == ssize_t(n);
   if (in >= 0) close(in);
   double read = Now();
+  bench::StorageReadback storage;
   for (int w = 0; ok && w < writes; ++w) {
     int out = open(PathOf("B.img").c_str(), O_RDWR);
-    ok = out >= 0;
+    ok = out >= 0 && (!pastCache || storage.Open(PathOf("B.img").c_str()));
     for (std::size_t t = 0; ok && t < disk->tracks; ++t) {
       const std::uint8_t *track = bytes + t * n;
-      ok = (!format || PlainFormat(out, t, filler, back)) &&
-           pwrite(out, track, n, off_t(t * n)) == ssize_t(n) && fdatasync(out) == 0 &&
-           pread(out, back, n, off_t(t * n)) == ssize_t(n) && std::memcmp(back, track, n) == 0;
+      off_t at = off_t(t * n);
+      ok = (!format || PlainFormat(out, t, filler, back)) && pwrite(out, track, n, at) == ssize_t(n) &&
+           fdatasync(out) == 0 &&
+           (pastCache ? storage.Read(out, back, n, at) : pread(out, back, n, at) == ssize_t(n)) &&
+           std::memcmp(back, track, n) == 0;
     }
+    storage.Close();
     if (out >= 0) close(out);
   }
   munmap(memory, mapped);
@@ -208,7 +218,7 @@ double Median(std::vector<double> v) {
 }
 
 struct Figures {
-  std::vector<double> engine, plain, dd;
+  std::vector<double> engine, plain, cached, dd;
   std::vector<double> engineRead, engineWrite, plainRead, plainWrite;
   std::vector<double> engineOverPlain;  // each iteration's engine less its plain loop
 };
@@ -216,7 +226,8 @@ struct Figures {
 // The highest peak of any of the engine's 2.88 MB copies in the process, both cases.
 long peakKb = 0;
 
-enum Contender { kEngine, kPlain, kDd };
+// kCached: the plain loop reading back from the page cache, for information.
+enum Contender { kEngine, kPlain, kCached, kDd };
 
 // Runs the contenders in turns for every iteration, a copy of one read and `writes` writes
 // each (dd and cmp only when withDd, for one write); false after a skip.
@@ -228,7 +239,7 @@ bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, 
     return false;
   }
   bool overwrite = option == FORMAT_NEVER;
-  int contenders = withDd ? 3 : 2, first = 0;
+  int contenders = withDd ? 4 : 3, first = 0;
   for (auto _ : state) {
     double engineMs = 0, plainMs = 0;
     for (int turn = 0; turn < contenders; ++turn) {
@@ -240,19 +251,24 @@ bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, 
       bool peak = measurePeak && who == kEngine && ResetPeak();
       auto begin = std::chrono::steady_clock::now();
       Phases phases;
-      bool ok = who == kEngine  ? EngineCopy(option, writes, &phases)
-                : who == kPlain ? PlainCopy(!overwrite, writes, &phases)
-                                : DdAndCmp(overwrite);
+      bool ok = who == kEngine ? EngineCopy(option, writes, &phases)
+                : who == kDd   ? DdAndCmp(overwrite)
+                               : PlainCopy(!overwrite, writes, who == kPlain, &phases);
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
       if (!ok) {
-        state.SkipWithError(who == kEngine  ? "the engine's copy failed"
-                            : who == kPlain ? "the plain loop failed"
-                                            : "dd or cmp failed");
+        state.SkipWithError(who == kEngine ? "the engine's copy failed"
+                            : who == kDd   ? "dd or cmp failed"
+                                           : "the plain loop failed");
         return false;
       }
-      (who == kEngine ? f->engine : who == kPlain ? f->plain : f->dd).push_back(ms);
-      (who == kEngine ? engineMs : plainMs) = ms;
-      if (who != kDd) {
+      (who == kEngine   ? f->engine
+       : who == kPlain  ? f->plain
+       : who == kCached ? f->cached
+                        : f->dd)
+          .push_back(ms);
+      if (who == kEngine) engineMs = ms;
+      if (who == kPlain) plainMs = ms;
+      if (who == kEngine || who == kPlain) {
         (who == kEngine ? f->engineRead : f->plainRead).push_back(phases.read);
         (who == kEngine ? f->engineWrite : f->plainWrite).push_back(phases.write);
       }
@@ -263,12 +279,24 @@ bool RunCopies(benchmark::State &state, USHORT option, int writes, bool withDd, 
     first = (first + 1) % contenders;
   }
   state.counters["plain_ms"] = Median(f->plain);
+  state.counters["plain_cached_ms"] = Median(f->cached);
   state.counters["engine_read_ms"] = Median(f->engineRead);
   state.counters["engine_write_ms"] = Median(f->engineWrite);
   state.counters["plain_read_ms"] = Median(f->plainRead);
   state.counters["plain_write_ms"] = Median(f->plainWrite);
   if (withDd) state.counters["dd_cmp_ms"] = Median(f->dd);
   return true;
+}
+
+// The old baseline, the plain loop reading back from the page cache: what reading the
+// storage costs every copy that verifies (information, not a goal).
+void ReportCachedBaseline(const char *name, const Figures &f) {
+  double engine = Median(f.engine), plain = Median(f.plain), cached = Median(f.cached);
+  std::printf(
+      "information: %s: plain loop reading back from the page cache %.3f ms; engine / it %.3f,"
+      " plain loop past the cache / it %.3f\n",
+      name, cached, cached > 0 ? engine / cached : 0, cached > 0 ? plain / cached : 0);
+  std::fflush(stdout);
 }
 
 void BM_CopyOf288MDiskette(benchmark::State &state) {
@@ -278,6 +306,8 @@ void BM_CopyOf288MDiskette(benchmark::State &state) {
   if (!RunCopies(state, option, 1, true, true, &f)) return;
   double engine = Median(f.engine), plain = Median(f.plain), dd = Median(f.dd);
   state.counters["resident_after_MB"] = StatusKilobytes("VmRSS:") / 1024.0;  // PM up, no copy running
+  ReportCachedBaseline(option == FORMAT_ALWAYS ? "2.88 MB with format" : "2.88 MB onto a formatted target",
+                       f);
   if (option == FORMAT_ALWAYS) {
     bench::ReportRatioGoal("engine copy with format, verify vs plain loop, 2.88 MB on disk (median)", engine,
                            plain, "ms", 1.05);
@@ -309,6 +339,8 @@ void BM_CopyOf160KOnTmpfs(benchmark::State &state) {
   USHORT option = static_cast<USHORT>(state.range(0));
   Figures f;
   if (!RunCopies(state, option, 1, false, false, &f)) return;
+  ReportCachedBaseline(
+      option == FORMAT_ALWAYS ? "160K with format, tmpfs" : "160K onto a formatted target, tmpfs", f);
   if (option == FORMAT_ALWAYS) {
     bench::ReportRatioGoal("engine copy 160K with format, verify vs plain loop, tmpfs (median)",
                            Median(f.engine), Median(f.plain), "ms", 2.0);
@@ -333,6 +365,7 @@ void BM_ReadThenFourWrites(benchmark::State &state) {
   Figures f;
   if (!RunCopies(state, FORMAT_ALWAYS, 4, false, false, &f)) return;
   double engine = Median(f.engine), plain = Median(f.plain);
+  ReportCachedBaseline("one read and four writes", f);
   std::printf(
       "one read and four writes with format and verify, 2.88 MB on disk: engine %.1f ms, plain loop %.1f ms,"
       " ratio %.3f\n",

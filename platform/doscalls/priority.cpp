@@ -109,6 +109,7 @@ APIRET SetThreadPriority(ULONG priorityClass, LONG delta, TID tid) {
   return Threads().WithRecord(tid, [&](ThreadRecord *record) -> APIRET {
     if (record == nullptr) return ERROR_INVALID_THREADID;
     record->priority = Changed(record->priority, priorityClass, delta);
+    record->prioritySet = true;
     // A thread that has already ended has nothing left to schedule.
     if (record->started && !record->ended) Apply(record->kernelTid, record->priority);
     return NO_ERROR;

@@ -91,6 +91,20 @@ void ThreadTable::MarkStarted(ThreadRecord &record, pid_t kernelTid) {
   changed_.notify_all();
 }
 
+void ThreadTable::MarkHandedOver(ThreadRecord &record, pthread_t handle, pid_t kernelTid) {
+  std::lock_guard lock(mutex_);
+  record.handle = handle;
+  record.kernelTid = kernelTid;
+  record.created = true;
+  record.started = true;
+  changed_.notify_all();
+}
+
+bool ThreadTable::PriorityChanged(const ThreadRecord &record) {
+  std::lock_guard lock(mutex_);
+  return record.prioritySet;
+}
+
 void ThreadTable::MarkEnded(ThreadRecord &record) {
   std::lock_guard lock(mutex_);
   record.ended = true;
@@ -132,8 +146,7 @@ APIRET ThreadTable::Wait(TID *tid, bool wait) {
       changed_.wait(lock);
     }
   }
-  // The thread has left its procedure; joining returns once the host has finished it.
-  pthread_join(ended->handle, nullptr);
+  // The thread has left its procedure (its host thread, detached, parks or ends on its own).
   *tid = ended->tid;
   return NO_ERROR;
 }

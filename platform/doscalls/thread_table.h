@@ -31,6 +31,7 @@ struct ThreadRecord {
   bool started = false;  // the procedure is about to run
   bool ended = false;    // the procedure has returned or called DosExit
   ThreadPriority priority;
+  bool prioritySet = false;  // DosSetPriority changed it
 };
 
 // Thread id 1 is the process's initial thread, as on the platform; threads started
@@ -46,6 +47,9 @@ class ThreadTable {
   void Release(TID tid);
   void MarkCreated(ThreadRecord &record, pthread_t handle);
   void MarkStarted(ThreadRecord &record, pid_t kernelTid);
+  // The record goes to a host thread that runs already: created and started at once.
+  void MarkHandedOver(ThreadRecord &record, pthread_t handle, pid_t kernelTid);
+  bool PriorityChanged(const ThreadRecord &record);
   void MarkEnded(ThreadRecord &record);
   void AwaitStarted(const ThreadRecord &record);
 

@@ -1,6 +1,7 @@
-// DosCreateThread, DosWaitThread and DosExit over POSIX threads. Each thread starts in
-// a trampoline of ours, so that DosExit(EXIT_THREAD) can leave it at any depth through
-// pthread_exit: the host unwinds the stack, running C++ destructors on the way.
+// DosCreateThread, DosWaitThread and DosExit over POSIX threads. A host thread that has run
+// one procedure waits for the next (thread_pool.h), so that starting a thread costs a
+// wake-up rather than a new host thread. DosExit(EXIT_THREAD) leaves the procedure at any
+// depth by unwinding to the thread's own frame, running C++ destructors on the way.
 #include <pthread.h>
 #include <unistd.h>
 
@@ -11,34 +12,13 @@
 #include <memory>
 #include <new>
 
+#include "doscalls/thread_pool.h"
 #include "doscalls/thread_table.h"
 #include "os2.h"
 
 using namespace os2::doscalls;
 
 namespace {
-
-// Marks the record ended however the procedure leaves: return or DosExit.
-struct EndMark {
-  ThreadRecord &record;
-  ~EndMark() {
-    SetCurrentThread(nullptr);
-    Threads().MarkEnded(record);
-  }
-};
-
-void *Trampoline(void *argument) {
-  const std::shared_ptr<ThreadRecord> record = [argument] {
-    std::unique_ptr<std::shared_ptr<ThreadRecord>> start(
-        static_cast<std::shared_ptr<ThreadRecord> *>(argument));
-    return std::move(*start);
-  }();
-  SetCurrentThread(record.get());
-  Threads().MarkStarted(*record, gettid());
-  EndMark mark{*record};
-  record->procedure(record->argument);
-  return nullptr;
-}
 
 APIRET CreateFailure(int error) { return error == EAGAIN ? ERROR_MAX_THRD_REACHED : ERROR_NOT_ENOUGH_MEMORY; }
 
@@ -49,31 +29,18 @@ APIRET CreateFailure(int error) { return error == EAGAIN ? ERROR_MAX_THRD_REACHE
 }
 
 APIRET CreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG cbStack) {
-  // Allocated first, so that nothing can fail between taking an id and starting the thread.
-  auto argument = std::make_unique<std::shared_ptr<ThreadRecord>>();
-  *argument = Threads().Reserve(pfn, param);
-  const std::shared_ptr<ThreadRecord> record = *argument;
+  const std::shared_ptr<ThreadRecord> record = Threads().Reserve(pfn, param);
   if (record == nullptr) return ERROR_MAX_THRD_REACHED;
-
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) {
-    Threads().Release(record->tid);
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-  int error = pthread_attr_setstacksize(&attributes, StackSizeFor(cbStack));
   // The id is in place before the thread runs, so the new thread may read it.
   const TID previous = *ptid;
   *ptid = record->tid;
-  pthread_t handle{};
-  if (error == 0) error = Host().create(&handle, &attributes, Trampoline, argument.get());
-  pthread_attr_destroy(&attributes);
-  if (error != 0) {
+  const std::size_t stack = StackSizeFor(cbStack);
+  if (ThePool().HandOff(record, stack)) return NO_ERROR;
+  if (int error = StartPooledThread(record, stack)) {
     *ptid = previous;
     Threads().Release(record->tid);
     return CreateFailure(error);
   }
-  argument.release();  // the thread owns it now
-  Threads().MarkCreated(*record, handle);
   Threads().AwaitStarted(*record);
   return NO_ERROR;
 }
@@ -106,5 +73,6 @@ APIRET DosWaitThread(PTID ptid, ULONG option) {
 [[noreturn]] VOID DosExit(ULONG action, ULONG result) {
   // Thread 1 ending ends the process, as on the platform.
   if (action == EXIT_PROCESS || (CurrentThread() == nullptr && IsInitialThread())) EndProcess(result);
-  pthread_exit(nullptr);
+  if (CurrentThread() != nullptr) throw ThreadExit{};  // caught in the thread's own frame
+  pthread_exit(nullptr);                               // a host thread the stand-in did not start
 }

@@ -123,22 +123,46 @@ bool DeviceInUse(dev_t rdev) {
   return HasHolders(rdev);
 }
 
+namespace {
+
+// The loop devices that may back a file: those the kernel lists with a capacity in
+// /proc/partitions (one read, where a scan of /sys/block costs a look per device), else
+// every loop device in /sys/block. A loop device of no capacity exposes nothing of its
+// file that a write could spoil.
+std::vector<std::string> LoopDevices() {
+  std::vector<std::string> names;
+  std::string text;
+  if (sys::ReadTextFile(std::string(sys::ProcRoot()) + "/partitions", &text)) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string major, minor, blocks, name;
+      if (fields >> major >> minor >> blocks >> name && name.rfind("loop", 0) == 0) names.push_back(name);
+    }
+    return names;
+  }
+  std::string dir = std::string(sys::SysfsRoot()) + "/block";
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *entry = readdir(d))
+      if (std::string name = entry->d_name; name.rfind("loop", 0) == 0) names.push_back(name);
+    closedir(d);
+  }
+  return names;
+}
+
+}  // namespace
+
 bool FileBacksLoopDevice(dev_t dev, ino_t ino) {
   std::string dir = std::string(sys::SysfsRoot()) + "/block";
-  DIR *d = opendir(dir.c_str());
-  if (!d) return false;
-  bool backs = false;
-  while (dirent *entry = readdir(d)) {
+  for (const std::string &name : LoopDevices()) {
     std::string path;
-    if (entry->d_name[0] == '.' ||
-        !sys::ReadTextFile(dir + "/" + entry->d_name + "/loop/backing_file", &path))
-      continue;
+    if (!sys::ReadTextFile(dir + "/" + name + "/loop/backing_file", &path)) continue;
     while (!path.empty() && path.back() == '\n') path.pop_back();
     struct stat st;
-    if (sys::Stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) backs = true;
+    if (sys::Stat(path.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return true;
   }
-  closedir(d);
-  return backs;
+  return false;
 }
 
 bool FileUsedAsSwap(dev_t dev, ino_t ino) {

@@ -1,14 +1,24 @@
 #include "doscalls/drives/drive.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "os2/errors.h"
 
 namespace drives {
 
+void Drive::FreeAligned::operator()(std::uint8_t *p) const { std::free(p); }
+
 std::uint8_t *Drive::Scratch(std::size_t bytes) {
-  if (scratch_.size() < bytes) scratch_.resize(bytes);
-  return scratch_.data();
+  constexpr std::size_t kPage = 4096;
+  if (scratchBytes_ < bytes) {
+    std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+    scratch_.reset(static_cast<std::uint8_t *>(std::aligned_alloc(kPage, rounded)));
+    if (!scratch_) throw std::bad_alloc();
+    scratchBytes_ = rounded;
+  }
+  return scratch_.get();
 }
 
 APIRET Drive::Verify(const Extent &e, const void *expected) {

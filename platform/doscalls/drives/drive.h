@@ -65,11 +65,16 @@ class Drive {
   // Reads the sectors from the medium itself, not from a cache of this process or the
   // kernel's, into `buf`.
   virtual APIRET ReadBack(const Extent &e, void *buf) = 0;
-  // A buffer of at least `bytes`, reused from call to call.
+  // A buffer of at least `bytes`, reused from call to call; page-aligned, so that a read
+  // around the page cache can go straight into it.
   std::uint8_t *Scratch(std::size_t bytes);
 
  private:
-  std::vector<std::uint8_t> scratch_;
+  struct FreeAligned {
+    void operator()(std::uint8_t *p) const;
+  };
+  std::unique_ptr<std::uint8_t, FreeAligned> scratch_;
+  std::size_t scratchBytes_ = 0;
 };
 
 // Packs the values into an identity, in order, as many as fit.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "doscalls/drives/block_checks.h"
+#include "doscalls/drives/change_watch.h"
 #include "doscalls/drives/errno_map.h"
 #include "doscalls/drives/image_file_checks.h"
 #include "doscalls/drives/image_identity.h"
@@ -40,6 +41,8 @@ class ImageDrive final : public Drive {
   }
 
   APIRET Detect(BIOSPARAMETERBLOCK *block);
+  // Watches the open file for changes by others, where the kernel can tell them.
+  void WatchFile() { watch_.Start(fd_); }
   // The last Detect found an unformatted diskette: an empty file, or one of only filler.
   bool Blank() const { return blank_; }
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
@@ -56,9 +59,16 @@ class ImageDrive final : public Drive {
  private:
   APIRET Transfer(const Extent &e, void *buf, Op op);
   APIRET ReadFromStorage(std::uint64_t at, std::uint32_t bytes, void *buf);
-  APIRET StillInDrive();
+  enum class Look { Path, IfMoved };
+  APIRET StillInDrive(Look look);
   APIRET BeforeChange(std::uint16_t cylinder, std::uint16_t head);
   void Changed() { changedSinceLook_ = true; }
+  // A check passed: what follows is measured from here.
+  APIRET Checked() {
+    changedSinceLook_ = false;
+    track_ = kNoTrack;
+    return NO_ERROR;
+  }
   APIRET StartMedium(const TrackShape &t);
   APIRET PlaceTrack(const TrackShape &t);
   APIRET WriteFiller(std::uint64_t from, std::uint64_t to);
@@ -66,10 +76,11 @@ class ImageDrive final : public Drive {
 
   int fd_;
   std::string path_;
-  // The open file, which the path must still name, with its size and modification time as of
-  // the last look (fileBytes_ is its size as this drive made it).
+  // The open file, which the path must still name, with its size and (without a watch) its
+  // modification time as of the last look (fileBytes_ is its size as this drive made it).
   ImageIdentity known_;
-  bool changedSinceLook_ = false;  // written by this drive since the last look
+  ChangeWatch watch_;              // inactive where the file's times must tell instead
+  bool changedSinceLook_ = false;  // written by this drive since the last check
   static constexpr std::uint32_t kNoTrack = ~0u;
   std::uint32_t track_ = kNoTrack;  // the track step changed since the last look
   bool writeProtected_;
@@ -84,6 +95,8 @@ class ImageDrive final : public Drive {
 };
 
 APIRET ImageDrive::Detect(BIOSPARAMETERBLOCK *block) {
+  // The medium is taken as it is now: what happened to it before counts no more.
+  if (watch_.Active()) watch_.Take();
   struct stat st;
   if (sys::Fstat(fd_, &st) != 0) return ErrorFromErrno(errno, Op::Query);
   fileBytes_ = std::uint64_t(st.st_size);
@@ -157,33 +170,45 @@ APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
   return std::uint32_t(got) == e.Bytes() ? NO_ERROR : ERROR_SECTOR_NOT_FOUND;
 }
 
-// The looks at the path: before the first change of each track, after each write's sync,
-// after each read and each read-back. Each compares the file the path names now with the
-// open one, its size with the size this drive gave it, and (unless this drive wrote since
-// the last look) its modification time with the last look's, so a file swapped in, removed, cut
-// short, grown or written by another program fails the track step. Another program's
-// write during this drive's own write and sync of a track (between the look before it
-// and the one after) cannot be told from this drive's. Asking for the time makes
-// the kernel stamp the next write with a fine-grained time, which costs that write's sync
-// an inode update: the price of seeing another program's write to the same file. (The
+// The checks that the diskette is still in the drive: after each write's sync, each read
+// and each read-back, and before the first change of each track step. A check compares the
+// file the path names with the open one and its size with the size this drive gave it, and
+// sees whether anyone else wrote to it since the last check, so a file swapped in,
+// removed, cut short, grown or written by another program fails the track step.
+//
+// Where the kernel reports the open file's changes (ChangeWatch), those reports tell
+// another program's writes, and moves of the file, from nothing: the path is looked at
+// only after each write's sync and each read, or when the file moved. Where it does not,
+// each check looks at the path and at the file's modification time (unless this drive
+// wrote since the last check); asking for the time makes the kernel stamp the next write
+// with a fine-grained time, which costs each track's sync an inode update. (The
 // modification time, not the change time: a rename or a new link is no new diskette.)
-APIRET ImageDrive::StillInDrive() {
+//
+// Either way another program's write during this drive's own write and sync of a track
+// (between the check before it and the one after) cannot be told from this drive's; with
+// a watch, neither can a write through a shared mapping, which the kernel does not report.
+APIRET ImageDrive::StillInDrive(Look look) {
+  const bool ownChange = changedSinceLook_, watched = watch_.Active();
+  if (watched) {
+    unsigned seen = watch_.Take();
+    if ((seen & ChangeWatch::kLost) || ((seen & ChangeWatch::kWritten) && !ownChange))
+      return ERROR_WRONG_DISK;
+    if (look == Look::IfMoved && !(seen & ChangeWatch::kMoved)) return Checked();
+  }
   ImageIdentity now;
-  if (APIRET rc = LookAtPath(path_, &now)) return rc;
+  if (APIRET rc = LookAtPath(path_, !watched, &now)) return rc;
   ImageIdentity expected = known_;
   expected.bytes = fileBytes_;
-  if (APIRET rc = CompareImages(expected, now, !changedSinceLook_)) return rc;
+  if (APIRET rc = CompareImages(expected, now, !watched && !ownChange)) return rc;
   known_ = now;
-  changedSinceLook_ = false;
-  track_ = kNoTrack;
-  return NO_ERROR;
+  return Checked();
 }
 
 // Before the first change of a track step (its format, or its write).
 APIRET ImageDrive::BeforeChange(std::uint16_t cylinder, std::uint16_t head) {
   std::uint32_t track = std::uint32_t{cylinder} << 8 | head;
   if (track == track_ && changedSinceLook_) return NO_ERROR;
-  if (APIRET rc = StillInDrive()) return rc;
+  if (APIRET rc = StillInDrive(Look::IfMoved)) return rc;
   track_ = track;
   return NO_ERROR;
 }
@@ -191,7 +216,7 @@ APIRET ImageDrive::BeforeChange(std::uint16_t cylinder, std::uint16_t head) {
 // A read that fails because the file changed fails as "changed", not as a bad sector.
 APIRET ImageDrive::Read(const Extent &e, void *buf) {
   APIRET rc = Transfer(e, buf, Op::Read);
-  APIRET look = StillInDrive();
+  APIRET look = StillInDrive(Look::Path);
   return look != NO_ERROR ? look : rc;
 }
 
@@ -214,7 +239,7 @@ APIRET ImageDrive::ReadBack(const Extent &e, void *buf) {
   std::uint64_t at = ExtentOffset(geometry_, e);
   if (at + e.Bytes() > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
   APIRET rc = ReadFromStorage(at, e.Bytes(), buf);
-  APIRET look = StillInDrive();
+  APIRET look = StillInDrive(Look::IfMoved);
   return look != NO_ERROR ? look : rc;
 }
 
@@ -235,7 +260,7 @@ APIRET ImageDrive::Write(const Extent &e, const void *buf) {
   if (sys::PwriteAll(fd_, buf, e.Bytes(), off_t(at)) < 0) return ErrorFromErrno(errno, Op::Write);
   fileBytes_ = std::max(fileBytes_, at + e.Bytes());
   if (APIRET rc = Sync()) return rc;
-  return StillInDrive();
+  return StillInDrive(Look::Path);
 }
 
 APIRET ImageDrive::WriteFiller(std::uint64_t from, std::uint64_t to) {
@@ -333,6 +358,7 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (FileBacksLoopDevice(st.st_dev, st.st_ino) || FileUsedAsSwap(st.st_dev, st.st_ino))
     return ERROR_DRIVE_MOUNTED;
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
+  drive->WatchFile();
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);
   // Only a diskette image or a blank diskette is opened: a file that could not be read

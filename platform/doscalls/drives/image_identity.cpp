@@ -14,30 +14,29 @@
 namespace drives {
 namespace {
 
-constexpr unsigned kMask = STATX_INO | STATX_SIZE | STATX_MTIME;
-
-APIRET Look(int dirfd, const char *path, int flags, ImageIdentity *now) {
+APIRET Look(int dirfd, const char *path, int flags, bool times, ImageIdentity *now) {
+  const unsigned mask = STATX_INO | STATX_SIZE | (times ? STATX_MTIME : 0);
   struct statx st;
-  if (sys::Statx(dirfd, path, flags, kMask, &st) != 0)
+  if (sys::Statx(dirfd, path, flags, mask, &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? ERROR_NOT_READY : ErrorFromErrno(errno, Op::Open);
   // The device is always filled in; the rest only where the file system has it, and a
   // file that cannot be told from another is never taken for the diskette.
-  if ((st.stx_mask & kMask) != kMask) return ERROR_WRONG_DISK;
+  if ((st.stx_mask & mask) != mask) return ERROR_WRONG_DISK;
   now->device = makedev(st.stx_dev_major, st.stx_dev_minor);
   now->inode = st.stx_ino;
   now->bytes = st.stx_size;
-  now->modifiedSeconds = st.stx_mtime.tv_sec;
-  now->modifiedNanoseconds = st.stx_mtime.tv_nsec;
+  now->modifiedSeconds = times ? st.stx_mtime.tv_sec : 0;
+  now->modifiedNanoseconds = times ? st.stx_mtime.tv_nsec : 0;
   return NO_ERROR;
 }
 
 }  // namespace
 
-APIRET LookAtPath(const std::string &path, ImageIdentity *now) {
-  return Look(AT_FDCWD, path.c_str(), 0, now);
+APIRET LookAtPath(const std::string &path, bool times, ImageIdentity *now) {
+  return Look(AT_FDCWD, path.c_str(), 0, times, now);
 }
 
-APIRET LookAtOpenFile(int fd, ImageIdentity *now) { return Look(fd, "", AT_EMPTY_PATH, now); }
+APIRET LookAtOpenFile(int fd, ImageIdentity *now) { return Look(fd, "", AT_EMPTY_PATH, true, now); }
 
 APIRET CompareImages(const ImageIdentity &known, const ImageIdentity &now, bool sameChange) {
   if (now.device != known.device || now.inode != known.inode || now.bytes != known.bytes)

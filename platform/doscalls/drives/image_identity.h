@@ -22,12 +22,15 @@ struct ImageIdentity {
   std::uint32_t modifiedNanoseconds = 0;
 };
 
-// Looks at the file the path names now, following links as an open does. ERROR_NOT_READY
-// when nothing is there (the diskette has left the drive), another error when the path
-// cannot be looked at, and ERROR_WRONG_DISK when the file system gives no inode number.
-APIRET LookAtPath(const std::string &path, ImageIdentity *now);
+// Looks at the file the path names now, following links as an open does, with its
+// modification time when `times` (the time left 0 otherwise: asking for it makes the
+// kernel stamp the file's next write finely, which costs that write an inode update).
+// ERROR_NOT_READY when nothing is there (the diskette has left the drive), another error
+// when the path cannot be looked at, and ERROR_WRONG_DISK when the file system gives no
+// inode number.
+APIRET LookAtPath(const std::string &path, bool times, ImageIdentity *now);
 
-// The same of an open file.
+// The same of an open file, with its time.
 APIRET LookAtOpenFile(int fd, ImageIdentity *now);
 
 // How `now` differs from `known`: NO_ERROR when it is the same file of the same size and,

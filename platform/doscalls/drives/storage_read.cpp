@@ -3,6 +3,7 @@
 #include "doscalls/drives/storage_read.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,26 +18,42 @@ namespace drives {
 
 DirectReader::~DirectReader() { std::free(buffer_); }
 
+// The alignment the file system asks of direct reads, asked once: a page where it does not
+// say.
+void DirectReader::LearnAlignment(int fd) {
+  aligned_ = true;
+  struct statx st;
+  if (sys::Statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &st) == 0 && (st.stx_mask & STATX_DIOALIGN) &&
+      st.stx_dio_offset_align != 0) {
+    offsetAlign_ = st.stx_dio_offset_align;
+    memoryAlign_ = st.stx_dio_mem_align ? st.stx_dio_mem_align : 1;
+  }
+}
+
 APIRET DirectReader::Read(int fd, std::uint64_t at, std::uint32_t bytes, void *buf, bool *done) {
-  constexpr std::uint64_t kAlign = 4096;
   *done = false;
   if (refused_) return NO_ERROR;
-  std::uint64_t from = at / kAlign * kAlign, to = (at + bytes + kAlign - 1) / kAlign * kAlign;
+  if (!aligned_) LearnAlignment(fd);
+  std::uint64_t from = at / offsetAlign_ * offsetAlign_;
+  std::uint64_t to = (at + bytes + offsetAlign_ - 1) / offsetAlign_ * offsetAlign_;
   std::size_t span = std::size_t(to - from);
-  if (bufferBytes_ < span) {
+  // Straight into the caller's buffer where it and the extent are aligned already.
+  bool straight = from == at && span == bytes && reinterpret_cast<std::uintptr_t>(buf) % memoryAlign_ == 0;
+  if (!straight && bufferBytes_ < span) {
     std::free(buffer_);
-    buffer_ = static_cast<std::uint8_t *>(std::aligned_alloc(kAlign, span));
+    buffer_ = static_cast<std::uint8_t *>(std::aligned_alloc(kPage, (span + kPage - 1) / kPage * kPage));
     bufferBytes_ = buffer_ ? span : 0;
   }
+  std::uint8_t *into = straight ? static_cast<std::uint8_t *>(buf) : buffer_;
   int flags = sys::Fcntl(fd, F_GETFL, 0);
-  if (buffer_ && flags >= 0 && sys::Fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) {
-    ssize_t got = sys::PreadAll(fd, buffer_, span, off_t(from));
+  if (into && flags >= 0 && sys::Fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) {
+    ssize_t got = sys::PreadAll(fd, into, span, off_t(from));
     int error = errno;
     sys::Fcntl(fd, F_SETFL, flags);
     if (got >= 0) {
       *done = true;
       if (std::uint64_t(got) < at + bytes - from) return ERROR_SECTOR_NOT_FOUND;
-      std::memcpy(buf, buffer_ + (at - from), bytes);
+      if (!straight) std::memcpy(buf, buffer_ + (at - from), bytes);
       return NO_ERROR;
     }
     if (error != EINVAL) {

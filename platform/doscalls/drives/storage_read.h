@@ -16,15 +16,20 @@ class DirectReader {
   DirectReader &operator=(const DirectReader &) = delete;
   ~DirectReader();
 
-  // Reads bytes at `at` with O_DIRECT through an aligned span around them. *done is false
-  // when the file system takes no O_DIRECT for this file (it is not asked again), and then
-  // the caller reads some other way.
+  // Reads bytes at `at` with O_DIRECT, through an aligned span around them unless they and
+  // `buf` are aligned as the file system asks. *done is false when the file system takes no
+  // O_DIRECT for this file (it is not asked again), and then the caller reads some other way.
   APIRET Read(int fd, std::uint64_t at, std::uint32_t bytes, void *buf, bool *done);
 
  private:
+  static constexpr std::uint64_t kPage = 4096;
+  void LearnAlignment(int fd);
+
   std::uint8_t *buffer_ = nullptr;
   std::size_t bufferBytes_ = 0;
   bool refused_ = false;
+  bool aligned_ = false;  // the alignments below were asked for
+  std::uint64_t offsetAlign_ = kPage, memoryAlign_ = kPage;
 };
 
 }  // namespace drives

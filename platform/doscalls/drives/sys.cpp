@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -25,9 +26,15 @@ int HostFadvise(int fd, off_t off, off_t len, int advice) {
 }
 
 int HostFcntl(int fd, int cmd, long arg) { return ::fcntl(fd, cmd, arg); }
+int HostInotifyInit(int flags) { return ::inotify_init1(flags | IN_CLOEXEC); }
+int HostInotifyAddWatch(int fd, const char *path, unsigned mask) {
+  return ::inotify_add_watch(fd, path, mask);
+}
 
-const Table kHost = {HostOpen, ::close,   ::pread,     ::pwrite, ::fdatasync, ::fstat, ::stat,    ::ftruncate,
-                     ::flock,  HostIoctl, HostFadvise, ::mkdir,  ::fstatfs,   ::statx, HostFcntl, ::statfs};
+const Table kHost = {HostOpen,  ::close,     ::pread,   ::pwrite,  ::fdatasync,     ::fstat,
+                     ::stat,    ::ftruncate, ::flock,   HostIoctl, HostFadvise,     ::mkdir,
+                     ::fstatfs, ::statx,     HostFcntl, ::statfs,  HostInotifyInit, HostInotifyAddWatch,
+                     ::read};
 
 std::atomic<const Table *> current{&kHost};
 
@@ -168,6 +175,16 @@ int Fcntl(int fd, int cmd, long arg) {
 }
 int Statfs(const char *path, struct statfs *st) {
   return Through<int>(Call::Statfs, [&](const Table &t) { return t.statfs(path, st); });
+}
+int InotifyInit(int flags) {
+  return Through<int>(Call::InotifyInit, [&](const Table &t) { return t.inotifyInit(flags); });
+}
+int InotifyAddWatch(int fd, const char *path, unsigned mask) {
+  return Through<int>(Call::InotifyAddWatch,
+                      [&](const Table &t) { return t.inotifyAddWatch(fd, path, mask); });
+}
+ssize_t Read(int fd, void *buf, size_t n) {
+  return Through<ssize_t>(Call::Read, [&](const Table &t) { return t.read(fd, buf, n); });
 }
 
 ssize_t PreadAll(int fd, void *buf, size_t n, off_t off) {

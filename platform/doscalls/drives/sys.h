@@ -29,6 +29,9 @@ struct Table {
   int (*statx)(int dirfd, const char *path, int flags, unsigned mask, struct statx *st);
   int (*fcntl)(int fd, int cmd, long arg);
   int (*statfs)(const char *path, struct statfs *st);
+  int (*inotifyInit)(int flags);
+  int (*inotifyAddWatch)(int fd, const char *path, unsigned mask);
+  ssize_t (*read)(int fd, void *buf, size_t n);
 };
 
 // The calls a fault can target.
@@ -49,6 +52,9 @@ enum class Call {
   Statx,
   Fcntl,
   Statfs,
+  InotifyInit,
+  InotifyAddWatch,
+  Read,
   kCount
 };
 
@@ -80,6 +86,9 @@ int Fstatfs(int fd, struct statfs *st);
 int Statx(int dirfd, const char *path, int flags, unsigned mask, struct statx *st);
 int Fcntl(int fd, int cmd, long arg);
 int Statfs(const char *path, struct statfs *st);
+int InotifyInit(int flags);
+int InotifyAddWatch(int fd, const char *path, unsigned mask);
+ssize_t Read(int fd, void *buf, size_t n);
 
 // Where sysfs and procfs are; tests point them at trees of their own.
 const char *SysfsRoot();

@@ -37,6 +37,12 @@ bool IsIdle(pid_t tid) {
   return sched_getscheduler(tid) == SCHED_IDLE || getpriority(PRIO_PROCESS, tid) == 19;
 }
 
+struct Seen {
+  int policy = -1, nice = 99;
+} seenByNext;
+
+VOID RecordOwnPriority(ULONG) { seenByNext = Seen{sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)}; }
+
 VOID MakeSelfIdle(ULONG) {
   DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0);
   worker.ownIdle = IsIdle(0);
@@ -105,6 +111,22 @@ TEST_F(Priority, IdleThenTimeCriticalEndsTimeCritical) {
   ASSERT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, tid), NO_ERROR);
   ASSERT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_TIMECRITICAL, 0, tid), NO_ERROR);
   EXPECT_EQ(sched_getscheduler(worker.kernelTid), SCHED_RR);
+}
+
+// A thread started after others have ended runs as a new thread does, at the caller's
+// priority, whatever the threads before it were given.
+TEST_F(Priority, AThreadStartedAfterAnIdleOneIsRegular) {
+  ASSERT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, tid), NO_ERROR);
+  TearDown();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    seenByNext = Seen{};
+    TID next = 0;
+    ASSERT_EQ(DosCreateThread(&next, RecordOwnPriority, 0, 0, 4096), NO_ERROR);
+    ASSERT_EQ(DosWaitThread(&next, DCWW_WAIT), NO_ERROR);
+    EXPECT_EQ(seenByNext.policy, callerPolicy);
+    EXPECT_EQ(seenByNext.nice, callerNice);
+  }
 }
 
 TEST_F(Priority, ThreadZeroIsTheCaller) {

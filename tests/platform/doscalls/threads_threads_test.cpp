@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "doscalls/thread_pool.h"
 #include "doscalls/thread_table.h"
 #include "os2.h"
 
@@ -175,6 +176,7 @@ int refusal = 0;
 int RefusingCreate(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *) { return refusal; }
 
 TEST_F(Threads, AHostRefusalIsAnErrorAndLeavesTheIdAlone) {
+  os2::doscalls::ThePool().EndParked();  // so that each creation asks the host
   auto &host = os2::doscalls::Host();
   const auto original = host.create;
   host.create = RefusingCreate;
@@ -218,6 +220,7 @@ int RefusingOnceWaiterWaits(pthread_t *, const pthread_attr_t *, void *(*)(void 
 }
 
 TEST_F(Threads, AWaiterIsReleasedWhenACreationFails) {
+  os2::doscalls::ThePool().EndParked();
   auto &host = os2::doscalls::Host();
   const auto original = host.create;
   waiterKernelTid = 0;

@@ -249,3 +249,36 @@ TEST(DriveRefusal, KernelFilesUnopenedAndSwapFilesInUse) {
   DosClose(h);
   drives::sys::SetRoots(nullptr, nullptr);
 }
+
+// The loop devices that may back an image, in a sysfs and procfs of the test's own: those
+// /proc/partitions lists (the ones with a capacity), or every one in /sys/block where that
+// list cannot be read. A loop device listed as backed by the image makes it in use.
+TEST(DriveRefusal, TheLoopDevicesLookedAtForAnImage) {
+  zarvix_test::TempDrives drives;
+  drives.InsertFormatted('B', 1440);
+  const std::string root = drives.Folder() + "/fakeroot", image = drives.ImagePath('B');
+  WriteFile(root + "/sys/block/loop3/loop/backing_file", image + "\n");
+  fs::create_directories(root + "/sys/block/loop4");
+  WriteFile(root + "/proc/swaps", "Filename\tType\tSize\tUsed\tPriority\n");
+  const struct {
+    const char *what;
+    const char *partitions;  // nullptr: no such file
+    APIRET rc;
+  } cases[] = {
+      {"listed with a capacity", "major minor  #blocks  name\n\n 254 0 2684 vda\n   7 3 1440 loop3\n",
+       ERROR_DRIVE_MOUNTED},
+      {"not listed: of no capacity", "major minor  #blocks  name\n\n 254 0 2684 vda\n   7 4 1440 loop4\n",
+       NO_ERROR},
+      {"no list: every loop device", nullptr, ERROR_DRIVE_MOUNTED},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(root + "/proc/partitions");
+    if (c.partitions) WriteFile(root + "/proc/partitions", c.partitions);
+    drives::sys::SetRoots((root + "/sys").c_str(), (root + "/proc").c_str());
+    HFILE h = 0;
+    EXPECT_EQ(Open("B:", &h), c.rc);
+    if (c.rc == NO_ERROR) DosClose(h);
+    drives::sys::SetRoots(nullptr, nullptr);
+  }
+}
