@@ -261,18 +261,20 @@ int Measure(const std::string &driver) {
   AppSettings.verify = 1;
 
   // Whole copies: Read, then Write with format and verify onto an unformatted target.
-  std::vector<double> copies;
+  std::vector<double> copies, copySleeps;
   std::vector<JobState> writeStates;
   bool allSame = true;
   for (int run = 0; run < 5; run++) {
     std::ofstream(b, std::ios::binary | std::ios::trunc);
     double start = ThreadCpuUs();
+    long sleepsBefore = ThreadSleeps();
     Command(ID_READ);
     RunJobLoop(nullptr);
     Command(ID_WRITE);
     std::vector<JobState> states;
     RunJobLoop(&states);
     copies.push_back((ThreadCpuUs() - start) / 1000);
+    copySleeps.push_back(double(ThreadSleeps() - sleepsBefore));
     if (run == 0) writeStates = std::move(states);
     allSame = allSame && SameFiles(a, b);
   }
@@ -291,6 +293,7 @@ int Measure(const std::string &driver) {
   if (!allSame) std::printf("main_thread_bench: a copy left a target that differs from its source\n");
   std::printf("%s driver: main-thread CPU per copy (ms):", driver.c_str());
   for (double c : copies) std::printf(" %.1f", c);
+  std::printf("; the main thread slept %.0f times a copy (median)", Median(copySleeps));
   std::printf(
       "\n%s driver: %zu progress messages a write; main-thread CPU per message: median %.1f us, "
       "90th percentile %.1f us; of which handling the message (median) %.1f us; the main thread slept %.2f "
