@@ -178,7 +178,8 @@ APIRET ImageDrive::Transfer(const Extent &e, void *buf, Op op) {
 //
 // Where the kernel reports the open file's changes (ChangeWatch), those reports tell
 // another program's writes, and moves of the file, from nothing: the path is looked at
-// only after each write's sync and each read, or when the file moved. Where it does not,
+// only after each write's sync, each read and each read-back, or when the file moved
+// before a change. Where it does not,
 // each check looks at the path and at the file's modification time (unless this drive
 // wrote since the last check); asking for the time makes the kernel stamp the next write
 // with a fine-grained time, which costs each track's sync an inode update. (The
@@ -239,7 +240,10 @@ APIRET ImageDrive::ReadBack(const Extent &e, void *buf) {
   std::uint64_t at = ExtentOffset(geometry_, e);
   if (at + e.Bytes() > fileBytes_) return ERROR_SECTOR_NOT_FOUND;
   APIRET rc = ReadFromStorage(at, e.Bytes(), buf);
-  APIRET look = StillInDrive(Look::IfMoved);
+  // The path itself, not only the open file: a link pointed elsewhere, or a folder swapped,
+  // between a track's write and its verify leaves the open file untouched, so no report of
+  // the file's changes tells it. After a job's last track nothing else would look again.
+  APIRET look = StillInDrive(Look::Path);
   return look != NO_ERROR ? look : rc;
 }
 

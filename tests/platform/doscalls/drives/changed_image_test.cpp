@@ -172,13 +172,14 @@ TEST(DriveImageChanged, AFileCutGrownOrOverwrittenByAnotherProgramFailsTheNextSt
 TEST(DriveImageChanged, ASourceOrTargetReplacedMidStepFails) {
   const struct {
     const char *what;
-    bool remove;
+    bool remove, link;  // link: the drive's path is a link, pointed at the other file
     ULONG function;
     APIRET rc;
   } cases[] = {
-      {"source replaced during a read", false, DSK_READTRACK, ERROR_WRONG_DISK},
-      {"source removed during a read", true, DSK_READTRACK, ERROR_NOT_READY},
-      {"target renamed over before its verify", false, DSK_VERIFYTRACK, ERROR_WRONG_DISK},
+      {"source replaced during a read", false, false, DSK_READTRACK, ERROR_WRONG_DISK},
+      {"source removed during a read", true, false, DSK_READTRACK, ERROR_NOT_READY},
+      {"target renamed over before its verify", false, false, DSK_VERIFYTRACK, ERROR_WRONG_DISK},
+      {"target's link pointed elsewhere before its verify", false, true, DSK_VERIFYTRACK, ERROR_WRONG_DISK},
   };
   for (Tell tell : kTells)
     for (const auto &c : cases) {
@@ -188,6 +189,14 @@ TEST(DriveImageChanged, ASourceOrTargetReplacedMidStepFails) {
       const std::string image = drives.ImagePath('A'), other = drives.Folder() + "/other.img";
       drives.InsertFormatted('A', 720);
       PutFile(other, zarvix_test::TempDrives::FormattedImage(720));
+      if (c.link) {
+        // The path becomes a link to the image; the swap below then renames a new link,
+        // to the other file, over it (as `ln -sf` does).
+        const std::string real = drives.Folder() + "/real.img", link = drives.Folder() + "/new-link";
+        std::rename(image.c_str(), real.c_str());
+        std::filesystem::create_symlink(real, image);
+        std::filesystem::create_symlink(other, link);
+      }
       HFILE h = 0;
       ASSERT_EQ(Open("A:", &h), NO_ERROR);
       std::vector<std::uint8_t> track(4608, 0x33);
@@ -196,7 +205,7 @@ TEST(DriveImageChanged, ASourceOrTargetReplacedMidStepFails) {
       }
       static std::string from, to;
       static bool remove;
-      from = other, to = image, remove = c.remove;
+      from = c.link ? drives.Folder() + "/new-link" : other, to = image, remove = c.remove;
       // The moment the track is read from the file, another program swaps it.
       static drives::sys::Table table;
       table = drives::sys::HostTable();
