@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "bench/goal_report.h"
 #include "bench/pm_session.h"
+#include "bench/run_times.h"
 #include "os2.h"
 
 namespace {
@@ -78,32 +78,16 @@ void BM_DlgBoxOptionsToFirstPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_DlgBoxOptionsToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Shows the runs as usual and keeps each one's time per iteration in milliseconds.
-class GoalReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> milliseconds;
-};
-
-void Report(const GoalReporter &reporter, const char *benchmark, const char *goal) {
-  auto it = reporter.milliseconds.find(benchmark);
-  // A benchmark that could not run misses its goal.
-  bench::ReportLimitGoal(goal, it != reporter.milliseconds.end() ? it->second : 1e9, "ms", 2.0);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  GoalReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  Report(reporter, "BM_LoadMainDialogToFirstPaint/real_time", "WinLoadDlg of dialog 100 and its first paint");
-  Report(reporter, "BM_DlgBoxOptionsToFirstPaint/real_time", "WinDlgBox of dialog 300 to its first paint");
+  bench::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  bench::ReportRunTimeGoal(times, "BM_LoadMainDialogToFirstPaint/real_time",
+                           "WinLoadDlg of dialog 100 and its first paint", 2.0);
+  bench::ReportRunTimeGoal(times, "BM_DlgBoxOptionsToFirstPaint/real_time",
+                           "WinDlgBox of dialog 300 to its first paint", 2.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-#include "bench/goal_report.h"
 #include "bench/pm_session.h"
+#include "bench/run_times.h"
 #include "os2.h"
 
 namespace {
@@ -109,31 +109,16 @@ void BM_TypeALetterInAListOf10000(benchmark::State &state) {
 }
 BENCHMARK(BM_TypeALetterInAListOf10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class GoalReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run &run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> milliseconds;
-};
-
-void Report(const GoalReporter &reporter, const char *benchmark, const char *goal, double limitMs) {
-  auto it = reporter.milliseconds.find(benchmark);
-  bench::ReportLimitGoal(goal, it != reporter.milliseconds.end() ? it->second : 1e9, "ms", limitMs);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  GoalReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  Report(reporter, "BM_FileDialogToFirstPaint10000Files/real_time",
-         "WinFileDlg in 10,000 files to its first paint", 50.0);
-  Report(reporter, "BM_TypeALetterInAListOf10000/real_time", "a letter typed in a list of 10,000 items", 1.0);
+  bench::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  bench::ReportRunTimeGoal(times, "BM_FileDialogToFirstPaint10000Files/real_time",
+                           "WinFileDlg in 10,000 files to its first paint", 50.0);
+  bench::ReportRunTimeGoal(times, "BM_TypeALetterInAListOf10000/real_time",
+                           "a letter typed in a list of 10,000 items", 1.0);
   benchmark::Shutdown();
   return 0;
 }
