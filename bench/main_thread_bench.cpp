@@ -192,6 +192,38 @@ double StepCpuUs(Step step) {
   return Median(cpu);
 }
 
+// The least a wait between two messages can cost the main thread on this machine, with
+// nothing of ours in it: a pause of the streaming poll's length that times out, and a wait
+// that another thread's post ends about 50 us later (median of 640 each).
+void PrintWaitFloor(const std::string &driver) {
+  std::vector<double> pause, woken;
+  for (int i = 0; i < 640; ++i) {
+    double start = ThreadCpuUs();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    pause.push_back(ThreadCpuUs() - start);
+  }
+  std::atomic<int> posted{0};
+  std::thread poster([&] {
+    for (int i = 1; i <= 640; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      posted.store(i);
+      posted.notify_one();
+      while (posted.load() != -i) std::this_thread::yield();
+    }
+  });
+  for (int i = 1; i <= 640; ++i) {
+    double start = ThreadCpuUs();
+    for (int seen = posted.load(); seen != i; seen = posted.load()) posted.wait(seen);
+    woken.push_back(ThreadCpuUs() - start);
+    posted.store(-i);
+  }
+  poster.join();
+  std::printf(
+      "information: %s driver process: the main thread's CPU for a bare wait, no message in it (median, us): "
+      "a 200 us pause %.1f; woken by another thread's post %.1f\n",
+      driver.c_str(), Median(pause), Median(woken));
+}
+
 // Where a progress message's handling goes, step by step, in the real main window.
 void PrintSteps(const std::string &driver) {
   WorkerSlots[0].jobIndex = 0;
@@ -286,6 +318,7 @@ int Measure(const std::string &driver) {
     perMessage.insert(perMessage.end(), replay.begin(), replay.end());
   }
   PrintSteps(driver);
+  PrintWaitFloor(driver);
   CloseMainWindow(NULL);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

@@ -1,7 +1,12 @@
 #include "pmwin/post_queue.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
-#include <chrono>
+
+#include <cerrno>
 
 namespace os2win {
 
@@ -30,10 +35,8 @@ bool PostQueue::Post(const QMSG &msg) {
   posted_ = true;
   lastPost_ = msg.time;
   lastMessage_ = msg.msg;
-  if (pausing_ && endsStream) {
-    streamEnded_ = true;
-    streamEnd_.notify_one();
-  }
+  if (pausing_ && endsStream && streamEnded_.exchange(1) == 0)
+    syscall(SYS_futex, &streamEnded_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
   // Woken under the lock, so that Close() guarantees no Wake reaches a closed driver.
   if (waiting_) {
     waiting_ = false;
@@ -80,11 +83,19 @@ void PostQueue::EndWait() {
 }
 
 void PostQueue::StreamPause() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!messages_.empty()) return;
-  pausing_ = true;
-  streamEnded_ = false;
-  streamEnd_.wait_for(lock, std::chrono::microseconds(kStreamPollMicros), [this] { return streamEnded_; });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!messages_.empty()) return;
+    pausing_ = true;
+    streamEnded_.store(0);
+  }
+  // The word changes only under the lock, so a post that ends the stream after the lock was
+  // let go either finds it still 0 and wakes this wait, or the wait sees 1 and returns.
+  timespec pause{0, kStreamPollMicros * 1000};
+  while (syscall(SYS_futex, &streamEnded_, FUTEX_WAIT_PRIVATE, 0, &pause, nullptr, 0) != 0 &&
+         errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
   pausing_ = false;
 }
 

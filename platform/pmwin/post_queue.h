@@ -2,7 +2,8 @@
 // Posts never wait for the main thread; each poster's messages keep their order.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -56,8 +57,10 @@ class PostQueue {
   ULONG lastPost_ = 0;
   ULONG lastMessage_ = WM_NULL;  // the message number of the last post
   bool pausing_ = false;         // in StreamPause, woken by a post that ends the stream
-  bool streamEnded_ = false;
-  std::condition_variable streamEnd_;
+  // 1 once a post ended the stream during a pause. A futex word rather than a condition
+  // variable: a condition variable takes its mutex back as contended after every timed
+  // wait, so each pause would cost one more system call to release it.
+  std::atomic<std::uint32_t> streamEnded_{0};
 };
 
 // The process's one queue; it outlives every session, so a late post simply fails.
