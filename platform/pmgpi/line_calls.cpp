@@ -11,7 +11,9 @@ namespace {
 // A line from the current position, or inside an area the next edge of its figure. On a
 // bitmap, whose pels only pmgpi reads, a line waits to be drawn until the next drawing
 // (objects.h); on a window's picture, which the window manager reads, it is drawn at once.
-void LineTo(PresentationSpace &ps, POINTL end) {
+// Out of line, so that the common case below, a line left waiting where there is room,
+// needs no call and no saved registers.
+[[gnu::noinline]] void LineToThroughCalls(PresentationSpace &ps, POINTL end) {
   if (ps.inArea) {
     ps.figures.back().push_back(end);
   } else {
@@ -20,10 +22,18 @@ void LineTo(PresentationSpace &ps, POINTL end) {
     } else if (ps.buffer) {
       DrawLine(CanvasToDraw(ps), ps.position, end, rgb);
     } else {
-      if (ps.waitingLines.size() == PresentationSpace::kMostWaitingLines) DrawWaitingLines(ps);
+      if (ps.waitingLines.full()) DrawWaitingLines(ps);
       ps.waitingLines.push_back({ps.position, end, rgb});
     }
   }
+  ps.position = end;
+}
+
+void LineTo(PresentationSpace &ps, POINTL end) {
+  std::uint32_t rgb;
+  if (ps.inArea || ps.buffer || ps.waitingLines.full() || !ForegroundRgb(ps, &rgb))
+    return LineToThroughCalls(ps, end);
+  ps.waitingLines.push_back({ps.position, end, rgb});
   ps.position = end;
 }
 
@@ -47,13 +57,12 @@ bool AlongAnEdge(const std::vector<Figure> &figures, std::uint64_t from, std::ui
 
 // Whether the lines run one after another along edges of one figure that follow one
 // another round it (a figure outlined, then filled): all of them are then under its area.
-bool AlongEdgesInTurn(const std::vector<Figure> &figures,
-                      const std::vector<PresentationSpace::WaitingLine> &lines) {
+bool AlongEdgesInTurn(const std::vector<Figure> &figures, const PresentationSpace::WaitingLines &lines) {
   if (figures.size() != 1 || lines.empty()) return false;
   const Figure &f = figures[0];
   const std::size_t n = f.size();
   std::size_t at = 0;
-  while (at < n && Key(f[at]) != Key(lines[0].from)) ++at;
+  while (at < n && Key(f[at]) != Key(lines.begin()->from)) ++at;
   if (at == n) return false;
   for (const auto &line : lines) {
     std::size_t next = at + 1 < n ? at + 1 : 0;
@@ -68,13 +77,13 @@ bool AlongEdgesInTurn(const std::vector<Figure> &figures,
 void ForgetLinesUnder(PresentationSpace &ps) {
   auto &lines = ps.waitingLines;
   if (AlongEdgesInTurn(ps.figures, lines)) {
-    lines.clear();
+    lines.count = 0;
     return;
   }
   std::size_t kept = 0;
   for (const auto &line : lines)
-    if (!AlongAnEdge(ps.figures, Key(line.from), Key(line.to))) lines[kept++] = line;
-  lines.resize(kept);
+    if (!AlongAnEdge(ps.figures, Key(line.from), Key(line.to))) lines.lines[kept++] = line;
+  lines.count = kept;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the tables that hold them. Everything in pmgpi reaches them through these lookups.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -79,7 +80,18 @@ struct PresentationSpace {
     std::uint32_t rgb;
   };
   static constexpr std::size_t kMostWaitingLines = 16;
-  std::vector<WaitingLine> waitingLines;
+  // Held in place, so that a line left waiting costs no allocation and no call.
+  struct WaitingLines {
+    std::array<WaitingLine, kMostWaitingLines> lines;
+    std::size_t count = 0;
+
+    bool empty() const { return count == 0; }
+    bool full() const { return count == kMostWaitingLines; }
+    void push_back(const WaitingLine &line) { lines[count++] = line; }
+    const WaitingLine *begin() const { return lines.data(); }
+    const WaitingLine *end() const { return lines.data() + count; }
+  };
+  WaitingLines waitingLines;
 
   struct LogicalFont {
     const Font *font;

@@ -4,12 +4,10 @@
 namespace os2gpi {
 
 void DrawWaitingLines(PresentationSpace &ps) {
-  std::vector<PresentationSpace::WaitingLine> lines;
-  lines.swap(ps.waitingLines);
+  const PresentationSpace::WaitingLines lines = ps.waitingLines;  // taken first: drawing settles the PS
+  ps.waitingLines.count = 0;
   Canvas canvas = CanvasToDraw(ps);
   for (const auto &line : lines) DrawLine(canvas, line.from, line.to, line.rgb);
-  lines.clear();
-  lines.swap(ps.waitingLines);  // keeps the storage
 }
 
 void SettleOwedFill(PresentationSpace &ps) {

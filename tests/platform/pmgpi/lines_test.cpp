@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
 #include "memory.h"
@@ -176,4 +177,41 @@ TEST(LinesOnABitmap, AnOutlineFilledAfterwardsShowsTheFill) {
             "rgggg.\n"
             "rgggg.\n"
             "rgggg.\n");
+}
+
+// Lines left waiting on a bitmap, more of them than wait at once, in colours that overlap,
+// some of them the outline of an area filled next: the bitmap ends as a window that draws
+// each at once does. Seeded random scenes.
+TEST(LinesOnABitmap, WaitingLinesEndAsLinesDrawnAtOnce) {
+  std::mt19937 random(11);
+  auto below = [&](int n) { return static_cast<LONG>(random() % static_cast<unsigned>(n)); };
+  const LONG colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+  for (int round = 0; round < 200; ++round) {
+    MemorySurface bitmap(12, 8);
+    Surface window(12, 8);
+    UseRgb(window.hps);
+    for (int step = 0, steps = 1 + below(40); step < steps; ++step) {
+      const LONG colour = colours[below(3)];
+      POINTL a{below(14) - 1, below(10) - 1}, b{below(14) - 1, below(10) - 1};
+      const bool area = below(4) == 0;
+      POINTL box[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+      for (HPS hps : {bitmap.hps, window.hps}) {
+        GpiSetColor(hps, colour);
+        if (!area) {
+          Line(hps, a, b);
+          continue;
+        }
+        // Outlined as the panel outlines a segment, then filled in another colour.
+        GpiMove(hps, &box[0]);
+        for (int i = 1; i < 4; ++i) GpiLine(hps, &box[i]);
+        GpiSetColor(hps, colours[(colour & 0xFF) ? 0 : 2]);
+        GpiBeginArea(hps, 0);
+        GpiMove(hps, &box[3]);
+        GpiPolyLine(hps, 4, box);
+        GpiEndArea(hps);
+      }
+    }
+    const std::map<std::uint32_t, char> legend = {{0xFF0000, 'r'}, {0x00FF00, 'g'}, {0x0000FF, 'b'}};
+    ASSERT_EQ(PictureOf(bitmap, 12, 8), window.Picture(kBlack, legend)) << "round " << round;
+  }
 }
