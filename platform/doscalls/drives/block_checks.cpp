@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doscalls/drives/geometry.h"
@@ -73,29 +76,48 @@ bool DisketteCapacity(std::uint64_t bytes) {
 
 std::vector<std::string> DeviceAndPartitionNumbers(dev_t rdev) { return DeviceNumbers(rdev); }
 
+// The whitespace-separated fields of each line of `text`, a line at a time, without the
+// allocations of a stream per line: these files are read at every open of a drive.
+template <typename F>
+void ForEachLine(std::string_view text, F &&fields) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    std::string_view field[4];
+    std::size_t count = 0;
+    for (std::size_t at = 0; count < 4;) {
+      at = line.find_first_not_of(" \t", at);
+      if (at == std::string_view::npos) break;
+      std::size_t stop = std::min(line.find_first_of(" \t", at), line.size());
+      field[count++] = line.substr(at, stop - at);
+      at = stop;
+    }
+    fields(field, count);
+  }
+}
+
 // The paths of the active swap areas, as /proc/swaps lists them (spaces and the like
 // written as octal escapes).
 std::vector<std::string> SwapPaths() {
   std::vector<std::string> paths;
   std::string text;
   if (!sys::ReadTextFile(std::string(sys::ProcRoot()) + "/swaps", &text)) return paths;
-  std::istringstream swaps(text);
-  std::string line;
-  std::getline(swaps, line);  // the heading
-  while (std::getline(swaps, line)) {
-    std::istringstream fields(line);
-    std::string field, path;
-    if (!(fields >> field)) continue;
+  bool heading = true;
+  ForEachLine(text, [&](const std::string_view *fields, std::size_t count) {
+    if (std::exchange(heading, false) || count == 0) return;
+    std::string_view field = fields[0];
+    std::string path;
     for (std::size_t i = 0; i < field.size(); ++i) {
       if (field[i] == '\\' && i + 3 < field.size()) {
-        path += char(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
+        path += char(std::strtol(std::string(field.substr(i + 1, 3)).c_str(), nullptr, 8));
         i += 3;
       } else {
         path += field[i];
       }
     }
     paths.push_back(path);
-  }
+  });
   return paths;
 }
 
@@ -133,13 +155,9 @@ std::vector<std::string> LoopDevices() {
   std::vector<std::string> names;
   std::string text;
   if (sys::ReadTextFile(std::string(sys::ProcRoot()) + "/partitions", &text)) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string major, minor, blocks, name;
-      if (fields >> major >> minor >> blocks >> name && name.rfind("loop", 0) == 0) names.push_back(name);
-    }
+    ForEachLine(text, [&](const std::string_view *fields, std::size_t count) {
+      if (count == 4 && fields[3].substr(0, 4) == "loop") names.emplace_back(fields[3]);
+    });
     return names;
   }
   std::string dir = std::string(sys::SysfsRoot()) + "/block";

@@ -1,11 +1,13 @@
-// O_DIRECT reads in aligned spans: the flag is set on the descriptor around each read, so
-// every other use of the file keeps the page cache.
+// O_DIRECT reads in aligned spans, through a descriptor of their own (or with the flag set
+// on the drive's descriptor around each read), so every other use of the file keeps the
+// page cache.
 #include "doscalls/drives/storage_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +18,38 @@
 
 namespace drives {
 
-DirectReader::~DirectReader() { std::free(buffer_); }
+DirectReader::~DirectReader() {
+  if (direct_ >= 0) sys::Close(direct_);
+  std::free(buffer_);
+}
+
+// Through the descriptor's own link, so that the second descriptor is of the open file
+// whatever the path names by now. A file system that refuses O_DIRECT refuses it here.
+void DirectReader::OpenDirect(int fd) {
+  opened_ = true;
+  char self[48];
+  std::snprintf(self, sizeof self, "%s/self/fd/%d", sys::ProcRoot(), fd);
+  direct_ = sys::Open(self, O_RDONLY | O_DIRECT | O_NOCTTY | O_NONBLOCK);
+  if (direct_ < 0 && errno == EINVAL) refused_ = true;
+}
+
+// One read of the span; without a descriptor of its own, with the flag set on `fd` around it.
+ssize_t DirectReader::ReadSpan(int fd, std::uint8_t *into, std::size_t span, std::uint64_t from, int *error) {
+  if (direct_ >= 0) {
+    ssize_t got = sys::PreadAll(direct_, into, span, off_t(from));
+    *error = errno;
+    return got;
+  }
+  int flags = sys::Fcntl(fd, F_GETFL, 0);
+  if (flags < 0 || sys::Fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) {
+    *error = EINVAL;
+    return -1;
+  }
+  ssize_t got = sys::PreadAll(fd, into, span, off_t(from));
+  *error = errno;
+  sys::Fcntl(fd, F_SETFL, flags);
+  return got;
+}
 
 // The alignment the file system asks of direct reads, asked once: a page where it does not
 // say.
@@ -32,6 +65,7 @@ void DirectReader::LearnAlignment(int fd) {
 
 APIRET DirectReader::Read(int fd, std::uint64_t at, std::uint32_t bytes, void *buf, bool *done) {
   *done = false;
+  if (!opened_) OpenDirect(fd);
   if (refused_) return NO_ERROR;
   if (!aligned_) LearnAlignment(fd);
   std::uint64_t from = at / offsetAlign_ * offsetAlign_;
@@ -45,11 +79,9 @@ APIRET DirectReader::Read(int fd, std::uint64_t at, std::uint32_t bytes, void *b
     bufferBytes_ = buffer_ ? span : 0;
   }
   std::uint8_t *into = straight ? static_cast<std::uint8_t *>(buf) : buffer_;
-  int flags = sys::Fcntl(fd, F_GETFL, 0);
-  if (into && flags >= 0 && sys::Fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) {
-    ssize_t got = sys::PreadAll(fd, into, span, off_t(from));
-    int error = errno;
-    sys::Fcntl(fd, F_SETFL, flags);
+  int error = EINVAL;
+  if (into) {
+    ssize_t got = ReadSpan(fd, into, span, from, &error);
     if (got >= 0) {
       *done = true;
       if (std::uint64_t(got) < at + bytes - from) return ERROR_SECTOR_NOT_FOUND;
