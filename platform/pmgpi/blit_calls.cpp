@@ -170,8 +170,11 @@ void Blit(PresentationSpace &ps, const Source *from, const BlitArgs &a) {
     snapshot.assign(pels, pels + static_cast<std::size_t>(stride) * height);
     pels = snapshot.data();
   }
+  // Columns read one after another (a copy stretched only upward or downward) are read
+  // straight from the source row, without gathering them.
+  const bool consecutive = everyPel && columns[static_cast<std::size_t>(w - 1)] - columns[0] == w - 1;
   ChangedBands bands(tracked ? &ps.changes : nullptr);
-  if (tracked) gathered.resize(static_cast<std::size_t>(w));
+  if (tracked && !consecutive) gathered.resize(static_cast<std::size_t>(w));
   LONG lastRow = -1;
   const std::uint32_t *lastTarget = nullptr;
   for (LONG y = 0; y < h; ++y) {
@@ -186,7 +189,9 @@ void Blit(PresentationSpace &ps, const Source *from, const BlitArgs &a) {
     std::uint32_t *d = to.At(t.xLeft, ty);
     if (tracked) {
       const std::uint32_t *pelsOfRow = lastTarget;
-      if (row != lastRow) {
+      if (consecutive) {
+        pelsOfRow = sourceRow + columns[0];
+      } else if (row != lastRow) {
         GatherRow(gathered.data(), sourceRow, columns.data(), w);
         pelsOfRow = gathered.data();
       }
@@ -200,7 +205,9 @@ void Blit(PresentationSpace &ps, const Source *from, const BlitArgs &a) {
       continue;
     }
     if (plain) {
-      if (row == lastRow)
+      if (consecutive)
+        std::memcpy(d, sourceRow + columns[0], static_cast<std::size_t>(w) * sizeof *d);
+      else if (row == lastRow)
         std::memcpy(d, lastTarget, static_cast<std::size_t>(w) * sizeof *d);
       else
         GatherRow(d, sourceRow, columns.data(), w);

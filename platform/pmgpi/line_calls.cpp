@@ -45,10 +45,32 @@ bool AlongAnEdge(const std::vector<Figure> &figures, std::uint64_t from, std::ui
   return false;
 }
 
+// Whether the lines run one after another along edges of one figure that follow one
+// another round it (a figure outlined, then filled): all of them are then under its area.
+bool AlongEdgesInTurn(const std::vector<Figure> &figures,
+                      const std::vector<PresentationSpace::WaitingLine> &lines) {
+  if (figures.size() != 1 || lines.empty()) return false;
+  const Figure &f = figures[0];
+  const std::size_t n = f.size();
+  std::size_t at = 0;
+  while (at < n && Key(f[at]) != Key(lines[0].from)) ++at;
+  if (at == n) return false;
+  for (const auto &line : lines) {
+    std::size_t next = at + 1 < n ? at + 1 : 0;
+    if (Key(f[at]) != Key(line.from) || Key(f[next]) != Key(line.to)) return false;
+    at = next;
+  }
+  return true;
+}
+
 // Forgets the waiting lines that run along an edge of the figures: an area includes every
 // pel that a line along its edges draws, so filling it overwrites theirs.
 void ForgetLinesUnder(PresentationSpace &ps) {
   auto &lines = ps.waitingLines;
+  if (AlongEdgesInTurn(ps.figures, lines)) {
+    lines.clear();
+    return;
+  }
   std::size_t kept = 0;
   for (const auto &line : lines)
     if (!AlongAnEdge(ps.figures, Key(line.from), Key(line.to))) lines[kept++] = line;

@@ -65,50 +65,71 @@ bool CopyChangedPlain(std::uint32_t *dst, const std::uint32_t *src, LONG count, 
   return span.Tell(first, end);
 }
 
-void FillPelsPlain(std::uint32_t *dst, LONG count, std::uint32_t pel) { std::fill_n(dst, count, pel); }
+void FillRowsPlain(std::uint32_t *dst, std::ptrdiff_t stride, LONG rows, LONG count, std::uint32_t pel) {
+  for (LONG y = 0; y < rows; ++y, dst += stride) std::fill_n(dst, count, pel);
+}
 
 #if defined(__x86_64__)
+// Copies a block of pels where it differs; whether it did.
+__attribute__((target("avx2"))) inline bool CopyBlockAvx2(std::uint32_t *dst, const std::uint32_t *src) {
+  const __m256i *s = reinterpret_cast<const __m256i *>(src);
+  __m256i *d = reinterpret_cast<__m256i *>(dst);
+  __m256i low = _mm256_loadu_si256(s), high = _mm256_loadu_si256(s + 1);
+  __m256i diff = _mm256_or_si256(_mm256_xor_si256(low, _mm256_loadu_si256(d)),
+                                 _mm256_xor_si256(high, _mm256_loadu_si256(d + 1)));
+  if (_mm256_testz_si256(diff, diff)) return false;
+  _mm256_storeu_si256(d, low);
+  _mm256_storeu_si256(d + 1, high);
+  return true;
+}
+
 __attribute__((target("avx2"))) bool CopyChangedAvx2(std::uint32_t *dst, const std::uint32_t *src, LONG count,
                                                      LONG *first, LONG *end) {
   ChangeSpan span(count);
   LONG i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    const __m256i *s = reinterpret_cast<const __m256i *>(src + i);
-    __m256i *d = reinterpret_cast<__m256i *>(dst + i);
-    __m256i low = _mm256_loadu_si256(s), high = _mm256_loadu_si256(s + 1);
-    __m256i diff = _mm256_or_si256(_mm256_xor_si256(low, _mm256_loadu_si256(d)),
-                                   _mm256_xor_si256(high, _mm256_loadu_si256(d + 1)));
-    if (_mm256_testz_si256(diff, diff)) continue;
-    _mm256_storeu_si256(d, low);
-    _mm256_storeu_si256(d + 1, high);
-    span.Add(i, i + kBlock);
+  for (; i + kBlock <= count; i += kBlock)
+    if (CopyBlockAvx2(dst + i, src + i)) span.Add(i, i + kBlock);
+  // The pels after the last whole block, as the block that ends with them: it overlaps
+  // the one before, whose pels are copied already and so compare equal.
+  if (i < count && count >= kBlock) {
+    if (CopyBlockAvx2(dst + count - kBlock, src + count - kBlock)) span.Add(count - kBlock, count);
+  } else {
+    CopyRest(dst, src, i, count, &span);
   }
-  CopyRest(dst, src, i, count, &span);
   return span.Tell(first, end);
 }
 
-__attribute__((target("avx2"))) void FillPelsAvx2(std::uint32_t *dst, LONG count, std::uint32_t pel) {
+__attribute__((target("avx2"))) void FillRowsAvx2(std::uint32_t *dst, std::ptrdiff_t stride, LONG rows,
+                                                  LONG count, std::uint32_t pel) {
   const __m256i eight = _mm256_set1_epi32(static_cast<int>(pel));
-  LONG i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), eight);
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 8), eight);
+  for (LONG y = 0; y < rows; ++y, dst += stride) {
+    if (count < 8) {
+      for (LONG i = 0; i < count; ++i) dst[i] = pel;
+      continue;
+    }
+    LONG i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), eight);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 8), eight);
+    }
+    // The rest as eight pels or two that end with the row, overlapping those before.
+    if (i + 8 < count) _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), eight);
+    if (i < count) _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + count - 8), eight);
   }
-  for (; i < count; ++i) dst[i] = pel;
 }
 #endif
 
 struct Kernels {
   bool (*copyChanged)(std::uint32_t *, const std::uint32_t *, LONG, LONG *, LONG *);
-  void (*fillPels)(std::uint32_t *, LONG, std::uint32_t);
+  void (*fillRows)(std::uint32_t *, std::ptrdiff_t, LONG, LONG, std::uint32_t);
 };
 
 Kernels Choose() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {CopyChangedAvx2, FillPelsAvx2};
+  if (__builtin_cpu_supports("avx2")) return {CopyChangedAvx2, FillRowsAvx2};
 #endif
-  return {CopyChangedPlain, FillPelsPlain};
+  return {CopyChangedPlain, FillRowsPlain};
 }
 
 const Kernels &TheKernels() {
@@ -122,7 +143,9 @@ bool CopyChanged(std::uint32_t *dst, const std::uint32_t *src, LONG count, LONG 
   return TheKernels().copyChanged(dst, src, count, first, end);
 }
 
-void FillPels(std::uint32_t *dst, LONG count, std::uint32_t pel) { TheKernels().fillPels(dst, count, pel); }
+void FillPelRows(std::uint32_t *dst, std::ptrdiff_t stride, LONG rows, LONG count, std::uint32_t pel) {
+  TheKernels().fillRows(dst, stride, rows, count, pel);
+}
 
 void ChangedBands::Changed(LONG y, LONG xLeft, LONG xRight) {
   if (open_ && (y == band_.yTop || y + 1 == band_.yBottom)) {

@@ -8,8 +8,8 @@
 
 namespace os2gpi {
 
-// Sets count pels from dst on to pel.
-void FillPels(std::uint32_t *dst, LONG count, std::uint32_t pel);
+// Sets count pels from dst on to pel, on each of rows rows stride pels apart.
+void FillPelRows(std::uint32_t *dst, std::ptrdiff_t stride, LONG rows, LONG count, std::uint32_t pel);
 
 // Copies count pels from src to dst (which must not overlap) and returns whether any of
 // dst changed; [*first, *end) then holds every changed pel, rounded out to a block of 16.

@@ -344,8 +344,7 @@ void FillRect(const Canvas &canvas, const RECTL &rect, std::uint32_t rgb) {
   if (r.xLeft >= r.xRight) return;
   const LONG n = r.xRight - r.xLeft;
   // Buffer rows run downward as y goes up: the top row comes first.
-  std::uint32_t *row = canvas.At(r.xLeft, r.yTop - 1);
-  for (LONG y = r.yBottom; y < r.yTop; ++y, row += canvas.width) FillPels(row, n, rgb);
+  FillPelRows(canvas.At(r.xLeft, r.yTop - 1), canvas.width, r.yTop - r.yBottom, n, rgb);
 }
 
 }  // namespace os2gpi

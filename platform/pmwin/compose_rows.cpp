@@ -2,6 +2,7 @@
 // own vector instructions.
 #include "pmwin/compose_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pmwin/compositor.h"
@@ -64,9 +65,22 @@ void ComposeRowOf(const std::uint32_t *src, std::uint32_t *dst, LONG count, std:
     std::uint32_t pel = Over<Bottom>(src[k], dst[k]);
     if (!Shared || pel != dst[k]) dst[k] = pel;
   };
-  if constexpr (Shared)
-    for (; i < count && reinterpret_cast<std::uintptr_t>(dst + i) % (kLine * sizeof *dst) != 0; ++i) one(i);
   Pels4 any{};
+  auto four = [&](LONG k) {
+    Pels4 in = Load(src + k), under = Load(dst + k);
+    any |= in;
+    Pels4 pels = AllPainted(in) ? in : Over<Bottom>(in, under);
+    if (!Shared || !AllZero(pels ^ under)) std::memcpy(dst + k, &pels, sizeof pels);
+  };
+  // Onto the display's picture, up to the first whole cache line; four pels at a time
+  // where they fit.
+  if constexpr (Shared) {
+    const LONG gap =
+        static_cast<LONG>((kLine - reinterpret_cast<std::uintptr_t>(dst) / sizeof *dst % kLine) % kLine);
+    const LONG head = std::min(gap, count);
+    for (; i + kLanes <= head; i += kLanes) four(i);
+    for (; i < head; ++i) one(i);
+  }
   for (; i + kLine <= count; i += kLine) {
     Pels4 line[kVectors];
     for (LONG k = 0; k < kVectors; ++k) line[k] = Load(src + i + k * kLanes);
@@ -82,6 +96,7 @@ void ComposeRowOf(const std::uint32_t *src, std::uint32_t *dst, LONG count, std:
       std::memcpy(dst + i, line, sizeof line);
     }
   }
+  for (; i + kLanes <= count; i += kLanes) four(i);
   for (; i < count; ++i) one(i);
   *seen |= rest | any[0] | any[1] | any[2] | any[3];
 }

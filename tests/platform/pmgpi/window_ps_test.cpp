@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "memory.h"
@@ -222,4 +223,39 @@ TEST(WindowPSOwedFill, MadeBeforeAnyOtherDrawingOrAReadThroughThePS) {
 TEST(WindowPSOwedFill, APSThatDoesNotTrackTellsNothing) {
   Surface plain(4, 4);
   EXPECT_EQ(ChangesOf(plain.hps), "not tracked");
+}
+
+// A stretched copy into a PS that tracks its changes draws what it draws into one that does
+// not, and tells every pel it changed; seeded random sizes, many of them stretched upward
+// or downward only (whole source rows, read without gathering their columns).
+TEST(WindowPSOwedFill, AStretchedCopyTellsEveryPelItChanged) {
+  std::mt19937 random(31);
+  auto below = [&](int n) { return static_cast<LONG>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 400; ++round) {
+    const LONG sw = 1 + below(30), sh = 1 + below(9);
+    MemorySurface source(static_cast<ULONG>(sw), static_cast<ULONG>(sh));
+    for (LONG y = 0; y < sh; ++y)
+      for (LONG x = 0; x < sw; ++x)
+        source.Fill(RECTL{x, y, x + 1, y + 1}, below(3) == 0 ? 0 : 0x010000 * y + x);
+    Surface plain(40, 16), tracked(40, 16);
+    os2gpi::TrackChanges(tracked.hps);
+    const LONG tw = below(2) == 0 ? sw : 1 + below(40), th = 1 + below(16);
+    const LONG tx = below(12) - 4, ty = below(8) - 4;
+    POINTL points[4] = {{tx, ty}, {tx + tw, ty + th}, {below(3) - 1, below(3) - 1}, {sw, sh}};
+    ASSERT_EQ(GpiBitBlt(plain.hps, source.hps, 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    ASSERT_EQ(GpiBitBlt(tracked.hps, source.hps, 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    ASSERT_EQ(tracked.buffer.pels, plain.buffer.pels) << "round " << round;
+    os2gpi::ChangedRects changes;
+    ASSERT_TRUE(os2gpi::TakeChanges(tracked.hps, &changes));
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 40; ++x) {
+        if (tracked.At(x, y) == kBlack) continue;
+        bool told = false;
+        for (int i = 0; i < changes.count; ++i) {
+          const RECTL &r = changes.rects[i];
+          told = told || (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop);
+        }
+        ASSERT_TRUE(told) << "round " << round << ": pel (" << x << ", " << y << ") changed untold";
+      }
+  }
 }
