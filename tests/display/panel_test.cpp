@@ -89,29 +89,33 @@ TEST_F(PanelTest, BeforeTheFirstJobTheDefaultTitleShowsInYellow) {
   SavePanel("panel_default_title.png");
 }
 
-TEST_F(PanelTest, ReadingShowsTheLineInYellowAndTheFigures) {
-  SetJob(JOB_READING, 'A', 37, 1, 45);
-  ShowJobStatus(0);  // paints before it returns
-  ExpectStatusColor(kYellow);
-  ExpectFigures(37, 1, 22);
-  ExpectLabels();
-  SavePanel("panel_reading.png");
-}
+// Each state of a job paints its line in its colour, and the figures its fields say (the
+// track is tracks done halved); each picture is kept for a look.
+struct StateCase {
+  ULONG state;
+  CHAR drive;
+  USHORT progress, head, tracksDone;
+  std::uint32_t color;
+  LONG track;
+  const char *picture;
+};
 
-TEST_F(PanelTest, FormattingShowsInRed) {
-  SetJob(JOB_FORMATTING, 'B', 5, 0, 14);
-  ShowJobStatus(0);
-  ExpectStatusColor(kRed);
-  ExpectFigures(5, 0, 7);
-  SavePanel("panel_formatting.png");
-}
+const StateCase kStates[] = {
+    {JOB_READING, 'A', 37, 1, 45, kYellow, 22, "panel_reading.png"},
+    {JOB_FORMATTING, 'B', 5, 0, 14, kRed, 7, "panel_formatting.png"},
+    {JOB_VERIFYING, 'B', 99, 1, 158, kWhite, 79, "panel_verifying.png"},
+};
 
-TEST_F(PanelTest, VerifyingShowsInWhite) {
-  SetJob(JOB_VERIFYING, 'B', 99, 1, 158);
-  ShowJobStatus(0);
-  ExpectStatusColor(kWhite);
-  ExpectFigures(99, 1, 79);
-  SavePanel("panel_verifying.png");
+TEST_F(PanelTest, EachStateShowsItsLineInItsColourAndTheFigures) {
+  for (const StateCase &c : kStates) {
+    SCOPED_TRACE(c.picture);
+    SetJob(c.state, c.drive, c.progress, c.head, c.tracksDone);
+    ShowJobStatus(0);  // paints before it returns
+    ExpectStatusColor(c.color);
+    ExpectFigures(c.progress, c.head, c.track);
+    ExpectLabels();
+    SavePanel(c.picture);
+  }
 }
 
 TEST_F(PanelTest, DoneShowsAllSegmentsOfBothMeters) {

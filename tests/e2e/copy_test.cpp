@@ -437,6 +437,15 @@ TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
     desktop.Xdotool({"key", k});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   };
+  // Types a path into the file dialog of that title, once it stands still, and takes it.
+  auto chooseInFileDialog = [&](const std::string &title, const std::filesystem::path &path) {
+    std::optional<Window> dialog = desktop.WaitForClient(title, 20);
+    if (!dialog.has_value()) return false;
+    desktop.WaitStill(desktop.Geometry(*dialog), 300, 10);
+    desktop.Xdotool({"type", "--delay", "20", path.string()});
+    key("Return");
+    return desktop.WaitGone(title, 20);
+  };
   {
     SCOPED_TRACE("the menu opens on a click and closes with Escape");
     std::vector<std::uint32_t> before = Around(desktop, bx, by);
@@ -451,12 +460,7 @@ TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
     key("Down");
     key("Right");
     key("Return");
-    std::optional<Window> dialog = desktop.WaitForClient("Image file for drive A:", 20);
-    ASSERT_TRUE(dialog.has_value()) << "no file dialog";
-    desktop.WaitStill(desktop.Geometry(*dialog), 300, 10);
-    desktop.Xdotool({"type", "--delay", "20", Source().string()});
-    key("Return");
-    ASSERT_TRUE(desktop.WaitGone("Image file for drive A:", 20));
+    ASSERT_TRUE(chooseInFileDialog("Image file for drive A:", Source())) << "no file dialog, or it stayed";
   }
   {
     SCOPED_TRACE("Read");
@@ -472,12 +476,7 @@ TEST_F(EndToEnd, DrivesChosenFromThePopUpMenuAndRememberedAtTheNextStart) {
     key("Right");
     key("Down");
     key("Return");
-    std::optional<Window> dialog = desktop.WaitForClient("New image file for drive B:", 20);
-    ASSERT_TRUE(dialog.has_value()) << "no file dialog";
-    desktop.WaitStill(desktop.Geometry(*dialog), 300, 10);
-    desktop.Xdotool({"type", "--delay", "20", copy.string()});
-    key("Return");
-    ASSERT_TRUE(desktop.WaitGone("New image file for drive B:", 20));
+    ASSERT_TRUE(chooseInFileDialog("New image file for drive B:", copy)) << "no file dialog, or it stayed";
     EXPECT_TRUE(e2e::WaitFor([&] { return std::filesystem::exists(copy); }, 10));
     EXPECT_EQ(std::filesystem::file_size(copy), 0u) << "a new image is an empty file";
   }

@@ -1,11 +1,16 @@
 #include "doscalls/drives/block_checks.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -97,12 +102,84 @@ void ForEachLine(std::string_view text, F &&fields) {
   }
 }
 
+namespace {
+
+// The list of swap areas as last read, kept while the kernel says it has not changed:
+// /proc/swaps, held open, polls with POLLPRI after every swapon and swapoff since the last
+// poll. Only the kernel's own file tells that; another root's is read at every call.
+//
+// A poll that tells a change starts a new generation, and only a text read after the poll
+// that started the generation in force is kept: a reader that polled before another one
+// took a change keeps nothing.
+class SwapListCache {
+ public:
+  // True with the text kept, when the kernel says nothing changed since it was read; else
+  // `*generation` goes with the text the caller reads next.
+  bool Unchanged(const std::string &root, std::string *text, unsigned long *generation) {
+    std::lock_guard lock(mutex_);
+    if (root != root_) Reopen(root);
+    if (fd_ >= 0) {
+      pollfd poll{fd_, POLLPRI, 0};
+      int ready = ::poll(&poll, 1, 0);
+      if (ready < 0 || (ready > 0 && (poll.revents & (POLLPRI | POLLERR | POLLNVAL)))) Forget();
+    }
+    *generation = generation_;
+    if (!valid_) return false;
+    *text = text_;
+    return true;
+  }
+
+  void Keep(const std::string &text, unsigned long generation) {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0 || generation != generation_) return;
+    text_ = text;
+    valid_ = true;
+  }
+
+ private:
+  void Forget() {
+    valid_ = false;
+    ++generation_;
+  }
+
+  // The file opened before its text is read, so that a change after the read polls.
+  void Reopen(const std::string &root) {
+    if (fd_ >= 0) sys::Close(fd_);
+    fd_ = -1;
+    root_ = root;
+    Forget();
+    int fd = sys::Open((root + "/swaps").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    struct statfs fs;
+    if (fd >= 0 && sys::Fstatfs(fd, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == PROC_SUPER_MAGIC)
+      fd_ = fd;
+    else if (fd >= 0)
+      sys::Close(fd);
+  }
+
+  std::mutex mutex_;
+  std::string root_, text_;
+  int fd_ = -1;
+  bool valid_ = false;
+  unsigned long generation_ = 0;
+};
+
+SwapListCache &SwapList() {
+  static SwapListCache *cache = new SwapListCache;  // never destroyed: drives may open late
+  return *cache;
+}
+
+}  // namespace
+
 // The paths of the active swap areas, as /proc/swaps lists them (spaces and the like
 // written as octal escapes).
 std::vector<std::string> SwapPaths() {
   std::vector<std::string> paths;
-  std::string text;
-  if (!sys::ReadTextFile(std::string(sys::ProcRoot()) + "/swaps", &text)) return paths;
+  std::string text, root = sys::ProcRoot();
+  unsigned long generation = 0;
+  if (!SwapList().Unchanged(root, &text, &generation)) {
+    if (!sys::ReadTextFile(root + "/swaps", &text)) return paths;
+    SwapList().Keep(text, generation);
+  }
   bool heading = true;
   ForEachLine(text, [&](const std::string_view *fields, std::size_t count) {
     if (std::exchange(heading, false) || count == 0) return;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -31,12 +32,28 @@ bool LocalFileSystem(int fd) {
 // The process's one instance and what it has seen per watch, not yet taken. Two drives
 // never watch one file (each locks its file), but a watch is counted all the same, since
 // the kernel gives the same descriptor to a second watch of the same file.
+//
+// A watch no drive uses any more stays on its file (a few at most, the oldest removed
+// first), and an open of the same file takes it over. It is still on that file as long
+// as the kernel has not dropped it: a file deleted (the only way its inode number can come
+// back for another file) or unmounted makes the kernel drop the watch and queue IN_IGNORED
+// first, and a lost event may have been that one, so a watch that saw either is never
+// taken over. Its events since its last drive closed are of no interest: the new drive
+// takes the file as it finds it.
 class Watches {
  public:
-  int Add(int fd) {
+  int Add(int fd, dev_t device, ino_t inode) {
     std::lock_guard lock(mutex_);
     if (inotify_ < 0) inotify_ = sys::InotifyInit(IN_NONBLOCK);
     if (inotify_ < 0) return -1;
+    Drain();
+    ForgetLostIdle();
+    for (auto &[watch, entry] : entries_)
+      if (entry.users == 0 && entry.device == device && entry.inode == inode) {
+        entry.users = 1;
+        entry.seen = 0;
+        return watch;
+      }
     // Through the descriptor's own link, so that the watch is on the open file whatever
     // the path names by now.
     char self[40];
@@ -46,6 +63,8 @@ class Watches {
     Drain();
     Entry &entry = entries_[watch];
     if (entry.users++ == 0) entry.seen = 0;
+    entry.device = device;
+    entry.inode = inode;
     return watch;
   }
 
@@ -53,8 +72,9 @@ class Watches {
     std::lock_guard lock(mutex_);
     auto found = entries_.find(watch);
     if (found == entries_.end() || --found->second.users > 0) return;
-    entries_.erase(found);
-    inotify_rm_watch(inotify_, watch);
+    if (found->second.seen & ChangeWatch::kLost) return Forget(found);
+    found->second.idleSince = ++closes_;
+    KeepFewIdle();
   }
 
   unsigned Take(int watch) {
@@ -68,10 +88,44 @@ class Watches {
   }
 
  private:
+  static constexpr std::size_t kIdleKept = 4;
+
   struct Entry {
     unsigned seen = 0;
     int users = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    unsigned long idleSince = 0;  // when its last drive closed
   };
+
+  void Forget(std::map<int, Entry>::iterator found) {
+    inotify_rm_watch(inotify_, found->first);
+    entries_.erase(found);
+  }
+
+  // Idle watches that saw their file go, or missed what happened to it, are of no use.
+  void ForgetLostIdle() {
+    for (auto at = entries_.begin(); at != entries_.end();) {
+      auto next = std::next(at);
+      if (at->second.users == 0 && (at->second.seen & ChangeWatch::kLost)) Forget(at);
+      at = next;
+    }
+  }
+
+  // Removes the oldest idle watches beyond the few kept.
+  void KeepFewIdle() {
+    for (;;) {
+      std::size_t idle = 0;
+      auto oldest = entries_.end();
+      for (auto at = entries_.begin(); at != entries_.end(); ++at)
+        if (at->second.users == 0) {
+          ++idle;
+          if (oldest == entries_.end() || at->second.idleSince < oldest->second.idleSince) oldest = at;
+        }
+      if (idle <= kIdleKept) return;
+      Forget(oldest);
+    }
+  }
 
   void Note(unsigned bits) {
     for (auto &[watch, entry] : entries_) entry.seen |= bits;
@@ -104,6 +158,7 @@ class Watches {
   std::mutex mutex_;
   int inotify_ = -1;
   std::map<int, Entry> entries_;
+  unsigned long closes_ = 0;
 };
 
 Watches &TheWatches() {
@@ -118,8 +173,8 @@ ChangeWatch::~ChangeWatch() {
   if (watch_ >= 0) TheWatches().Remove(watch_);
 }
 
-bool ChangeWatch::Start(int fd) {
-  if (watch_ < 0 && LocalFileSystem(fd)) watch_ = TheWatches().Add(fd);
+bool ChangeWatch::Start(int fd, dev_t device, ino_t inode) {
+  if (watch_ < 0 && LocalFileSystem(fd)) watch_ = TheWatches().Add(fd, device, inode);
   return Active();
 }
 

@@ -5,8 +5,12 @@
 // so that every write of a track then updates the inode as well.
 //
 // The watches share one inotify instance for the life of the process: closing an instance
-// waits for the kernel's grace period, milliseconds at times, which a job must not pay.
+// waits for the kernel's grace period, milliseconds at times, which a job must not pay. A
+// watch whose drive closed is kept for a while, so that the next open of the same file (a
+// copy's next job, as a rule) takes it over instead of asking the kernel for another.
 #pragma once
+
+#include <sys/types.h>
 
 namespace drives {
 
@@ -22,10 +26,11 @@ class ChangeWatch {
   ChangeWatch &operator=(const ChangeWatch &) = delete;
   ~ChangeWatch();
 
-  // Watches the file open as `fd`. False when no watch can be had (no inotify, the user's
-  // limit reached) or when the file lives where another machine may change it unseen (a
-  // network or user-space file system); the caller then compares the file's times.
-  bool Start(int fd);
+  // Watches the file open as `fd`, the file `device`:`inode`. False when no watch can be
+  // had (no inotify, the user's limit reached) or when the file lives where another machine
+  // may change it unseen (a network or user-space file system); the caller then compares the
+  // file's times.
+  bool Start(int fd, dev_t device, ino_t inode);
   bool Active() const { return watch_ >= 0; }
   // The events since the last Take (or the Start), as bits; 0 when nothing happened.
   unsigned Take();

@@ -120,7 +120,7 @@ APIRET OpenDrivePath(const std::string &path, bool write, std::unique_ptr<Drive>
     // No file: the drive is empty. Anything else that hides the path is reported as is.
     return ErrorFromErrno(error, Op::Open);
   }
-  if (S_ISREG(st.st_mode)) return OpenImageDrive(path, write, out);
+  if (S_ISREG(st.st_mode)) return OpenImageDrive(path, st, write, out);
   if (S_ISDIR(st.st_mode)) return ERROR_DRIVE_IS_FOLDER;
   if (!S_ISBLK(st.st_mode)) return ERROR_DRIVE_NOT_DISKETTE;
   return ExplainDeviceRefusal(path, st, OpenDevice(path, st, write, out));

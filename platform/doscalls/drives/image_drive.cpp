@@ -41,8 +41,9 @@ class ImageDrive final : public Drive {
   }
 
   APIRET Detect(BIOSPARAMETERBLOCK *block);
-  // Watches the open file for changes by others, where the kernel can tell them.
-  void WatchFile() { watch_.Start(fd_); }
+  // Watches the open file (`st` as fstat gave it) for changes by others, where the kernel
+  // can tell them.
+  void WatchFile(const struct stat &st) { watch_.Start(fd_, st.st_dev, st.st_ino); }
   // The last Detect found an unformatted diskette: an empty file, or one of only filler.
   bool Blank() const { return blank_; }
   APIRET QueryMedium(BIOSPARAMETERBLOCK *block) override;
@@ -341,11 +342,10 @@ APIRET ImageDrive::Format(const TrackShape &t) {
 
 }  // namespace
 
-APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive> *out) {
-  struct stat st;
-  if (sys::Stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, Op::Open);
+APIRET OpenImageDrive(const std::string &path, const struct stat &looked, bool write,
+                      std::unique_ptr<Drive> *out) {
   if (KernelInterfacePath(path)) return ERROR_DRIVE_NOT_DISKETTE;
-  bool writeProtected = !write || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  bool writeProtected = !write || (looked.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   int fd = sys::Open(path.c_str(), (writeProtected ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK);
   // Refused writing (by permissions, a read-only file system, an immutable file): the
   // diskette's write tab.
@@ -356,13 +356,14 @@ APIRET OpenImageDrive(const std::string &path, bool write, std::unique_ptr<Drive
   if (fd < 0) return ErrorFromErrno(errno, Op::Open);
   auto drive = std::make_unique<ImageDrive>(fd, path, writeProtected);
   // The path may have been swapped for something else since it was looked at.
+  struct stat st;
   if (sys::Fstat(fd, &st) != 0) return ErrorFromErrno(errno, Op::Open);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? ERROR_DRIVE_IS_FOLDER : ERROR_DRIVE_NOT_DISKETTE;
   if (KernelInterfaceFile(fd)) return ERROR_DRIVE_NOT_DISKETTE;
   if (FileBacksLoopDevice(st.st_dev, st.st_ino) || FileUsedAsSwap(st.st_dev, st.st_ino))
     return ERROR_DRIVE_MOUNTED;
   if (sys::Flock(fd, LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, Op::Open);
-  drive->WatchFile();
+  drive->WatchFile(st);
   BIOSPARAMETERBLOCK block;
   APIRET rc = drive->Detect(&block);
   // Only a diskette image or a blank diskette is opened: a file that could not be read

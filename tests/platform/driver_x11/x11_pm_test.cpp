@@ -70,11 +70,25 @@ class X11PmTest : public x11test::XServerTest {
     return pel;
   }
 
-  void TearDown() override {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab_) WinTerminate(hab_);
+  // PM up on the x11 driver; a scale of 0 leaves the driver its own.
+  void StartPm(int scale = 0) {
+    setenv("ZARVIX_DRIVER", "x11", 1);
+    if (scale != 0) setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
+    hab_ = WinInitialize(0);
+    ASSERT_NE(hab_, NULLHANDLE);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_NE(hmq_, NULLHANDLE);
+  }
+
+  void StopPm() {
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
     hab_ = NULLHANDLE;
     hmq_ = NULLHANDLE;
+  }
+
+  void TearDown() override {
+    if (hab_) StopPm();
     unsetenv("ZARVIX_SCALE");
     XServerTest::TearDown();
   }
@@ -82,11 +96,7 @@ class X11PmTest : public x11test::XServerTest {
   // PM up on the x11 driver with two shown top-level windows, titled prefix + " a" and
   // " b"; their X windows once the server has them.
   void TwoWindows(const std::string &prefix, HWND *a, HWND *b, Window *xa, Window *xb) {
-    setenv("ZARVIX_DRIVER", "x11", 1);
-    hab_ = WinInitialize(0);
-    ASSERT_NE(hab_, NULLHANDLE);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(StartPm());
     WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
     *a = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", (prefix + " a").c_str(), WS_VISIBLE, 50, 100, 100, 60,
                          NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
@@ -112,12 +122,7 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
 
   for (int scale : {1, 2}) {
     SCOPED_TRACE(scale);
-    setenv("ZARVIX_DRIVER", "x11", 1);
-    setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
-    hab_ = WinInitialize(0);
-    ASSERT_NE(hab_, NULLHANDLE);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(StartPm(scale));
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 1024 / scale);
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 768 / scale);
     unsigned long errorsBefore = os2drv::X11QueryStatus(os2drv::ActiveDriver()).errors;
@@ -180,10 +185,7 @@ TEST_F(X11PmTest, WindowCoreMapsPaintsTakesClicksAndRingsOnX) {
     EXPECT_EQ(os2drv::X11QueryStatus(os2drv::ActiveDriver()).errors, errorsBefore);
 
     WinDestroyWindow(hwnd);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    hab_ = NULLHANDLE;
-    hmq_ = NULLHANDLE;
+    StopPm();
   }
 }
 
@@ -255,12 +257,7 @@ TEST_F(X11PmTest, ActivationChosenByPmReachesTheDisplay) {
 TEST_F(X11PmTest, ThePictureStaysWholeThroughRepaintsResizesAndExposes) {
   for (int scale : {1, 2}) {
     SCOPED_TRACE(scale);
-    setenv("ZARVIX_DRIVER", "x11", 1);
-    setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
-    hab_ = WinInitialize(0);
-    ASSERT_NE(hab_, NULLHANDLE);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    ASSERT_NO_FATAL_FAILURE(StartPm(scale));
     WinRegisterClass(hab_, "X11PmPaint", PaintProc, CS_SYNCPAINT, 0);
     fillColor = CLR_BLUE;
     HWND top = WinCreateWindow(HWND_DESKTOP, "X11PmPaint", "pm whole", WS_VISIBLE, 40, 100, 100, 60,
@@ -312,10 +309,7 @@ TEST_F(X11PmTest, ThePictureStaysWholeThroughRepaintsResizesAndExposes) {
     EXPECT_THAT(after, ::testing::ElementsAreArray(before));
 
     WinDestroyWindow(top);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    hab_ = NULLHANDLE;
-    hmq_ = NULLHANDLE;
+    StopPm();
   }
 }
 
@@ -337,11 +331,7 @@ TEST_F(X11PmTest, APopupMenuIsAnOverrideRedirectWindowThatTakesClicksAndKeys) {
   os2res::RegisterModule(kModule, &kResources);
   for (int scale : {1, 2}) {
     SCOPED_TRACE(scale);
-    setenv("ZARVIX_DRIVER", "x11", 1);
-    setenv("ZARVIX_SCALE", std::to_string(scale).c_str(), 1);
-    hab_ = WinInitialize(0);
-    ASSERT_NE(hab_, NULLHANDLE);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
+    ASSERT_NO_FATAL_FAILURE(StartPm(scale));
     pmtest::ResetLog();
     fillColor = CLR_BLUE;
     HWND owner = pmtest::MakeWindow(hab_, HWND_DESKTOP, 50, 100, 300, 200);
@@ -397,10 +387,7 @@ TEST_F(X11PmTest, APopupMenuIsAnOverrideRedirectWindowThatTakesClicksAndKeys) {
     EXPECT_FALSE(WinIsWindowVisible(menu));
     pmtest::ResetLog();
     WinDestroyWindow(owner);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    hab_ = NULLHANDLE;
-    hmq_ = NULLHANDLE;
+    StopPm();
   }
   os2res::UnregisterModule(kModule);
 }

@@ -13,17 +13,7 @@ using pmtest::Log;
 using pmtest::MakeWindow;
 using pmtest::Messages;
 
-class Queue : public pmtest::PmFixture {
- protected:
-  void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
-    PmFixture::TearDown();
-  }
-};
+class Queue : public pmtest::LogFixture {};
 
 TEST_F(Queue, PostedMessagesArriveInOrderWithTheirParameters) {
   HWND w = MakeWindow(hab, HWND_DESKTOP, 0, 0, 10, 10, 0, 0);

@@ -15,17 +15,7 @@ namespace {
 
 using pmtest::MakeWindow;
 
-class PostThreads : public pmtest::PmFixture {
- protected:
-  void SetUp() override {
-    PmFixture::SetUp();
-    pmtest::ResetLog();
-  }
-  void TearDown() override {
-    pmtest::ResetLog();  // first: the handler of a test must not see the teardown's messages
-    PmFixture::TearDown();
-  }
-};
+class PostThreads : public pmtest::LogFixture {};
 
 TEST_F(PostThreads, EachPostersOrderIsKept) {
   constexpr int kThreads = 4, kPosts = 2000;

@@ -32,6 +32,15 @@ void PutFile(const std::string &path, const std::vector<std::uint8_t> &bytes) {
   out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// Another program's write into the image, in place.
+void OverwriteInPlace(const std::string &image) {
+  std::FILE *f = std::fopen(image.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 512 * 100, SEEK_SET);
+  std::fputs("another program's data", f);
+  std::fclose(f);
+}
+
 enum class Step { Write, Format };
 
 enum class Tell { Reports, Times };
@@ -125,14 +134,7 @@ TEST(DriveImageChanged, AFileCutGrownOrOverwrittenByAnotherProgramFailsTheNextSt
       {"emptied", [](const std::string &image) { ASSERT_EQ(truncate(image.c_str(), 0), 0); }},
       {"cut to 100K", [](const std::string &image) { ASSERT_EQ(truncate(image.c_str(), 102400), 0); }},
       {"grown", [](const std::string &image) { ASSERT_EQ(truncate(image.c_str(), 1474560 + 512), 0); }},
-      {"overwritten in place",
-       [](const std::string &image) {
-         std::FILE *f = std::fopen(image.c_str(), "r+b");
-         ASSERT_NE(f, nullptr);
-         std::fseek(f, 512 * 100, SEEK_SET);
-         std::fputs("another program's data", f);
-         std::fclose(f);
-       }},
+      {"overwritten in place", OverwriteInPlace},
   };
   for (Tell tell : kTells)
     for (Next next : {Next::Write, Next::Verify, Next::Read}) {
@@ -165,6 +167,36 @@ TEST(DriveImageChanged, AFileCutGrownOrOverwrittenByAnotherProgramFailsTheNextSt
         EXPECT_TRUE(FileBytes(image) == changed) << "the changed file was written";
       }
     }
+}
+
+// A copy's next job opens the same file again and takes over the watch of the drive
+// before: what happened to the file between the two opens is no change to the new drive,
+// and another program's write after it still fails the next step. The same for a new file
+// put at the path between the two.
+TEST(DriveImageChanged, AFileOpenedAgainIsWatchedAsAtItsFirstOpen) {
+  for (bool newFile : {false, true}) {
+    SCOPED_TRACE(newFile ? "a new file at the path" : "the same file");
+    zarvix_test::TempDrives drives;
+    const std::string image = drives.ImagePath('B');
+    drives.InsertFormatted('B', 1440);
+    HFILE h = 0;
+    ASSERT_EQ(Open("B:", &h), NO_ERROR);
+    DosClose(h);
+    if (newFile) {
+      std::remove(image.c_str());
+      drives.InsertFormatted('B', 1440);
+    } else {
+      OverwriteInPlace(image);
+    }
+    ASSERT_EQ(Open("B:", &h), NO_ERROR);
+    BIOSPARAMETERBLOCK block;
+    ASSERT_EQ(Query(h, &block), NO_ERROR);
+    std::vector<std::uint8_t> track(9216, 0x5A);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 0, 0, 18, 512, track.data()), NO_ERROR);
+    OverwriteInPlace(image);
+    EXPECT_EQ(TrackAt(h, DSK_WRITETRACK, 1, 0, 18, 512, track.data()), ERROR_WRONG_DISK);
+    DosClose(h);
+  }
 }
 
 // The file at the path replaced or removed while a track is read, or renamed over between
