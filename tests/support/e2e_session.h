@@ -206,11 +206,35 @@ class Desktop {
     root_ = DefaultRootWindow(display_);
     if (!wm_.Start({"openbox", "--sm-disable"}, {{"DISPLAY", xvfb_.display()}}, logPath))
       return "openbox did not start";
-    if (!WaitFor([&] { return Cardinals(root_, "_NET_SUPPORTING_WM_CHECK").size() == 1; }, 20))
+    if (!WaitFor([&] { return Cardinals(root_, "_NET_SUPPORTING_WM_CHECK").size() == 1; }, 20) ||
+        !WmTakesWindows(20))
       return "openbox does not manage the screen";
     return "";
   }
   const std::string &display() const { return xvfb_.display(); }
+  // openbox names itself on the root window while it is still starting, and a window
+  // mapped before it takes windows in may be left unmapped for good: a window of our own,
+  // mapped until openbox lists it, tells when it does (each try a second, the first ones
+  // perhaps lost).
+  bool WmTakesWindows(double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+      Window probe = XCreateSimpleWindow(display_, root_, 0, 0, 10, 10, 0, 0, 0);
+      XMapWindow(display_, probe);
+      XFlush(display_);
+      bool listed = WaitFor(
+          [&] {
+            for (unsigned long w : Cardinals(root_, "_NET_CLIENT_LIST"))
+              if (w == probe) return true;
+            return false;
+          },
+          1);
+      XDestroyWindow(display_, probe);
+      XSync(display_, False);
+      if (listed) return WaitFor([&] { return Cardinals(root_, "_NET_CLIENT_LIST").empty(); }, 5);
+    }
+    return false;
+  }
   Display *x() const { return display_; }
 
   // Top-level client windows (as the window manager lists them) with this name.
