@@ -248,13 +248,7 @@ TEST_F(X11DriverTest, PresentsGatheredUntilIdleAllReachTheWindow) {
     }
     Event none;
     driver_->WaitEvent(&none, 0);  // the idle main thread's look for more to do
-    // The probe's connection may be served before the driver's puts: look until they show.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
-    std::vector<std::uint32_t> shown;
-    do {
-      shown = ReadPels(window_, 40, 30);
-    } while (shown != expected && std::chrono::steady_clock::now() < deadline);
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadPelsWhenShown(window_, 40, 30, expected), expected);
   }
 }
 
@@ -279,12 +273,7 @@ TEST_F(X11DriverTest, APresentRightAfterAPutReachesTheWindowDuringTheNextWait) {
     }
     // Several times the pace of the puts (8 ms); nothing comes meanwhile.
     EXPECT_FALSE(driver_->WaitEvent(&none, 50));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kEventWaitMs);
-    std::vector<std::uint32_t> shown;
-    do {
-      shown = ReadPels(window_, 40, 30);
-    } while (shown != expected && std::chrono::steady_clock::now() < deadline);
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadPelsWhenShown(window_, 40, 30, expected), expected);
   }
 }
 

@@ -83,6 +83,18 @@ class XServerTest : public ::testing::Test {
     return pels;
   }
 
+  // The window's pels once they are `expected`, or as they are when the usual wait ends:
+  // the probe's connection may be served before the driver's puts.
+  std::vector<std::uint32_t> ReadPelsWhenShown(Window window, int width, int height,
+                                               const std::vector<std::uint32_t> &expected) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+    std::vector<std::uint32_t> shown;
+    do {
+      shown = ReadPels(window, width, height);
+    } while (shown != expected && std::chrono::steady_clock::now() < deadline);
+    return shown;
+  }
+
   // The window's place on the screen and its size, screen pels.
   void Geometry(Window window, int *x, int *y, int *width, int *height) {
     Window child;
